@@ -1,0 +1,36 @@
+# Installs the headers, the library, a CMake package with a version file, and
+# vorlik.pc. Consumers: find_package(vorlik CONFIG REQUIRED), then
+# target_link_libraries(app PRIVATE vorlik::console).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(VORLIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vorlik)
+
+install(TARGETS vorlik_console EXPORT vorlikTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/source/console/include/vorlik
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT vorlikTargets NAMESPACE vorlik:: DESTINATION ${VORLIK_CMAKE_DIR})
+# The build tree as a package too, for consumers that point at a build directory.
+export(EXPORT vorlikTargets NAMESPACE vorlik::
+  FILE ${PROJECT_BINARY_DIR}/vorlikTargets.cmake)
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vorlikConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/vorlikConfig.cmake INSTALL_DESTINATION ${VORLIK_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/vorlikConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/vorlikConfig.cmake
+  ${PROJECT_BINARY_DIR}/vorlikConfigVersion.cmake DESTINATION ${VORLIK_CMAKE_DIR})
+
+if(WIN32)
+  set(VORLIK_PC_REQUIRES "")
+  set(VORLIK_PC_LIBS "-lopengl32 -lgdi32 -luser32")
+else()
+  set(VORLIK_PC_REQUIRES "gl freetype2 fontconfig")
+  set(VORLIK_PC_LIBS "")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/vorlik.pc.in ${PROJECT_BINARY_DIR}/vorlik.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vorlik.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the given package sets need, when missing.
+# Usage: scripts/packages.sh demo|test [more sets...]
+set -euo pipefail
+
+declare -A sets
+sets[build]="cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libfreetype-dev libfontconfig-dev fonts-liberation libgl1-mesa-dri"
+sets[demo]="xvfb x11-utils xdotool imagemagick"
+sets[test]="libgtest-dev libegl-dev libegl-mesa0 xvfb x11-utils xdotool imagemagick clang libclang-rt-14-dev valgrind"
+sets[bench]="libbenchmark-dev libegl-dev libegl-mesa0"
+
+wanted=${sets[build]}
+for s in "$@"; do wanted="$wanted ${sets[$s]}"; done
+
+missing=()
+for p in $wanted; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "vorlik: please install these packages (Debian names): ${missing[*]}" >&2
+  exit 1
+fi
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then sudo=sudo; else
+    echo "vorlik: run as root or install sudo; needed: ${missing[*]}" >&2; exit 1
+  fi
+fi
+echo "vorlik: installing ${missing[*]}" >&2
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

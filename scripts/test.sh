@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, then one with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer. Any failure fails the command.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/packages.sh test
+jobs=$(nproc)
+
+echo "== release build and tests"
+cmake -S . -B build/test-release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=ON >/dev/null
+cmake --build build/test-release -j "$jobs"
+ctest --test-dir build/test-release --output-on-failure -j "$jobs"
+
+echo "== sanitizer build and tests"
+cmake -S . -B build/test-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORLIK_TEST=ON \
+  -DVORLIK_SANITIZE=ON >/dev/null
+cmake --build build/test-sanitize -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs"

@@ -1,0 +1,183 @@
+#include <vorlik/CVar.h>
+#include <vorlik/CVarTrie.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vorlik {
+
+namespace {
+
+// Registered variables live until the process ends, after the trie that points
+// to them has been freed at exit. This list keeps them reachable to the end,
+// so leak checkers see them as the live objects they are. Never freed.
+std::vector<CVar*>& registeredVariables() {
+    static std::vector<CVar*>* list = new std::vector<CVar*>();
+    return *list;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// An optional sign and one or more decimal digits, nothing else, within 32 bits.
+bool readInt32(const std::string& text, std::int32_t* out) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i == text.size())
+        return false;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > 2147483648LL)
+            return false;
+    }
+    std::int64_t v = negative ? -magnitude : magnitude;
+    if (v > INT32_MAX)
+        return false;
+    *out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// The whole text as strtod reads it, finite and within the range of a float.
+bool readFloat(const std::string& text, float* out) {
+    if (text.empty() || isSpace(text[0]) || text.find('\0') != std::string::npos)
+        return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double d = std::strtod(begin, &end);
+    if (end != begin + text.size())
+        return false;
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX)
+        return false;
+    *out = static_cast<float>(d); // a tiny number may narrow to zero; it is still a number
+    return true;
+}
+
+std::string format(const char* fmt, double d) {
+    // "%f" of FLT_MAX has 39 integer digits; 64 is ample, but size it anyway.
+    int n = std::snprintf(nullptr, 0, fmt, d);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    std::snprintf(&s[0], s.size() + 1, fmt, d);
+    return s;
+}
+
+} // namespace
+
+CVar::CVar() : type(CVAR_FLOAT), value(new CVarCell), bound(false) { value->i = 0; }
+
+CVar::CVar(const std::string& n, int def) : type(CVAR_INT), value(new CVarCell), bound(false) {
+    bind(n, def);
+}
+
+CVar::CVar(const std::string& n, float def) : type(CVAR_FLOAT), value(new CVarCell), bound(false) {
+    bind(n, def);
+}
+
+CVar::CVar(const std::string& n, double def) : CVar(n, static_cast<float>(def)) {}
+
+CVar::CVar(const std::string& n, ConsoleFunc f)
+    : type(CVAR_FUNCTION), value(new CVarCell), bound(false) {
+    bind(n, f);
+}
+
+CVar::CVar(const CVar& other)
+    : name(other.name), type(other.type), value(new CVarCell(*other.value)), bound(false) {}
+
+CVar::~CVar() {
+    if (!bound)
+        delete value;
+}
+
+void CVar::bind(const std::string& n, int def) {
+    value->i = def;
+    bindCell(n);
+}
+
+void CVar::bind(const std::string& n, float def) {
+    value->f = def;
+    bindCell(n);
+}
+
+void CVar::bind(const std::string& n, ConsoleFunc f) {
+    value->func = f;
+    bindCell(n);
+}
+
+// The handle's own cell already holds the default. Share the registered cell,
+// registering a copy of this handle first when the name is new.
+void CVar::bindCell(const std::string& n) {
+    name = n;
+    CVarCell* own = value;
+    TrieNode* leaf = gCVarTrie.findLeaf(n);
+    if (leaf) {
+        value = leaf->cvar->value;
+        type = leaf->cvar->type;
+    } else {
+        CVar* registered = new CVar(*this);
+        registered->bound = true; // it owns its cell for good; nothing ever frees it
+        registeredVariables().push_back(registered);
+        value = registered->value;
+        gCVarTrie.insert(n, registered);
+    }
+    bound = true;
+    delete own;
+}
+
+bool CVar::parseInt(const std::string& text) {
+    std::int32_t v;
+    if (!readInt32(text, &v))
+        return false;
+    value->i = v;
+    return true;
+}
+
+bool CVar::parseFloat(const std::string& text) {
+    float v;
+    if (!readFloat(text, &v))
+        return false;
+    value->f = v;
+    return true;
+}
+
+std::string CVar::intText() const {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(value->i));
+    return buffer;
+}
+
+std::string CVar::floatText() const { return format("%f", static_cast<double>(value->f)); }
+
+bool cvarExists(const std::string& name) { return gCVarTrie.findLeaf(name) != nullptr; }
+
+bool cvarSetFromText(CVar* variable, const std::string& text) {
+    switch (variable->type) {
+    case CVAR_INT:
+        return variable->parseInt(text);
+    case CVAR_FLOAT:
+        return variable->parseFloat(text);
+    default:
+        return false;
+    }
+}
+
+std::string cvarValueText(CVar* variable) {
+    switch (variable->type) {
+    case CVAR_INT:
+        return variable->intText();
+    case CVAR_FLOAT:
+        return variable->floatText();
+    default:
+        return std::string();
+    }
+}
+
+} // namespace vorlik

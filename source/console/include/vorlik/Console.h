@@ -1,0 +1,143 @@
+// vorlik: the drop-down console.
+//
+// Index
+//   - ConsoleLine, LINE_*   one scrollback line and its flags
+//   - ConsoleColor          a colour of the console's text
+//   - ConsoleBase, gConsole the one console of the process
+//   - Console               construction, output, commands, input, drawing
+//   - firstWord             the word rule of the command language
+//   - registerBuiltins      "help", "exit", "quit" and "add"
+//
+// How a host embeds it:
+//   1. Create the GL window and make its context current.
+//   2. new Console(nullptr, nullptr, 12, 0.75f): loads "cvar.ini", sets gConsole.
+//   3. Forward typed keys to processKey() while `open`; Up/Down to historyBack()/
+//      historyForward(); the toggle key to toggle(); drags to scrollUp()/scrollDown().
+//   4. Call render() at the end of every frame, after the scene.
+//   5. delete gConsole before exit: that is what writes "cvar.ini".
+// Single-threaded: call everything from the thread that owns the GL context.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <vorlik/CVar.h>
+#include <vorlik/Display.h>
+
+namespace vorlik {
+
+//-----------------------------------------------------------------------------
+// Lines and colours
+//-----------------------------------------------------------------------------
+
+enum : int {
+    LINE_TEXT = 1,     // ordinary output
+    LINE_COMMAND = 2,  // echo of an executed command; the history reads these
+    LINE_HIDDEN = 4,   // kept, never drawn, takes no row
+    LINE_FUNCTION = 8, // drawn in functionColor (tested before LINE_ERROR)
+    LINE_ERROR = 16,   // drawn in errorColor
+};
+
+struct ConsoleLine {
+    std::string text; // as passed in: may be empty, may hold newlines
+    int flags;        // LINE_* bits
+};
+
+struct ConsoleColor {
+    float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f; // only r, g, b are drawn
+};
+
+//-----------------------------------------------------------------------------
+// The console
+//-----------------------------------------------------------------------------
+
+class Console;
+
+// The one console, from the first step of its construction to the last step of
+// its destruction; null otherwise. Delete the console through it.
+extern Console* gConsole;
+
+class ConsoleBase {
+public:
+    explicit ConsoleBase(Console* self); // sets gConsole before any member of the console exists
+    virtual ~ConsoleBase();              // clears gConsole, last
+    ConsoleBase(const ConsoleBase&) = delete;
+    ConsoleBase& operator=(const ConsoleBase&) = delete;
+};
+
+class Console : public ConsoleBase {
+public:
+    // Fields: read freely; change them only through the operations below.
+    CVar overlay;               // "console.overlay": fraction of the window height covered
+    bool open;                  // shown, and taking keys
+    bool sliding;               // slide-in running
+    Stopwatch slideTimer;       // since construction or the last toggle
+    Stopwatch blinkTimer;       // cursor blink
+    int* windowWidth;           // window width cell; overwritten from the viewport every frame
+    int* windowHeight;          // window height cell; likewise
+    int fontSize;               // pixel height of the font (at least 1)
+    BitmapFont* font;           // owned
+    ConsoleColor textColor;     // ordinary lines: yellow
+    ConsoleColor commandColor;  // prompt and command line: white
+    ConsoleColor functionColor; // LINE_FUNCTION lines: green
+    ConsoleColor errorColor;    // LINE_ERROR lines: orange
+    int scrollOffset;           // pixels scrolled back; 0 shows the newest lines
+    std::string savedLine;      // the line as it stood when history browsing began
+    int historyIndex;           // 0 editing; n while the n-th newest command is shown
+    std::string commandLine;    // the line being edited
+    std::deque<ConsoleLine> scrollback; // index 0 the newest; at most 100 lines
+
+    // Needs a current GL context. Null width or height: the console keeps cells
+    // of its own, filled from the viewport. Loads "cvar.ini". Create with new.
+    Console(int* width, int* height, int fontSize, float overlayDefault);
+    ~Console() override; // writes "cvar.ini" first; frees the font and its own cells
+
+    // Output. Formats come from code only: show user text with addLine or "%s".
+    void addLine(const char* text, int flags); // newest line; drops the oldest past 100
+    void print(const char* format, ...)        // one LINE_TEXT line, at most 1023 characters
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    void printBoth(const char* format, ...) // print, and the same text to standard output
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+
+    // Commands.
+    void execute();                   // runs commandLine (left as it is); results become lines
+    void callFunction(CVar* function); // calls a CVAR_FUNCTION with the words after the first space
+    void complete();                  // Tab: completes commandLine, lists suggestions
+
+    // Input.
+    void processKey(char key);          // a typed character, while open (13 Enter, 9 Tab, 8 Backspace)
+    void historyBack();                 // Up
+    void historyForward();              // Down
+    std::string historyLine(int n);     // the n-th newest command, or commandLine when there is none
+    void toggle();                      // open or close; restarts the slide-in
+    void scrollUp(int pixels);          // older text into view (while open)
+    void scrollDown(int pixels);        // newer text into view, down to 0 (while open)
+
+    // Drawing: once per frame, after the scene, with the context current.
+    void render();     // nothing while closed
+    void drawLines();  // the prompt and the scrollback; called by render
+    double height();   // band height in pixels, with the slide-in
+    bool cursorOn();   // blink phase
+
+private:
+    bool ownsSizeCells; // the size cells were allocated by the constructor
+};
+
+// Strips leading spaces from text and cuts it at the next space; returns it.
+std::string firstWord(std::string& text);
+
+// Registers "help", "exit", "quit" and "add"; a name already registered keeps
+// its registration. The constructor calls it after loading "cvar.ini".
+void registerBuiltins();
+const char* helpFunction(std::vector<std::string>* args);
+const char* exitFunction(std::vector<std::string>* args); // deletes gConsole and exits 0
+const char* addFunction(std::vector<std::string>* args);
+
+} // namespace vorlik

@@ -1,0 +1,68 @@
+#include "FileAccess.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorlik {
+namespace platform {
+
+bool readFile(const char* path, std::string* bytes) {
+    std::FILE* file = std::fopen(path, "r");
+    if (!file)
+        return false;
+    bytes->clear();
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes->append(buffer, n);
+    bool ok = !std::ferror(file); // a directory opens but fails to read
+    std::fclose(file);
+    return ok;
+}
+
+namespace {
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The mode a plain fopen would have given a new file, or the existing file's.
+mode_t modeFor(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool replaceFile(const char* path, const std::string& bytes) {
+    std::string temp = std::string(path) + ".XXXXXX";
+    int fd = ::mkstemp(&temp[0]); // a new file of our own: no clash, no link followed
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, modeFor(path)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), path) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace platform
+} // namespace vorlik

@@ -1,0 +1,113 @@
+// Glyphs from FreeType, the face found by fontconfig: Linux's stand-in for
+// GDI fonts and WGL font bitmaps.
+#include "GlyphLists.h"
+
+#include "../GL.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <vector>
+
+namespace vorlik {
+namespace platform {
+
+namespace {
+
+// The file and face index that fontconfig picks for a bold monospace face of
+// this name and pixel size, as any Linux program would get it.
+bool matchFace(const std::string& face, int size, std::string* file, int* index) {
+    if (!FcInit())
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+    FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, size);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    bool found = false;
+    FcChar8* path = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        *file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
+            *index = 0;
+        found = true;
+    }
+    if (match)
+        FcPatternDestroy(match);
+    return found;
+}
+
+// FreeType's monochrome rows run top-down with a pitch of their own; glBitmap
+// wants bottom-up rows, packed to the byte.
+std::vector<GLubyte> bottomUpRows(const FT_Bitmap& bitmap) {
+    const unsigned rowBytes = (bitmap.width + 7) / 8;
+    std::vector<GLubyte> rows(rowBytes * bitmap.rows + 1); // never empty: glBitmap reads a pointer
+    for (unsigned r = 0; r < bitmap.rows; ++r) {
+        const unsigned char* src = bitmap.buffer + static_cast<long>(r) * bitmap.pitch;
+        GLubyte* dst = rows.data() + (bitmap.rows - 1 - r) * rowBytes;
+        for (unsigned b = 0; b < rowBytes; ++b)
+            dst[b] = src[b];
+    }
+    return rows;
+}
+
+void compileGlyph(FT_Face face, unsigned char c, GLuint list) {
+    glNewList(list, GL_COMPILE);
+    if (FT_Get_Char_Index(face, c) != 0 &&
+        FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0 &&
+        face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+        FT_GlyphSlot g = face->glyph;
+        std::vector<GLubyte> rows = bottomUpRows(g->bitmap);
+        // The origin sits bitmap_left to the left of the image and
+        // (rows - bitmap_top) above its lowest row.
+        glBitmap(static_cast<GLsizei>(g->bitmap.width), static_cast<GLsizei>(g->bitmap.rows),
+                 static_cast<GLfloat>(-g->bitmap_left),
+                 static_cast<GLfloat>(static_cast<int>(g->bitmap.rows) - g->bitmap_top),
+                 static_cast<GLfloat>(g->advance.x) / 64.0f, 0.0f, rows.data());
+    }
+    glEndList();
+}
+
+} // namespace
+
+bool buildGlyphLists(const std::string& faceName, int size, unsigned listBase) {
+    std::string file;
+    int index = 0;
+    if (!matchFace(faceName, size, &file, &index))
+        return false;
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face;
+    bool ok = FT_New_Face(library, file.c_str(), index, &face) == 0;
+    if (ok) {
+        ok = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
+        if (ok) {
+            // The images are copied into the lists at compile time, under
+            // these unpack rules; the caller's rules come back afterwards.
+            glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+            glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+            glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+            for (unsigned c = 32; c < 128; ++c)
+                compileGlyph(face, static_cast<unsigned char>(c), listBase + (c - 32));
+            glPopClientAttrib();
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return ok;
+}
+
+} // namespace platform
+} // namespace vorlik

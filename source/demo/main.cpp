@@ -1,0 +1,160 @@
+// vorlik-demo: how a GLUT program embeds the console, step by step.
+//
+// The host keeps no pointer of its own: it creates the console with new and
+// reaches it through gConsole from then on, also to delete it.
+#include <vorlik/CVar.h>
+#include <vorlik/Console.h>
+
+#include "GL.h" // the platform's GL and GLU headers, in the right order
+#include <GL/glut.h>
+
+#include <cstdlib>
+
+using namespace vorlik;
+
+namespace {
+
+const float kDemoVersion = 0.5f;
+
+// The mouse as the last button event left it; drags scroll relative to it.
+int gMouseButton = 0;  // GLUT_LEFT_BUTTON
+int gMouseState = 0;   // GLUT_DOWN
+int gMouseY = 0;       // window y at that event, 0 at the top
+int gLastMotionY = -1; // y of the previous motion event since then; -1: none yet
+
+void initGL() {
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_COLOR_MATERIAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+}
+
+void reshape(int w, int h) {
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    double aspect = h == 0 ? static_cast<double>(w) : static_cast<double>(w) / h;
+    gluPerspective(80.0, aspect, 1.0, 5000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void display() {
+    // Declaring a variable every frame is cheap and always sees its current
+    // value: the registry keeps it, the handle is only a view.
+    CVar size("triangle.size", 1.0f);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -2.0f);
+    glBegin(GL_TRIANGLES);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, size.getFloat(), 0.0f);
+    glColor3f(0.0f, size.getFloat(), 0.0f);
+    glVertex3f(-size.getFloat(), -size.getFloat(), 0.0f);
+    glColor3f(0.0f, 0.0f, size.getFloat());
+    glVertex3f(size.getFloat(), -size.getFloat(), 0.0f);
+    glEnd();
+
+    // Step 4: draw the console last, over the scene. It draws nothing while closed.
+    gConsole->render();
+    glutSwapBuffers();
+}
+
+void keyboard(unsigned char key, int, int) {
+    // Step 5: deleting the console is what writes "cvar.ini".
+    if (key == 27) {
+        if (gConsole)
+            delete gConsole;
+        std::exit(0);
+    }
+    if (key == 'H')
+        glutPostRedisplay();
+    else if (key == '`')
+        gConsole->toggle();
+    // Step 3: forward keys only while the console is open. The test comes after
+    // the toggle, so the backquote that opens the console is typed too.
+    if (gConsole->open)
+        gConsole->processKey(static_cast<char>(key));
+}
+
+void specialKey(int key, int, int) {
+    // The history answers whether the console is shown or not.
+    if (key == GLUT_KEY_UP)
+        gConsole->historyBack();
+    else if (key == GLUT_KEY_DOWN)
+        gConsole->historyForward();
+}
+
+void mouse(int button, int state, int, int y) {
+    gMouseButton = button;
+    gMouseState = state;
+    gMouseY = y;
+    gLastMotionY = -1;
+}
+
+void motion(int, int y) {
+    int prev = gLastMotionY == -1 ? gMouseY : gLastMotionY;
+    gLastMotionY = y;
+    int d = y - prev;
+    if (gMouseButton != GLUT_LEFT_BUTTON || gMouseState != GLUT_DOWN)
+        return;
+    // Dragging down shows older text; steps of one pixel are jitter.
+    if (d > 1)
+        gConsole->scrollUp(d);
+    else if (d < -1)
+        gConsole->scrollDown(-d);
+}
+
+void idle() { glutPostRedisplay(); } // continuous frames drive the slide-in and the blink
+
+void windowStatus(int) {}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Step 1: the window and its GL context come first; the console needs both.
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowPosition(300, 50);
+    glutInitWindowSize(800, 600);
+    glutCreateWindow("Vorlik Demo"); // the title the console's font looks for on Windows
+    initGL();
+
+    glutReshapeFunc(reshape);
+    glutDisplayFunc(display);
+    glutKeyboardFunc(keyboard);
+    glutSpecialFunc(specialKey);
+    glutMouseFunc(mouse);
+    glutMotionFunc(motion);
+    glutIdleFunc(idle);
+    glutWindowStatusFunc(windowStatus);
+
+    // Step 2: create the console. It sets gConsole, loads "cvar.ini" and
+    // registers its built-in functions; it starts open, sliding in.
+    new Console(nullptr, nullptr, 12, 0.75f);
+
+    gConsole->printBoth("Vorlik GLUT Example App version %f\n", static_cast<double>(kDemoVersion));
+    gConsole->printBoth("Written by the vorlik developers\n");
+    gConsole->printBoth("New releases: see the vorlik project's home page\n\n");
+    gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are not saved if this is not "
+                        "done)...\n");
+
+    // Type "help" as a user would: it runs, and becomes the newest history entry.
+    for (char key : {'h', 'e', 'l', 'p', '\r'})
+        gConsole->processKey(key);
+
+    gConsole->print("%s", "");
+    gConsole->print("Tip: try adjusting the transparency of the console by setting "
+                    "'console.blend'");
+    gConsole->print("(exit the app and reload and your transparency value will be restored!!)");
+
+    glutMainLoop();
+
+    if (gConsole)
+        delete gConsole;
+    return 0;
+}

@@ -1,0 +1,54 @@
+// The offscreen GL context of the tests: EGL on Mesa's surfaceless platform, an
+// 800x600 pbuffer, desktop OpenGL (compatibility profile). No display server.
+#pragma once
+
+#include "TestSupport.h"
+
+#include "GL.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vorlik {
+namespace test {
+
+const int kWidth = 800;
+const int kHeight = 600;
+
+bool makeOffscreenContextCurrent(); // once per process; true when a context is current
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& c);
+
+// The framebuffer, read back: pixel (x, y) with the origin at the bottom left.
+class Pixels {
+public:
+    Pixels(); // reads the whole 800x600 colour buffer now
+    Rgb at(int x, int y) const;
+    bool lit(int x, int y) const { Rgb c = at(x, y); return c.r || c.g || c.b; }
+    // The box of pixels that differ from `background` within [x0,x1) x [y0,y1);
+    // false when there are none.
+    bool bounds(Rgb background, int x0, int y0, int x1, int y1, int* minX, int* minY, int* maxX,
+                int* maxY) const;
+    const std::vector<std::uint8_t>& data() const { return rgba; }
+
+private:
+    std::vector<std::uint8_t> rgba;
+};
+
+// A test on the offscreen context with every piece of state a test may change
+// set back to GL's defaults, an 800x600 viewport, identity matrices and a black
+// colour buffer. Also a fresh temporary working directory.
+class GLTest : public TempDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void ortho(); // one unit per pixel, origin at the bottom left
+};
+
+} // namespace test
+} // namespace vorlik
