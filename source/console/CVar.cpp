@@ -72,7 +72,9 @@ std::string format(const char* fmt, double d) {
 
 } // namespace
 
-CVar::CVar() : type(CVAR_FLOAT), value(new CVarCell), bound(false) { value->i = 0; }
+CVar::CVar() : type(CVAR_FLOAT), value(new CVarCell), bound(false) {
+    value->i = 0;
+}
 
 CVar::CVar(const std::string& n, int def) : type(CVAR_INT), value(new CVarCell), bound(false) {
     bind(n, def);
@@ -154,9 +156,13 @@ std::string CVar::intText() const {
     return buffer;
 }
 
-std::string CVar::floatText() const { return format("%f", static_cast<double>(value->f)); }
+std::string CVar::floatText() const {
+    return format("%f", static_cast<double>(value->f));
+}
 
-bool cvarExists(const std::string& name) { return gCVarTrie.findLeaf(name) != nullptr; }
+bool cvarExists(const std::string& name) {
+    return gCVarTrie.findLeaf(name) != nullptr;
+}
 
 bool cvarSetFromText(CVar* variable, const std::string& text) {
     switch (variable->type) {

@@ -16,9 +16,13 @@ const std::size_t kScrollbackLines = 100;
 const int kPrintBuffer = 1024; // print keeps at most 1023 characters
 } // namespace
 
-ConsoleBase::ConsoleBase(Console* self) { gConsole = self; }
+ConsoleBase::ConsoleBase(Console* self) {
+    gConsole = self;
+}
 
-ConsoleBase::~ConsoleBase() { gConsole = nullptr; }
+ConsoleBase::~ConsoleBase() {
+    gConsole = nullptr;
+}
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault)
     : ConsoleBase(this), overlay(), open(true), sliding(true), windowWidth(width),

@@ -8,9 +8,13 @@ namespace {
 StopwatchClock gClock = nullptr; // null: the platform's monotonic clock
 }
 
-void setStopwatchClock(StopwatchClock clock) { gClock = clock; }
+void setStopwatchClock(StopwatchClock clock) {
+    gClock = clock;
+}
 
-double stopwatchNow() { return gClock ? gClock() : platform::monotonicSeconds(); }
+double stopwatchNow() {
+    return gClock ? gClock() : platform::monotonicSeconds();
+}
 
 void Stopwatch::reset() {
     if (paused)

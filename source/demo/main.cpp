@@ -109,7 +109,9 @@ void motion(int, int y) {
         gConsole->scrollDown(-d);
 }
 
-void idle() { glutPostRedisplay(); } // continuous frames drive the slide-in and the blink
+void idle() {
+    glutPostRedisplay();
+} // continuous frames drive the slide-in and the blink
 
 void windowStatus(int) {}
 

@@ -14,17 +14,27 @@ bool makeOffscreenContextCurrent() {
     if (done)
         return ok;
     done = true;
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
-                                               nullptr);
+    EGLDisplay display =
+        eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
         std::fprintf(stderr, "offscreen GL: no surfaceless EGL display\n");
         return false;
     }
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                    EGL_OPENGL_BIT,   EGL_RED_SIZE,    8,
-                                    EGL_GREEN_SIZE,   8,               EGL_BLUE_SIZE,
-                                    8,                EGL_ALPHA_SIZE,  8,
-                                    EGL_DEPTH_SIZE,   24,              EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_DEPTH_SIZE,
+                                    24,
+                                    EGL_NONE};
     EGLConfig config;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
@@ -63,8 +73,8 @@ Rgb Pixels::at(int x, int y) const {
     return {p[0], p[1], p[2]};
 }
 
-bool Pixels::bounds(Rgb background, int x0, int y0, int x1, int y1, int* minX, int* minY,
-                    int* maxX, int* maxY) const {
+bool Pixels::bounds(Rgb background, int x0, int y0, int x1, int y1, int* minX, int* minY, int* maxX,
+                    int* maxY) const {
     bool any = false;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {

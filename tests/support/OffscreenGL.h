@@ -29,7 +29,10 @@ class Pixels {
 public:
     Pixels(); // reads the whole 800x600 colour buffer now
     Rgb at(int x, int y) const;
-    bool lit(int x, int y) const { Rgb c = at(x, y); return c.r || c.g || c.b; }
+    bool lit(int x, int y) const {
+        Rgb c = at(x, y);
+        return c.r || c.g || c.b;
+    }
     // The box of pixels that differ from `background` within [x0,x1) x [y0,y1);
     // false when there are none.
     bool bounds(Rgb background, int x0, int y0, int x1, int y1, int* minX, int* minY, int* maxX,

@@ -39,14 +39,18 @@ void writeFile(const std::string& path, const std::string& contents) {
 
 double FakeClock::now = 0.0;
 
-static double readFakeClock() { return FakeClock::now; }
+static double readFakeClock() {
+    return FakeClock::now;
+}
 
 FakeClock::FakeClock() {
     now = 1000.0;
     setStopwatchClock(readFakeClock);
 }
 
-FakeClock::~FakeClock() { setStopwatchClock(nullptr); }
+FakeClock::~FakeClock() {
+    setStopwatchClock(nullptr);
+}
 
 } // namespace test
 } // namespace vorlik

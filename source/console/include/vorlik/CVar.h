@@ -40,17 +40,17 @@ union CVarCell {
 
 class CVar {
 public:
-    std::string name;  // the full name
-    CVarType type;     // the registered type, fixed by the first declaration
-    CVarCell* value;   // the shared cell (or the handle's own, while unbound)
-    bool bound;        // false only between CVar() and bind()
+    std::string name; // the full name
+    CVarType type;    // the registered type, fixed by the first declaration
+    CVarCell* value;  // the shared cell (or the handle's own, while unbound)
+    bool bound;       // false only between CVar() and bind()
 
-    CVar();                                      // unbound float handle with a zero cell of its own
-    CVar(const std::string& name, int def);      // declares an integer
-    CVar(const std::string& name, float def);    // declares a float
-    CVar(const std::string& name, double def);   // declares a float (the literal 1.0 reads naturally)
+    CVar();                                    // unbound float handle with a zero cell of its own
+    CVar(const std::string& name, int def);    // declares an integer
+    CVar(const std::string& name, float def);  // declares a float
+    CVar(const std::string& name, double def); // declares a float (the literal 1.0 reads naturally)
     CVar(const std::string& name, ConsoleFunc f); // declares a console function
-    CVar(const CVar& other);                     // same name and type, a new cell of its own
+    CVar(const CVar& other);                      // same name and type, a new cell of its own
     CVar& operator=(const CVar&) = delete;
     ~CVar(); // frees the cell only when unbound
 
@@ -65,8 +65,9 @@ public:
 
     // Set from text. Only a text that is wholly a number of this kind is
     // accepted; anything else leaves the cell as it was and returns false.
-    bool parseInt(const std::string& text);   // optional sign and decimal digits, 32-bit range
-    bool parseFloat(const std::string& text); // a finite number, as strtod reads it, within float range
+    bool parseInt(const std::string& text); // optional sign and decimal digits, 32-bit range
+    bool
+    parseFloat(const std::string& text); // a finite number, as strtod reads it, within float range
 
     std::string intText() const;   // "%d"
     std::string floatText() const; // "%f", six decimals, never an exponent
@@ -75,9 +76,10 @@ private:
     void bindCell(const std::string& name);
 };
 
-bool cvarExists(const std::string& name);                 // a leaf of exactly this name is registered
-bool cvarSetFromText(CVar* variable, const std::string& text); // by type; false for functions and bad text
-std::string cvarValueText(CVar* variable);                // "%d" or "%f" text; "" for functions
+bool cvarExists(const std::string& name); // a leaf of exactly this name is registered
+bool cvarSetFromText(CVar* variable,
+                     const std::string& text); // by type; false for functions and bad text
+std::string cvarValueText(CVar* variable);     // "%d" or "%f" text; "" for functions
 
 // Rewrites "cvar.ini" in the working directory with every integer and float
 // variable, in registry order. The file is replaced whole: a save that cannot

@@ -60,10 +60,14 @@ public:
 
     TrieNode* rootNode(); // the root, made on first use
 
-    void insert(const std::string& name, CVar* cvar); // appends a leaf; does not check for duplicates
-    TrieNode* find(const std::string& name);          // the leaf, the prefix's node, the root for "", or null
-    TrieNode* findLeaf(const std::string& name);      // the leaf of exactly this name, or null ("" never)
-    std::vector<TrieNode*> collectLeaves(TrieNode* start) const; // leaves below start, pre-order, creation order
+    void insert(const std::string& name,
+                CVar* cvar); // appends a leaf; does not check for duplicates
+    TrieNode*
+    find(const std::string& name); // the leaf, the prefix's node, the root for "", or null
+    TrieNode*
+    findLeaf(const std::string& name); // the leaf of exactly this name, or null ("" never)
+    std::vector<TrieNode*>
+    collectLeaves(TrieNode* start) const; // leaves below start, pre-order, creation order
 };
 
 // The one registry of the process. Usable from any static initialiser; it frees

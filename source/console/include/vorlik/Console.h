@@ -107,24 +107,24 @@ public:
         ;
 
     // Commands.
-    void execute();                   // runs commandLine (left as it is); results become lines
+    void execute();                    // runs commandLine (left as it is); results become lines
     void callFunction(CVar* function); // calls a CVAR_FUNCTION with the words after the first space
-    void complete();                  // Tab: completes commandLine, lists suggestions
+    void complete();                   // Tab: completes commandLine, lists suggestions
 
     // Input.
-    void processKey(char key);          // a typed character, while open (13 Enter, 9 Tab, 8 Backspace)
-    void historyBack();                 // Up
-    void historyForward();              // Down
-    std::string historyLine(int n);     // the n-th newest command, or commandLine when there is none
-    void toggle();                      // open or close; restarts the slide-in
-    void scrollUp(int pixels);          // older text into view (while open)
-    void scrollDown(int pixels);        // newer text into view, down to 0 (while open)
+    void processKey(char key);      // a typed character, while open (13 Enter, 9 Tab, 8 Backspace)
+    void historyBack();             // Up
+    void historyForward();          // Down
+    std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
+    void toggle();                  // open or close; restarts the slide-in
+    void scrollUp(int pixels);      // older text into view (while open)
+    void scrollDown(int pixels);    // newer text into view, down to 0 (while open)
 
     // Drawing: once per frame, after the scene, with the context current.
-    void render();     // nothing while closed
-    void drawLines();  // the prompt and the scrollback; called by render
-    double height();   // band height in pixels, with the slide-in
-    bool cursorOn();   // blink phase
+    void render();    // nothing while closed
+    void drawLines(); // the prompt and the scrollback; called by render
+    double height();  // band height in pixels, with the slide-in
+    bool cursorOn();  // blink phase
 
 private:
     bool ownsSizeCells; // the size cells were allocated by the constructor
