@@ -3,6 +3,7 @@
 #include "GL.h"
 #include "platform/GlyphLists.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 
@@ -30,6 +31,9 @@ void callGlyphs(const char* text, std::size_t length) {
     }
 }
 
+// One pixel left of or below v; INT_MIN has none, and stays where it is.
+int pixelBefore(int v) { return v > INT_MIN ? v - 1 : v; }
+
 void windowPosText(BitmapFont* font, int x, int y, const char* text, std::size_t length) {
     glDisable(GL_DEPTH_TEST);
     glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
@@ -41,7 +45,7 @@ void windowPosText(BitmapFont* font, int x, int y, const char* text, std::size_t
     glLoadIdentity();
     // A zero-sized viewport at (x - 1, y - 1) maps the centre of the clip
     // volume to that pixel: the position is valid wherever the pixel lies.
-    glViewport(x - 1, y - 1, 0, 0);
+    glViewport(pixelBefore(x), pixelBefore(y), 0, 0);
     glRasterPos4f(0.0f, 0.0f, 0.0f, 1.0f);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

@@ -84,6 +84,10 @@ void Console::render() {
     *windowWidth = viewport[2];
     *windowHeight = viewport[3];
     const int w = viewport[2], h = viewport[3];
+    if (w <= 0 || h <= 0) { // an empty viewport: nothing to draw, and glOrtho rejects it
+        glPopAttrib();
+        return;
+    }
     glDisable(GL_DEPTH_TEST);
 
     glMatrixMode(GL_PROJECTION);
