@@ -198,7 +198,7 @@ TEST_F(Interpreter, EverySpaceEndsAnArgument) {
     }
 }
 
-TEST_F(Interpreter, AFunctionWithATabInItsNameIsNotFoundByTheTabPart) {
+TEST_F(Interpreter, OnlyASpaceEndsTheFunctionName) {
     // Only the space splits: "it.rec\tx" is looked up whole and is no function.
     EXPECT_EQ(run("it.rec\tx y"), std::vector<ConsoleLine>{error(kInvalidFunction)});
     EXPECT_EQ(gCalls, 0);
