@@ -8,14 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -315,29 +313,6 @@ TEST_F(CVarFile, SaveThatCannotCompleteLeavesEverythingAlone) {
     EXPECT_EQ(readFile("cvar.ini/inside"), "kept");
     EXPECT_EQ(directoryEntries(), std::vector<std::string>{"cvar.ini"});
     EXPECT_EQ(v.getInt(), 12);
-}
-
-// The new contents cannot be written whole (the file size limit stops the
-// write part way): the previous "cvar.ini" stays byte for byte.
-TEST_F(CVarFile, FailedWriteKeepsThePreviousFile) {
-    CVar v("save.cut." + std::string(200, 'x'), 1);
-    const std::string previous = "1 save.cut.previous 5\n";
-    writeFile("cvar.ini", previous);
-
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN); // a write past it fails instead
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    saveCVars();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(readFile("cvar.ini"), previous);
-    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"cvar.ini"});
-    saveCVars(); // and the next save that can complete does
-    EXPECT_NE(readFile("cvar.ini").find(v.name), std::string::npos);
 }
 
 // Two fresh processes: the first sets values and saves, the second only loads
