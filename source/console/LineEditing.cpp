@@ -5,6 +5,8 @@ namespace vorlik {
 
 namespace {
 
+const int kMaxScroll = 1 << 28; // pixels
+
 int commandCount(const std::deque<ConsoleLine>& scrollback) {
     int count = 0;
     for (const ConsoleLine& line : scrollback)
@@ -72,8 +74,9 @@ void Console::toggle() {
 }
 
 void Console::scrollUp(int pixels) {
+    // No limit a drag could reach; the cap keeps the renderer's arithmetic in an int.
     if (open)
-        scrollOffset += pixels;
+        scrollOffset = pixels > kMaxScroll - scrollOffset ? kMaxScroll : scrollOffset + pixels;
 }
 
 void Console::scrollDown(int pixels) {

@@ -16,6 +16,7 @@
 
 #include "GL.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorlik {
@@ -29,6 +30,7 @@ const int kTextLeft = 5;
 const int kPromptRaise = 7; // the prompt's baseline above the band's lower edge
 const int kRowGap = 5;      // row spacing is fontSize + kRowGap
 const int kMinTextBand = 8; // below this the text box would have no height
+const double kMaxBand = 1 << 28; // pixels; the band's height never goes beyond
 
 void setColor(const ConsoleColor& c) { glColor3f(c.r, c.g, c.b); }
 
@@ -61,7 +63,10 @@ double Console::height() {
         sliding = false;
     if (sliding)
         f = static_cast<float>(elapsed * 4.0 / 3.0 * f);
-    return static_cast<double>(overlay.getFloat() * f);
+    // "console.overlay" may hold any float: keep the band within a range whose
+    // pixel arithmetic fits an int, far past any window.
+    const double band = static_cast<double>(overlay.getFloat() * f);
+    return std::isnan(band) ? 0.0 : std::clamp(band, -kMaxBand, kMaxBand);
 }
 
 bool Console::cursorOn() {
