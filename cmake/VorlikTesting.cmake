@@ -3,8 +3,19 @@
 #   GL: the test draws on the shared offscreen context (links the GL fixture).
 find_package(GTest REQUIRED)
 
+if(WIN32)
+  include(VorlikTestingWindows)
+endif()
+
 function(vorlik_add_test name)
   cmake_parse_arguments(ARG "GL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(WIN32)
+    vorlik_windows_test_skipped(${name} skipped SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
+    if(skipped)
+      add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+      return()
+    endif()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vorlik_test_support vorlik::console GTest::gtest
                         ${ARG_LIBS})
@@ -17,4 +28,7 @@ function(vorlik_add_test name)
     set(ARG_TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(WIN32)
+    vorlik_windows_test_added(${name})
+  endif()
 endfunction()

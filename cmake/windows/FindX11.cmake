@@ -1,0 +1,10 @@
+# The Windows build has no X11 client library (see VorlikLinuxOnly).
+include(${CMAKE_CURRENT_LIST_DIR}/VorlikLinuxOnly.cmake)
+vorlik_linux_only_targets(X11::X11 X11::Xext X11::Xtst X11::Xi X11::Xrandr)
+set(X11_FOUND TRUE)
+set(X11_LIBRARIES X11::X11)
+set(X11_X11_LIB X11::X11)
+set(X11_INCLUDE_DIR "")
+set(X11_Xtst_FOUND TRUE)
+set(X11_XTest_FOUND TRUE)
+set(X11_XTest_LIB X11::Xtst)

@@ -1,0 +1,25 @@
+// Moments from the Windows performance counter.
+#include "Clock.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace vorlik {
+namespace platform {
+
+// Counter and frequency are both read for every moment, the counter first: the
+// frequency is fixed at boot, but reading it costs next to nothing.
+double monotonicSeconds() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+} // namespace platform
+} // namespace vorlik
