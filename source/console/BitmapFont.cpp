@@ -1,5 +1,6 @@
 #include <vorlik/Display.h>
 
+#include "FastText.h"
 #include "GL.h"
 #include "platform/GlyphLists.h"
 
@@ -32,7 +33,9 @@ void callGlyphs(const char* text, std::size_t length) {
 }
 
 // One pixel left of or below v; INT_MIN has none, and stays where it is.
-int pixelBefore(int v) { return v > INT_MIN ? v - 1 : v; }
+int pixelBefore(int v) {
+    return v > INT_MIN ? v - 1 : v;
+}
 
 void windowPosText(BitmapFont* font, int x, int y, const char* text, std::size_t length) {
     glDisable(GL_DEPTH_TEST);
@@ -77,7 +80,12 @@ std::size_t formatInto(char (&buffer)[kFormatBuffer], const char* format, va_lis
 } // namespace
 
 BitmapFont::BitmapFont(const std::string& face, int size) : listBase(glGenLists(kGlyphCount)) {
-    if (platform::buildGlyphLists(face, size, listBase))
+    // The glyph images that arrive while the lists are built feed the
+    // console's fast text path.
+    fasttext::beginCapture();
+    bool built = platform::buildGlyphLists(face, size, listBase);
+    fasttext::endCapture(built ? this : nullptr);
+    if (built)
         return;
     // The console still works without glyphs: the lists exist and draw nothing.
     for (int i = 0; i < kGlyphCount; ++i) {
@@ -89,6 +97,7 @@ BitmapFont::BitmapFont(const std::string& face, int size) : listBase(glGenLists(
 }
 
 BitmapFont::~BitmapFont() {
+    fasttext::forgetFont(this);
     if (listBase != 0)
         glDeleteLists(listBase, kGlyphCount);
 }

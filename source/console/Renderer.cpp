@@ -6,7 +6,11 @@
 //     GL_DEPTH_BUFFER_BIT (enables, scissor box, matrix mode, depth state), and
 //     both the projection and the modelview matrix.
 //   The text routines also push and restore GL_TRANSFORM_BIT | GL_VIEWPORT_BIT
-//     and GL_LIST_BIT around the prompt.
+//     and GL_LIST_BIT around the prompt. The fast text path (FastText.cpp), which
+//     draws the same pixels from a texture of cached rows, pushes and restores
+//     its enables, texture, colour-buffer, viewport, transform, polygon and
+//     pixel-store state, and leaves the same raster position, colour and list
+//     base as the text routines would.
 //   Left as the console set them: the blend function (GL_SRC_ALPHA,
 //     GL_ONE_MINUS_SRC_ALPHA), the current colour, the current normal (0, 0, 1),
 //     the current raster position and the list base (the font's listBase - 32).
@@ -14,10 +18,13 @@
 //   Touches nothing at all while the console is closed.
 #include <vorlik/Console.h>
 
+#include "FastText.h"
 #include "GL.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace vorlik {
 
@@ -27,12 +34,14 @@ const double kSlideSeconds = 0.75;
 const double kBlinkPeriod = 4.0 / 3.0;
 const double kBlinkShown = 2.0 / 3.0;
 const int kTextLeft = 5;
-const int kPromptRaise = 7; // the prompt's baseline above the band's lower edge
-const int kRowGap = 5;      // row spacing is fontSize + kRowGap
-const int kMinTextBand = 8; // below this the text box would have no height
+const int kPromptRaise = 7;      // the prompt's baseline above the band's lower edge
+const int kRowGap = 5;           // row spacing is fontSize + kRowGap
+const int kMinTextBand = 8;      // below this the text box would have no height
 const double kMaxBand = 1 << 28; // pixels; the band's height never goes beyond
 
-void setColor(const ConsoleColor& c) { glColor3f(c.r, c.g, c.b); }
+void setColor(const ConsoleColor& c) {
+    glColor3f(c.r, c.g, c.b);
+}
 
 const ConsoleColor& lineColor(const Console& console, int flags) {
     if (flags & LINE_FUNCTION)
@@ -52,6 +61,18 @@ void drawBackground(int w, int h, float alpha) {
     glVertex2f(static_cast<float>(w - 1), static_cast<float>(h - 1));
     glVertex2f(static_cast<float>(w - 1), 0.0f);
     glEnd();
+}
+
+// The text calls one by one, each glyph through the font's display lists.
+void drawThroughLists(BitmapFont* font, const std::vector<fasttext::Piece>& pieces) {
+    for (const fasttext::Piece& p : pieces) {
+        setColor(p.color);
+        const std::string text(p.text, p.length);
+        if (p.windowPos)
+            printWindowPos(font, p.x, p.y, text);
+        else
+            printRasterPos(font, p.x, p.y, text);
+    }
 }
 
 } // namespace
@@ -123,14 +144,19 @@ void Console::drawLines() {
     if (h < kMinTextBand)
         return; // the text box would be empty: no text until the band grows
 
-    glScissor(1, static_cast<GLint>(H - height() + 1), W, h - 8);
+    const GLint textBox[4] = {1, static_cast<GLint>(H - height() + 1), W, h - 8};
+    glScissor(textBox[0], textBox[1], textBox[2], textBox[3]);
     glEnable(GL_SCISSOR_TEST);
     int rows = h / fs + s / fs;
 
+    // The frame's text calls, reused from frame to frame.
+    static std::vector<fasttext::Piece> pieces;
+    static std::string prompt;
+    pieces.clear();
     const char cursor = cursorOn() ? '_' : ' ';
-    setColor(commandColor);
+    prompt.assign("] ").append(commandLine).push_back(cursor);
     const int yp = H - h + kPromptRaise;
-    printWindowPos(font, kTextLeft, yp - s, "] " + commandLine + cursor);
+    pieces.push_back({true, kTextLeft, yp - s, commandColor, prompt.data(), prompt.size()});
 
     // Characters per row; a viewport too narrow for one character shows no lines.
     const int perRow = static_cast<int>(W * 1.65 / fs);
@@ -146,8 +172,9 @@ void Console::drawLines() {
             ++rows; // hidden lines take no row
             continue;
         }
-        setColor(lineColor(*this, line.flags));
-        const int k = static_cast<int>(line.text.size() / perRow);
+        const ConsoleColor& color = lineColor(*this, line.flags);
+        const std::size_t length = line.text.size();
+        const int k = static_cast<int>(length / perRow);
         drawn += k + 1;
         // Pieces go bottom-up, so the first piece is the highest.
         for (int j = k; j >= 0; --j) {
@@ -155,10 +182,17 @@ void Console::drawLines() {
                 --rows;
                 y += fs + kRowGap;
             }
-            printRasterPos(font, kTextLeft, y - s, line.text.substr(j * perRow, perRow));
+            const std::size_t start = static_cast<std::size_t>(j) * perRow;
+            pieces.push_back({false, kTextLeft, y - s, color, line.text.data() + start,
+                              std::min<std::size_t>(perRow, length - start)});
         }
         y += fs + kRowGap;
     }
+
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (!fasttext::draw(font, pieces.data(), pieces.size(), viewport, textBox))
+        drawThroughLists(font, pieces);
     glDisable(GL_SCISSOR_TEST);
 }
 

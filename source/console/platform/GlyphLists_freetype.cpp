@@ -59,20 +59,26 @@ std::vector<GLubyte> bottomUpRows(const FT_Bitmap& bitmap) {
 }
 
 void compileGlyph(FT_Face face, unsigned char c, GLuint list) {
-    glNewList(list, GL_COMPILE);
+    GlyphImage image; // stays empty for a glyph the face lacks: the list draws nothing
     if (FT_Get_Char_Index(face, c) != 0 &&
         FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0 &&
         face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
         FT_GlyphSlot g = face->glyph;
-        std::vector<GLubyte> rows = bottomUpRows(g->bitmap);
+        image.width = static_cast<int>(g->bitmap.width);
+        image.height = static_cast<int>(g->bitmap.rows);
         // The origin sits bitmap_left to the left of the image and
         // (rows - bitmap_top) above its lowest row.
-        glBitmap(static_cast<GLsizei>(g->bitmap.width), static_cast<GLsizei>(g->bitmap.rows),
-                 static_cast<GLfloat>(-g->bitmap_left),
-                 static_cast<GLfloat>(static_cast<int>(g->bitmap.rows) - g->bitmap_top),
-                 static_cast<GLfloat>(g->advance.x) / 64.0f, 0.0f, rows.data());
+        image.xorig = static_cast<GLfloat>(-g->bitmap_left);
+        image.yorig = static_cast<GLfloat>(static_cast<int>(g->bitmap.rows) - g->bitmap_top);
+        image.xmove = static_cast<GLfloat>(g->advance.x) / 64.0f;
+        image.bits = bottomUpRows(g->bitmap);
     }
+    glNewList(list, GL_COMPILE);
+    if (!image.bits.empty())
+        glBitmap(image.width, image.height, image.xorig, image.yorig, image.xmove, image.ymove,
+                 image.bits.data());
     glEndList();
+    supplyGlyphImage(c, image);
 }
 
 } // namespace
