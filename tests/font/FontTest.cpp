@@ -376,13 +376,16 @@ TEST_F(FontTest, BytesOutside32To127DrawNothingAndNeverRunAnotherList) {
 //-----------------------------------------------------------------------------
 
 TEST_F(FontTest, NullFormatTouchesNothing) {
-    const char* none = nullptr;
+    // Through plain pointers: the compiler's format check rightly objects to a
+    // null format, which is the case under test.
+    void (*const windowFormat)(BitmapFont*, int, int, const char*, ...) = printWindowPos;
+    void (*const rasterFormat)(BitmapFont*, int, int, const char*, ...) = printRasterPos;
     ortho();
     glRasterPos2f(300, 200);
     glListBase(77);
     glDisable(GL_DEPTH_TEST);
-    printWindowPos(font.get(), 5, 100, none);
-    printRasterPos(font.get(), 5, 100, none);
+    windowFormat(font.get(), 5, 100, nullptr);
+    rasterFormat(font.get(), 5, 100, nullptr);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(getInt(GL_LIST_BASE), 77);
     RasterPos p = rasterPos();
