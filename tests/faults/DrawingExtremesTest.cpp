@@ -67,10 +67,17 @@ TEST_F(DrawingExtremes, TextAtTheEndsOfTheIntRange) {
 TEST_F(DrawingExtremes, OverlayAndScrollAtTheirExtremes) {
     FakeClock clock;
     new Console(nullptr, nullptr, 12, 0.75f);
-    const char* const overlays[] = {"3e38", "-3e38", "1e9", "-1e9", "10", "0"};
-    for (const char* overlay : overlays) {
-        SCOPED_TRACE(overlay);
-        for (char key : "console.overlay = " + std::string(overlay))
+    struct Case {
+        const char* overlay;
+        bool covers; // the band covers the middle of the window
+    };
+    // A band taller than the window starts below it, and its box, one window
+    // high, shows nothing; a negative one has no height at all.
+    const Case cases[] = {{"3e38", false}, {"-3e38", false}, {"1e9", false}, {"-1e9", false},
+                          {"10", false},   {"1", true},      {"0", false},   {"0.75", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overlay);
+        for (char key : "console.overlay = " + std::string(c.overlay))
             gConsole->processKey(key);
         gConsole->processKey('\r');
         ASSERT_EQ(gConsole->scrollback[0].flags & LINE_ERROR, 0) << gConsole->scrollback[0].text;
@@ -78,8 +85,10 @@ TEST_F(DrawingExtremes, OverlayAndScrollAtTheirExtremes) {
         gConsole->scrollUp(INT_MAX);
         EXPECT_GT(gConsole->scrollOffset, 0);
         clock.advance(1.0);
+        glClear(GL_COLOR_BUFFER_BIT);
         gConsole->render();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(Pixels().lit(400, 300), c.covers);
         gConsole->scrollDown(INT_MAX);
         EXPECT_EQ(gConsole->scrollOffset, 0);
     }
