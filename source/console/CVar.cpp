@@ -76,18 +76,18 @@ CVar::CVar() : type(CVAR_FLOAT), value(new CVarCell), bound(false) {
     value->i = 0;
 }
 
-CVar::CVar(const std::string& n, int def) : type(CVAR_INT), value(new CVarCell), bound(false) {
+CVar::CVar(const std::string& n, int def) : type(CVAR_INT), value(nullptr), bound(false) {
     bind(n, def);
 }
 
-CVar::CVar(const std::string& n, float def) : type(CVAR_FLOAT), value(new CVarCell), bound(false) {
+CVar::CVar(const std::string& n, float def) : type(CVAR_FLOAT), value(nullptr), bound(false) {
     bind(n, def);
 }
 
 CVar::CVar(const std::string& n, double def) : CVar(n, static_cast<float>(def)) {}
 
 CVar::CVar(const std::string& n, ConsoleFunc f)
-    : type(CVAR_FUNCTION), value(new CVarCell), bound(false) {
+    : type(CVAR_FUNCTION), value(nullptr), bound(false) {
     bind(n, f);
 }
 
@@ -99,37 +99,63 @@ CVar::~CVar() {
         delete value;
 }
 
+namespace {
+
+// A declaration of a registered name shares its cell at once: one walk of the
+// trie, and no cell of the handle's own is made for the default.
+bool bindRegistered(CVar* handle, const std::string& n) {
+    TrieNode* leaf = gCVarTrie.findLeaf(n);
+    if (!leaf)
+        return false;
+    handle->name = n;
+    if (!handle->bound)
+        delete handle->value; // a default-constructed handle's own cell (null for the others)
+    handle->value = leaf->cvar->value;
+    handle->type = leaf->cvar->type;
+    handle->bound = true;
+    return true;
+}
+
+// The cell that holds the default of a new name until it is registered.
+CVarCell* ownCell(CVar* handle) {
+    if (!handle->value)
+        handle->value = new CVarCell;
+    return handle->value;
+}
+
+} // namespace
+
 void CVar::bind(const std::string& n, int def) {
-    value->i = def;
+    if (bindRegistered(this, n))
+        return;
+    ownCell(this)->i = def;
     bindCell(n);
 }
 
 void CVar::bind(const std::string& n, float def) {
-    value->f = def;
+    if (bindRegistered(this, n))
+        return;
+    ownCell(this)->f = def;
     bindCell(n);
 }
 
 void CVar::bind(const std::string& n, ConsoleFunc f) {
-    value->func = f;
+    if (bindRegistered(this, n))
+        return;
+    ownCell(this)->func = f;
     bindCell(n);
 }
 
-// The handle's own cell already holds the default. Share the registered cell,
-// registering a copy of this handle first when the name is new.
+// A new name: the handle's own cell already holds the default. Register a copy
+// of this handle, which keeps a cell of its own for good, and share that cell.
 void CVar::bindCell(const std::string& n) {
     name = n;
     CVarCell* own = value;
-    TrieNode* leaf = gCVarTrie.findLeaf(n);
-    if (leaf) {
-        value = leaf->cvar->value;
-        type = leaf->cvar->type;
-    } else {
-        CVar* registered = new CVar(*this);
-        registered->bound = true; // it owns its cell for good; nothing ever frees it
-        registeredVariables().push_back(registered);
-        value = registered->value;
-        gCVarTrie.insert(n, registered);
-    }
+    CVar* registered = new CVar(*this);
+    registered->bound = true; // it owns its cell for good; nothing ever frees it
+    registeredVariables().push_back(registered);
+    value = registered->value;
+    gCVarTrie.insert(n, registered);
     bound = true;
     delete own;
 }

@@ -1,5 +1,7 @@
 #include <vorlik/CVarTrie.h>
 
+#include <functional>
+
 namespace vorlik {
 
 // Constant-initialised: no static initialiser can see it before its root exists,
@@ -36,9 +38,35 @@ TrieNode* TrieNode::findOrAddChild(unsigned char c) {
     return node;
 }
 
+namespace {
+
+// The leaves that exact lookups found lately, so that names declared on every
+// frame skip the walk: a fixed table, whatever the number of names. An entry
+// stays right for as long as its trie lives, because a trie only grows and a
+// new leaf never comes before the one a walk found.
+struct FoundLeaf {
+    const CVarTrie* trie = nullptr;
+    TrieNode* leaf = nullptr;
+};
+const std::size_t kFoundSlots = 1024;
+FoundLeaf gFound[kFoundSlots];
+
+FoundLeaf& foundSlot(const std::string& name) {
+    return gFound[std::hash<std::string>()(name) % kFoundSlots];
+}
+
+void forgetFound(const CVarTrie* trie) {
+    for (FoundLeaf& slot : gFound)
+        if (slot.trie == trie)
+            slot = FoundLeaf();
+}
+
+} // namespace
+
 CVarTrie::CVarTrie() : root(new TrieNode(NODE_ROOT)) {}
 
 CVarTrie::~CVarTrie() {
+    forgetFound(this);
     delete root;
     root = nullptr;
 }
@@ -75,8 +103,15 @@ TrieNode* CVarTrie::find(const std::string& name) {
 }
 
 TrieNode* CVarTrie::findLeaf(const std::string& name) {
+    FoundLeaf& slot = foundSlot(name);
+    if (slot.trie == this && slot.leaf->name == name)
+        return slot.leaf;
     TrieNode* node = find(name);
-    return node && node->kind == NODE_LEAF ? node : nullptr;
+    if (!node || node->kind != NODE_LEAF)
+        return nullptr;
+    slot.trie = this;
+    slot.leaf = node;
+    return node;
 }
 
 // Depth first, pre-order, children in creation order; an explicit stack keeps

@@ -1,0 +1,39 @@
+// Shared pieces of the benchmarks.
+#pragma once
+
+#include <vorlik/Console.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlik {
+namespace bench {
+
+// Realistic registry names: "<owner>.<group>.<setting>", 20 owners, 25 groups
+// and 20 settings (10,000 in all), interleaved so that the first n names
+// spread over all owners and groups.
+const std::vector<std::string>& names();
+
+// Registers names()[0..n) in the global registry as floats, if not yet done.
+void ensureRegistered(std::size_t n);
+
+// Live heap bytes of the whole process, counted by the benchmark's own
+// operator new and delete: each block as malloc_usable_size + 8 bytes of
+// chunk header, which is what it costs on glibc.
+std::int64_t liveHeapBytes();
+
+// The console every benchmark shares; made by main on the offscreen context,
+// in a temporary working directory, with the stopwatch clock frozen.
+Console* console();
+void advanceClock(double seconds);
+
+void registerRegistryBenchmarks();
+void registerConsoleBenchmarks();
+void registerPersistenceBenchmarks();
+void registerFrameBenchmarks();
+
+} // namespace bench
+} // namespace vorlik

@@ -1,0 +1,144 @@
+// Console::render at 800x600 on the offscreen context, open, slide-in over:
+//   (a) empty scrollback,
+//   (b) scrollback full of 110-character lines: 36 visible rows (a line of
+//       exactly one row's 110 characters ends in an empty row of its own, so
+//       half of them hold text), and full of 109-character lines: 36 rows that
+//       all hold text,
+//   (c) the floor: the renderer's band and scissor set-up and its background
+//       quad, no text.
+// Each of (a) and (b) is drawn through the fast text path and through the
+// font's per-glyph lists. Every timed frame ends with glFinish, so the GL's
+// work is counted. Counters: x_floor = this frame / the floor, and on the fast
+// path x_faster_than_lists = the same frame through the lists / this one.
+#include "Bench.h"
+
+#include <vorlik/CVar.h>
+
+#include "FastText.h"
+#include "GL.h"
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace vorlik {
+namespace bench {
+
+namespace {
+
+std::map<std::string, double> gSeconds; // per frame, by benchmark, from its last run
+
+std::string lineOf(int length, int seed) {
+    static const char kText[] = "The quick brown fox jumps over the lazy dog; "
+                                "render.shadow.bias = 0.002500 (42 %) [ok] {#7} ";
+    std::string s;
+    for (int i = 0; i < length; ++i)
+        s += kText[(i + seed * 7) % (sizeof kText - 1)];
+    return s;
+}
+
+void fill(Console* c, int lineLength) {
+    c->scrollback.clear();
+    c->scrollOffset = 0;
+    c->commandLine = "render.shadow.bias = 0.0025";
+    for (int i = 0; i < 100 && lineLength > 0; ++i)
+        c->addLine(lineOf(lineLength, i).c_str(), LINE_TEXT);
+}
+
+// The renderer's set-up and background without its text.
+void drawFloor(Console* c) {
+    glPushAttrib(GL_SCISSOR_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    *c->windowWidth = viewport[2];
+    *c->windowHeight = viewport[3];
+    const int w = viewport[2], h = viewport[3];
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glScissor(1, static_cast<GLint>(h - c->height()), w, h);
+    glEnable(GL_SCISSOR_TEST);
+    CVar blend("console.blend", 0.75f);
+    glEnable(GL_BLEND);
+    glBegin(GL_QUADS);
+    glColor4f(0.8f, 0.2f, 0.3f, blend.getFloat());
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(0.0f, static_cast<float>(h - 1));
+    glVertex2f(static_cast<float>(w - 1), static_cast<float>(h - 1));
+    glVertex2f(static_cast<float>(w - 1), 0.0f);
+    glEnd();
+    const int bandHeight = static_cast<int>(c->height());
+    glScissor(1, static_cast<GLint>(h - c->height() + 1), w, bandHeight - 8);
+    glDisable(GL_SCISSOR_TEST);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+template <typename Draw> double timeFrames(benchmark::State& state, Draw draw) {
+    draw(); // composes the fast path's rows before timing, as any earlier frame would
+    glFinish();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        draw();
+        glFinish();
+    }
+    auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(end - start).count() /
+           static_cast<double>(state.iterations());
+}
+
+void floorFrame(benchmark::State& state) {
+    Console* c = console();
+    fill(c, 0);
+    gSeconds["floor"] = timeFrames(state, [c] { drawFloor(c); });
+}
+
+void frame(benchmark::State& state, int lineLength, bool fast) {
+    Console* c = console();
+    fill(c, lineLength);
+    fasttext::setEnabled(fast);
+    const unsigned long composedBefore = fasttext::composedRows();
+    const double seconds = timeFrames(state, [c] { c->render(); });
+    state.counters["rows_composed"] =
+        static_cast<double>(fasttext::composedRows() - composedBefore);
+    fasttext::setEnabled(true);
+    const std::string key = std::to_string(lineLength);
+    gSeconds[key + (fast ? "/fast" : "/lists")] = seconds;
+    if (gSeconds.count("floor"))
+        state.counters["x_floor"] = seconds / gSeconds["floor"];
+    if (fast && gSeconds.count(key + "/lists"))
+        state.counters["x_faster_than_lists"] = gSeconds[key + "/lists"] / seconds;
+}
+
+} // namespace
+
+void registerFrameBenchmarks() {
+    benchmark::RegisterBenchmark("frame/c_floor_band_only", floorFrame)
+        ->Unit(benchmark::kMicrosecond);
+    const struct {
+        const char* name;
+        int lineLength;
+    } kFrames[] = {{"frame/a_empty", 0}, {"frame/b_full_110", 110}, {"frame/b_full_109", 109}};
+    for (const auto& f : kFrames) {
+        const int length = f.lineLength;
+        benchmark::RegisterBenchmark((std::string(f.name) + "/lists").c_str(),
+                                     [length](benchmark::State& s) { frame(s, length, false); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string(f.name) + "/fast").c_str(),
+                                     [length](benchmark::State& s) { frame(s, length, true); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+} // namespace bench
+} // namespace vorlik
