@@ -72,8 +72,8 @@ for target in "${targets[@]}"; do
     slice=$(( left < 120 ? left : 120 ))
     round=$((round + 1))
     if ! "$build/fuzz/fuzz_$target" "$corpus" "${dict[@]}" -max_total_time="$slice" \
-        -max_len="${max_len[$target]}" -detect_leaks=0 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$findings/" >>"$log" 2>&1; then
+        -max_len="${max_len[$target]}" -len_control=0 -detect_leaks=0 -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" >>"$log" 2>&1; then
       echo "fuzz.sh: $target FOUND A PROBLEM in round $round; the input is in $findings/" >&2
       grep -E 'ERROR|runtime error|vorlik fuzz|SUMMARY|Test unit written' "$log" | head -20 >&2
       status=1
