@@ -11,6 +11,8 @@
 //     its enables, texture, colour-buffer, viewport, transform, polygon and
 //     pixel-store state, and leaves the same raster position, colour and list
 //     base as the text routines would.
+//   Disabled inside the push, so restored: lighting, depth test, face culling,
+//     2D texturing.
 //   Left as the console set them: the blend function (GL_SRC_ALPHA,
 //     GL_ONE_MINUS_SRC_ALPHA), the current colour, the current normal (0, 0, 1),
 //     the current raster position and the list base (the font's listBase - 32).
@@ -104,6 +106,10 @@ void Console::render() {
         return;
     glPushAttrib(GL_SCISSOR_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
+    // Hosts commonly leave back-face culling and 2D texturing on; either would
+    // hide the band or paint a host texture over it. Both come back with the pop.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);

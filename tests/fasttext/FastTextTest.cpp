@@ -228,14 +228,14 @@ TEST_F(FastTextTest, DrawsWhatTheListsDraw) {
 }
 
 // What the fast path cannot reproduce it leaves to the lists: with the host's
-// texturing on, bitmap fragments are textured too.
-TEST_F(FastTextTest, LeavesTexturedHostStateToTheLists) {
+// fog on, bitmap fragments are fogged too.
+TEST_F(FastTextTest, LeavesFoggedHostStateToTheLists) {
     fill(console, MIXED);
-    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_FOG);
     const unsigned long before = fasttext::framesDrawn();
     console->render();
     EXPECT_EQ(fasttext::framesDrawn(), before);
-    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_FOG);
     console->render();
     EXPECT_EQ(fasttext::framesDrawn(), before + 1);
 }

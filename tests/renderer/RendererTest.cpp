@@ -528,6 +528,12 @@ TEST_F(RendererTest, StateAfterRenderEqualsBeforeButWhatTheConsoleLeaves) {
         {"much enabled", true, GL_TEXTURE, {0, 0, 800, 600}},
         {"nothing enabled", false, GL_PROJECTION, {10, 20, 640, 480}},
     };
+    // A host texture that would paint the band green if the console drew through it.
+    GLuint hostTexture = 0;
+    const GLubyte green[4] = {0, 255, 0, 255};
+    glGenTextures(1, &hostTexture);
+    glBindTexture(GL_TEXTURE_2D, hostTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gConsole->scrollback.clear();
@@ -559,6 +565,10 @@ TEST_F(RendererTest, StateAfterRenderEqualsBeforeButWhatTheConsoleLeaves) {
             glEnable(GL_LIGHTING);
             glEnable(GL_SCISSOR_TEST);
             glEnable(GL_BLEND);
+            // Culling of the band's winding and 2D texturing, as hosts leave them.
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT_AND_BACK);
+            glEnable(GL_TEXTURE_2D);
         }
         glColor3f(0.1f, 0.2f, 0.3f);
         glNormal3f(1, 0, 0);
@@ -590,9 +600,12 @@ TEST_F(RendererTest, StateAfterRenderEqualsBeforeButWhatTheConsoleLeaves) {
         glDisable(GL_LIGHTING);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
         glMatrixMode(GL_MODELVIEW);
     }
+    glDeleteTextures(1, &hostTexture);
 }
 
 //-----------------------------------------------------------------------------
