@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The Windows demo as a real program: started under Wine on the X display in
+# $DISPLAY, driven by xdotool, judged by its standard output, its exit status
+# and the "cvar.ini" it writes (CR LF line ends) and reads back on its next start.
+# Usage: demo-test.sh <wine> <vorlik-demo.exe> <scratch directory>
+set -uo pipefail
+wine=$1 demo=$2 work=$3
+: "${DISPLAY:?needs an X display}"
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+
+demo_pid=
+start_demo() { # $1: name of the run
+  "$wine" "$demo" >"$1.out" 2>"$1.err" &
+  demo_pid=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vorlik Demo$' 2>/dev/null | head -n 1)
+  if [ -z "$window" ]; then
+    fail "$1: no window \"Vorlik Demo\" appeared"; cat "$1.err" >&2; return 1
+  fi
+  # No window manager: the focus is set directly. The console slides in for a
+  # quarter of a second; keys typed before it is open are lost.
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 1.5
+}
+
+# Waits for the demo to end; sets status (124 when it did not end within 30 s).
+wait_demo() {
+  local i
+  for i in $(seq 1 300); do
+    kill -0 "$demo_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$demo_pid" 2>/dev/null; then
+    kill "$demo_pid"; wait "$demo_pid" 2>/dev/null; status=124
+  else
+    wait "$demo_pid"; status=$?
+  fi
+}
+
+banner=$(printf '%s\r\n' "Vorlik GLUT Example App version 0.500000" \
+  "Written by the vorlik developers" "New releases: see the vorlik project's home page" "" \
+  "PRESS ESCAPE TO EXIT " "(console variables are not saved if this is not done)...")
+records() { # console.blend, triangle.size
+  printf '2 console.overlay 0.750000\r\n2 console.blend %s\r\n1 console.max_lines 200\r\n2 triangle.size %s\r\n' "$1" "$2"
+}
+
+# First run: the console starts open; type an assignment, then Escape.
+if start_demo first; then
+  xdotool type --delay 30 "triangle.size = 2"
+  xdotool key --delay 30 Return Escape
+  wait_demo
+  [ "$status" -eq 0 ] && pass "first run: exit status 0" || fail "first run: exit status $status"
+  # Standard output is in text mode too: the banner with CR LF, nothing else.
+  [ "$(cat first.out)" == "$banner" ] && pass "first run: the banner alone on standard output" ||
+    { fail "first run: standard output differs from the banner"; od -c first.out | head -20 >&2; }
+  if [ "$(cat cvar.ini 2>/dev/null)" == "$(records 0.750000 2.000000)" ]; then
+    pass "first run: cvar.ini holds the typed size, with CR LF line ends"
+  else
+    fail "first run: cvar.ini is not as expected"; od -c cvar.ini 2>&1 | head -20 >&2
+  fi
+  lines=$(wc -l <cvar.ini 2>/dev/null || echo 0)
+  [ "$lines" -gt 0 ] && [ "$(grep -c $'\r$' cvar.ini)" -eq "$lines" ] &&
+    pass "first run: all $lines lines of cvar.ini end in CR LF" || fail "first run: a line without CR LF"
+fi
+
+# Second run: the saved size is read back on Windows; Escape saves it again.
+cp cvar.ini first.ini 2>/dev/null
+if start_demo second; then
+  xdotool key --delay 30 Escape
+  wait_demo
+  [ "$status" -eq 0 ] && pass "second run: exit status 0" || fail "second run: exit status $status"
+  if cmp -s cvar.ini first.ini; then
+    pass "second run: loaded triangle.size 2 and saved the same bytes"
+  else
+    fail "second run: cvar.ini changed (not read back)"; od -c cvar.ini 2>&1 | head -20 >&2
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed; the demo's stderr:" >&2
+  cat ./*.err >&2
+  exit 1
+fi
+echo "windows demo: all checks passed"
