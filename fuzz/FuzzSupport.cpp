@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <unistd.h>
 
 namespace vorlik {
@@ -67,8 +68,10 @@ void installClock() {
 }
 
 void freshRegistry() {
-    delete gCVarTrie.root;
-    gCVarTrie.root = nullptr; // made again, empty, on the next use
+    // The registry's own end and a new start, as at process start: its
+    // destructor frees the nodes and drops whatever refers to them.
+    gCVarTrie.~CVarTrie();
+    new (&gCVarTrie) CVarTrie(CVarTrie::LazyRoot{});
 }
 
 } // namespace fuzz

@@ -23,9 +23,9 @@ void checkGL(const char* where);
 extern double gNow;
 void installClock();
 
-// Drops every name of the registry, as if the process had just started. Only
-// for targets that hold no handle across inputs: the variables themselves stay
-// allocated (the registry never frees them), their names are gone.
+// Ends the registry and starts an empty one, as if the process had just
+// started. Only for targets that hold no handle or node across inputs: the
+// variables themselves stay allocated (the registry never frees them).
 void freshRegistry();
 
 // Reads choices from the input front to back; past the end every read is 0.
