@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         checkConsole();
-        if (++steps % 8 == 0)
+        if (++steps % 16 == 0)
             frame(width, height);
     }
     frame(width, height);

@@ -52,6 +52,9 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 
 declare -A max_len=([loader]=4096 [command_line]=2048 [drawing]=4096)
+# Inputs at full length from the start where a byte costs little; the command
+# line draws a frame every 16 steps, so it grows its inputs gradually.
+declare -A len_control=([loader]=0 [command_line]=100 [drawing]=0)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorlik-fuzz-corpus-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -72,8 +75,8 @@ for target in "${targets[@]}"; do
     slice=$(( left < 120 ? left : 120 ))
     round=$((round + 1))
     if ! "$build/fuzz/fuzz_$target" "$corpus" "${dict[@]}" -max_total_time="$slice" \
-        -max_len="${max_len[$target]}" -len_control=0 -detect_leaks=0 -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" >>"$log" 2>&1; then
+        -max_len="${max_len[$target]}" -len_control="${len_control[$target]}" -detect_leaks=0 \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" >>"$log" 2>&1; then
       echo "fuzz.sh: $target FOUND A PROBLEM in round $round; the input is in $findings/" >&2
       grep -E 'ERROR|runtime error|vorlik fuzz|SUMMARY|Test unit written' "$log" | head -20 >&2
       status=1
