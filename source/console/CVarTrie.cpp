@@ -1,6 +1,7 @@
 #include <vorlik/CVarTrie.h>
 
-#include <functional>
+#include <algorithm>
+#include <cstring>
 
 namespace vorlik {
 
@@ -8,11 +9,74 @@ namespace vorlik {
 // because rootNode() makes the root on first use.
 CVarTrie gCVarTrie{CVarTrie::LazyRoot{}};
 
+void TrieChildren::push_back(TrieNode* child) {
+    const Key key = child->kind == NODE_CHAR ? Key(child->ch) : kLeafKey;
+    if (count_ == 0) {
+        one_ = child;
+        oneKey_ = key;
+        count_ = 1;
+        return;
+    }
+    if (count_ == 1 || count_ == (1u << shift_)) {
+        // Move into a block of twice the room (four for the inline child).
+        const unsigned shift = count_ == 1 ? 2 : shift_ + 1;
+        const std::size_t capacity = std::size_t(1) << shift;
+        Key* blockKeys =
+            static_cast<Key*>(::operator new(capacity*(sizeof(Key) + sizeof(TrieNode*))));
+        auto block = reinterpret_cast<TrieNode**>(blockKeys + capacity);
+        std::copy(begin(), end(), block);
+        std::copy(keys(), keys() + count_, blockKeys);
+        std::fill(blockKeys + count_, blockKeys + capacity, kNoKey);
+        if (count_ > 1)
+            ::operator delete(const_cast<Key*>(keys()));
+        many_ = block;
+        shift_ = static_cast<std::uint8_t>(shift);
+    }
+    many_[count_] = child;
+    (reinterpret_cast<Key*>(many_) - (1u << shift_))[count_] = key;
+    ++count_;
+}
+
+void TrieChildren::clear() {
+    if (count_ > 1)
+        ::operator delete(const_cast<Key*>(keys()));
+    one_ = nullptr;
+    count_ = 0;
+    oneKey_ = kNoKey;
+    shift_ = 0;
+}
+
+// Compares four 16-bit keys per 64-bit word: a lane that equals the key
+// becomes zero, and the lowest zero lane is the first match in creation
+// order (a borrow can only mark lanes above a true zero). The block's
+// capacity is a multiple of four and its unused slots match nothing.
+TrieNode* TrieChildren::scan(Key key) const {
+    const Key* k = keys();
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const std::uint64_t ones = 0x0001000100010001ull;
+    const std::uint64_t highs = 0x8000800080008000ull;
+    const std::uint64_t pattern = ones * key;
+    for (std::uint32_t i = 0; i < count_; i += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, k + i, sizeof word);
+        const std::uint64_t x = word ^ pattern;
+        const std::uint64_t zero = (x - ones) & ~x & highs;
+        if (zero)
+            return many_[i + static_cast<std::uint32_t>(__builtin_ctzll(zero)) / 16];
+    }
+#else
+    for (std::uint32_t i = 0; i < count_; ++i)
+        if (k[i] == key)
+            return many_[i];
+#endif
+    return nullptr;
+}
+
 // Iterative, so that a name of any length (one node per byte) cannot exhaust
 // the stack: every node is emptied of its children before it is deleted.
 TrieNode::~TrieNode() {
-    std::vector<TrieNode*> pending;
-    pending.swap(children);
+    std::vector<TrieNode*> pending(children.begin(), children.end());
+    children.clear();
     while (!pending.empty()) {
         TrieNode* node = pending.back();
         pending.pop_back();
@@ -20,13 +84,6 @@ TrieNode::~TrieNode() {
         node->children.clear();
         delete node;
     }
-}
-
-TrieNode* TrieNode::findChild(unsigned char c) const {
-    for (TrieNode* child : children)
-        if (child->kind == NODE_CHAR && child->ch == c)
-            return child;
-    return nullptr;
 }
 
 TrieNode* TrieNode::findOrAddChild(unsigned char c) {
@@ -38,35 +95,9 @@ TrieNode* TrieNode::findOrAddChild(unsigned char c) {
     return node;
 }
 
-namespace {
-
-// The leaves that exact lookups found lately, so that names declared on every
-// frame skip the walk: a fixed table, whatever the number of names. An entry
-// stays right for as long as its trie lives, because a trie only grows and a
-// new leaf never comes before the one a walk found.
-struct FoundLeaf {
-    const CVarTrie* trie = nullptr;
-    TrieNode* leaf = nullptr;
-};
-const std::size_t kFoundSlots = 1024;
-FoundLeaf gFound[kFoundSlots];
-
-FoundLeaf& foundSlot(const std::string& name) {
-    return gFound[std::hash<std::string>()(name) % kFoundSlots];
-}
-
-void forgetFound(const CVarTrie* trie) {
-    for (FoundLeaf& slot : gFound)
-        if (slot.trie == trie)
-            slot = FoundLeaf();
-}
-
-} // namespace
-
 CVarTrie::CVarTrie() : root(new TrieNode(NODE_ROOT)) {}
 
 CVarTrie::~CVarTrie() {
-    forgetFound(this);
     delete root;
     root = nullptr;
 }
@@ -96,22 +127,14 @@ TrieNode* CVarTrie::find(const std::string& name) {
         if (!node)
             return nullptr;
     }
-    for (TrieNode* child : node->children)
-        if (child->kind == NODE_LEAF)
-            return child;
+    if (TrieNode* leaf = node->children.firstLeaf())
+        return leaf;
     return node;
 }
 
 TrieNode* CVarTrie::findLeaf(const std::string& name) {
-    FoundLeaf& slot = foundSlot(name);
-    if (slot.trie == this && slot.leaf->name == name)
-        return slot.leaf;
     TrieNode* node = find(name);
-    if (!node || node->kind != NODE_LEAF)
-        return nullptr;
-    slot.trie = this;
-    slot.leaf = node;
-    return node;
+    return node && node->kind == NODE_LEAF ? node : nullptr;
 }
 
 // Depth first, pre-order, children in creation order; an explicit stack keeps
@@ -127,7 +150,8 @@ std::vector<TrieNode*> CVarTrie::collectLeaves(TrieNode* start) const {
         if (node->kind == NODE_LEAF)
             leaves.push_back(node);
         else
-            pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+            for (auto it = node->children.end(); it != node->children.begin();)
+                pending.push_back(*--it);
     }
     return leaves;
 }
