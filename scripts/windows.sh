@@ -119,6 +119,9 @@ if [ ! -f "$WINEPREFIX/.vorlik-ready" ]; then
   # Wine has no Courier New, the console's face; Liberation Mono has its metrics.
   $wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ \
     /d 'Liberation Mono' /f >/dev/null 2>&1
+  # A crashing test ends at once instead of waiting in Wine's debugger.
+  $wine64 reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
+    /f >/dev/null 2>&1 || true
   wineserver -w
   touch "$WINEPREFIX/.vorlik-ready"
 fi
