@@ -69,11 +69,13 @@ fi
 
 # Second run: the saved size is read back on Windows; Escape saves it again.
 cp cvar.ini first.ini 2>/dev/null
+inode=$(stat -c %i cvar.ini 2>/dev/null)
 if start_demo second; then
   xdotool key --delay 30 Escape
   wait_demo
   [ "$status" -eq 0 ] && pass "second run: exit status 0" || fail "second run: exit status $status"
-  if cmp -s cvar.ini first.ini; then
+  # The save replaces the file, so a new inode shows that it was written.
+  if [ "$(stat -c %i cvar.ini 2>/dev/null)" != "$inode" ] && cmp -s cvar.ini first.ini; then
     pass "second run: loaded triangle.size 2 and saved the same bytes"
   else
     fail "second run: cvar.ini changed (not read back)"; od -c cvar.ini 2>&1 | head -20 >&2
