@@ -20,3 +20,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzzing (bounded runs on top of the seed corpora)"
+scripts/fuzz.sh --ci
+
+echo "== windows (cross-built with mingw-w64, run under Wine)"
+scripts/windows.sh

@@ -42,6 +42,23 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # ---- freeglut for Windows, from Debian's source package -----------------------
+# The URI of the system's apt source for the main archive of this release
+# (deb822 .sources files first, then the one-line sources.list format).
+system_mirror() {
+  local codename=$1 f uri
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    uri=$(awk -v c="$codename" '
+      /^[[:space:]]*$/ { if (uri != "" && suite) { print uri; exit } uri=""; suite=0; next }
+      /^URIs:/ { uri=$2 }
+      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == c) suite=1 }
+      END { if (uri != "" && suite) print uri }' "$f" | head -n 1)
+    [ -n "$uri" ] && { echo "$uri"; return 0; }
+  done
+  [ -f /etc/apt/sources.list ] &&
+    awk -v c="$codename" '$1 == "deb" && $0 ~ (" " c " ") { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:/) { print $i; exit } }' /etc/apt/sources.list | head -n 1
+}
+
 freeglut_build() {
   local apt src
   apt=$(mktemp -d)
@@ -49,7 +66,12 @@ freeglut_build() {
   mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
   # Debian's source index for this one download only: the system's sources,
   # lists and caches stay as they are.
-  echo "deb-src http://deb.debian.org/debian bookworm main" >"$apt/sources.list"
+  # The mirror and release are the system's own, as its apt sources name them.
+  local codename mirror
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  mirror=$(system_mirror "$codename")
+  [ -n "$mirror" ] || { echo "vorlik: no Debian mirror found in the apt sources" >&2; return 1; }
+  echo "deb-src $mirror $codename main" >"$apt/sources.list"
   local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
               -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -qq)
   [ "$(id -u)" -eq 0 ] && opts+=(-o "APT::Sandbox::User=root")
