@@ -24,5 +24,8 @@ ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs"
 echo "== fuzzing (bounded runs on top of the seed corpora)"
 scripts/fuzz.sh --ci
 
+echo "== the demo under valgrind memcheck (a scripted session on Xvfb)"
+scripts/valgrind-demo.sh
+
 echo "== windows (cross-built with mingw-w64, run under Wine)"
 scripts/windows.sh

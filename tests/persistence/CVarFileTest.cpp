@@ -315,6 +315,25 @@ TEST_F(CVarFile, SaveThatCannotCompleteLeavesEverythingAlone) {
     EXPECT_EQ(v.getInt(), 12);
 }
 
+// A save killed part-way leaves its temporary "cvar.ini.tmp" behind: the next
+// save replaces it and leaves none. A link planted under that name is removed,
+// never written through.
+TEST_F(CVarFile, StrayTemporaryIsReplacedAndNeverFollowed) {
+    CVar v("save.stray.value", 5);
+    writeFile("cvar.ini.tmp", "half a record from a killed save");
+    saveCVars();
+    EXPECT_EQ(directoryEntries(), std::vector<std::string>{"cvar.ini"});
+    EXPECT_NE(readFile("cvar.ini").find("1 save.stray.value 5\n"), std::string::npos);
+#ifndef _WIN32
+    writeFile("victim", "untouched");
+    std::filesystem::create_symlink("victim", "cvar.ini.tmp");
+    saveCVars();
+    EXPECT_EQ(readFile("victim"), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink("cvar.ini.tmp"));
+    EXPECT_NE(readFile("cvar.ini").find("1 save.stray.value 5\n"), std::string::npos);
+#endif
+}
+
 // Two fresh processes: the first sets values and saves, the second only loads
 // and saves. Both files must be the same bytes.
 class RoundTrip : public TempDirTest {

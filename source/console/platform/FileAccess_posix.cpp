@@ -52,8 +52,12 @@ mode_t modeFor(const char* path) {
 } // namespace
 
 bool replaceFile(const char* path, const std::string& bytes) {
-    std::string temp = std::string(path) + ".XXXXXX";
-    int fd = ::mkstemp(&temp[0]); // a new file of our own: no clash, no link followed
+    // One temporary name, so a save killed part-way leaves at most one stray
+    // file, which the next save replaces. It is unlinked first and created
+    // exclusively: a link planted under that name is removed, never followed.
+    const std::string temp = std::string(path) + ".tmp";
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = ::fchmod(fd, modeFor(path)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
