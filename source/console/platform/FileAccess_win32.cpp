@@ -32,18 +32,6 @@ bool readFile(const char* path, std::string* bytes) {
 
 namespace {
 
-// The directory part of `path`, "." when it has none: the temporary file must
-// lie on the same volume, or the move would be a copy.
-std::string directoryOf(const char* path) {
-    std::string p(path);
-    std::string::size_type slash = p.find_last_of("/\\");
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0 || (slash == 2 && p[1] == ':'))
-        return p.substr(0, slash + 1); // a root keeps its separator
-    return p.substr(0, slash);
-}
-
 // Writes the bytes to the file, in text mode, and asks for them on disk.
 bool writeText(const char* path, const std::string& bytes) {
     std::FILE* file = std::fopen(path, "wt");
@@ -59,14 +47,15 @@ bool writeText(const char* path, const std::string& bytes) {
 } // namespace
 
 bool replaceFile(const char* path, const std::string& bytes) {
-    char temp[MAX_PATH];
-    // Makes a new, empty file of a unique name in that directory.
-    if (GetTempFileNameA(directoryOf(path).c_str(), "vor", 0, temp) == 0)
-        return false;
-    bool ok = writeText(temp, bytes) &&
-              MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    // One temporary name, so a save killed part-way leaves at most one stray
+    // file, which the next save replaces.
+    const std::string temp = std::string(path) + ".tmp";
+    DeleteFileA(temp.c_str());
+    bool ok =
+        writeText(temp.c_str(), bytes) &&
+        MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!ok)
-        DeleteFileA(temp);
+        DeleteFileA(temp.c_str());
     return ok;
 }
 
