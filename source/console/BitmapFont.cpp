@@ -2,6 +2,7 @@
 
 #include "FastText.h"
 #include "GL.h"
+#include "WindowRaster.h"
 #include "platform/GlyphLists.h"
 
 #include <climits>
@@ -9,6 +10,28 @@
 #include <cstdio>
 
 namespace vorlik {
+
+int pixelBefore(int v) {
+    return v > INT_MIN ? v - 1 : v;
+}
+
+void setWindowRasterPos(int x, int y) {
+    glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    // A zero-sized viewport at (x - 1, y - 1) maps the centre of the clip
+    // volume to that pixel: the position is valid wherever the pixel lies.
+    glViewport(pixelBefore(x), pixelBefore(y), 0, 0);
+    glRasterPos4f(0.0f, 0.0f, 0.0f, 1.0f);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
 
 namespace {
 
@@ -32,29 +55,9 @@ void callGlyphs(const char* text, std::size_t length) {
     }
 }
 
-// One pixel left of or below v; INT_MIN has none, and stays where it is.
-int pixelBefore(int v) {
-    return v > INT_MIN ? v - 1 : v;
-}
-
 void windowPosText(BitmapFont* font, int x, int y, const char* text, std::size_t length) {
     glDisable(GL_DEPTH_TEST);
-    glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    // A zero-sized viewport at (x - 1, y - 1) maps the centre of the clip
-    // volume to that pixel: the position is valid wherever the pixel lies.
-    glViewport(pixelBefore(x), pixelBefore(y), 0, 0);
-    glRasterPos4f(0.0f, 0.0f, 0.0f, 1.0f);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glPopAttrib();
-
+    setWindowRasterPos(x, y);
     glPushAttrib(GL_LIST_BIT);
     glListBase(font->listBase - 32);
     callGlyphs(text, length);

@@ -19,6 +19,7 @@
 // routines would leave: the colour and raster position of the last call, and
 // the list base when a printRasterPos call was among them.
 #include "FastText.h"
+#include "WindowRaster.h"
 
 #include <algorithm>
 #include <climits>
@@ -88,12 +89,6 @@ FontText* fontText(const BitmapFont* font) {
 
 bool inRange(unsigned char c) {
     return c >= kFirstChar && c < kFirstChar + kGlyphCount;
-}
-
-// One pixel left of or below v, as printWindowPos places the prompt; INT_MIN
-// has none, and stays where it is.
-int pixelBefore(int v) {
-    return v > INT_MIN ? v - 1 : v;
 }
 
 int floorToInt(float v) {
@@ -351,23 +346,6 @@ void drawQuads(const FontText* ft, const Piece* pieces) {
     glPopMatrix();
 }
 
-// The raster position printWindowPos sets, at window pixel (x - 1, y - 1).
-void windowRasterPos(int x, int y) {
-    glPushAttrib(GL_TRANSFORM_BIT | GL_VIEWPORT_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glViewport(pixelBefore(x), pixelBefore(y), 0, 0);
-    glRasterPos4f(0.0f, 0.0f, 0.0f, 1.0f);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glPopAttrib();
-}
-
 // Moves the raster position as the glyphs of the text would, one advance
 // after another, in as few calls as give the same floats.
 void advanceRaster(const FontText* ft, const Piece& p) {
@@ -400,7 +378,7 @@ void advanceRaster(const FontText* ft, const Piece& p) {
 // Sets the raster position as the routine would.
 void setRaster(const Piece& p) {
     if (p.windowPos)
-        windowRasterPos(p.x, p.y);
+        setWindowRasterPos(p.x, p.y);
     else
         glRasterPos2f(static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y));
 }
