@@ -17,37 +17,25 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$demo"
 fi
 
-xvfb="" demo_pid=""
-dfile=$(mktemp)
+source "$root/scripts/xvfb.sh"
+xvfb_pid="" demo_pid=""
+state=$(mktemp -d)
 cleanup() {
   if [ -n "$demo_pid" ]; then kill "$demo_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
-  rm -f "$dfile"
+  rm -rf "$state"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Xvfb picks a display number nobody holds (no /tmp/.X<n>-lock) and writes it
-# to file descriptor 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$dfile" ] && break
-  sleep 0.1
-done
-n=$(head -1 "$dfile")
-if [ -z "$n" ]; then
-  echo "vorlik: could not start Xvfb" >&2
-  exit 1
-fi
-export DISPLAY=":$n"
+start_xvfb "$state" || { echo "vorlik: could not start Xvfb" >&2; exit 1; }
 echo "vorlik: no DISPLAY; running the demo on the virtual X display $DISPLAY (Xvfb)" >&2
 
 "$demo" &
 demo_pid=$!
-if ! timeout 30 xdotool search --sync --onlyvisible --name '^Vorlik Demo$' >/dev/null; then
+if [ -z "$(demo_window)" ]; then
   echo "vorlik: the demo's window did not appear" >&2
   exit 1
 fi

@@ -11,10 +11,11 @@ cmake --build build/demo -j 4 --target vorlik-demo >&2
 demo=$root/build/demo/source/demo/vorlik-demo
 
 work=$(mktemp -d) # no "cvar.ini": every variable starts at its default
-xvfb="" demo_pid=""
+source "$root/scripts/xvfb.sh"
+xvfb_pid="" demo_pid=""
 cleanup() {
   if [ -n "$demo_pid" ]; then kill "$demo_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -22,20 +23,11 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Xvfb picks a free display itself and names it on file descriptor 3 once ready.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "vorlik: could not start Xvfb" >&2; exit 1; }
-DISPLAY=":$(head -1 "$work/display")"
-export DISPLAY
+start_xvfb "$work" || { echo "vorlik: could not start Xvfb" >&2; exit 1; }
 
 (cd "$work" && exec "$demo" >/dev/null) &
 demo_pid=$!
-win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vorlik Demo$' | head -1)
+win=$(demo_window)
 [ -n "$win" ] || { echo "vorlik: the demo's window did not appear" >&2; exit 1; }
 xdotool windowfocus "$win" # no window manager: focus the window directly
 sleep 1.5                  # the console slides in over 0.75 s

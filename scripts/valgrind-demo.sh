@@ -32,22 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display nobody uses: the first number without a lock file whose server
-# comes up.
-for n in $(seq 120 220); do
-  [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-  Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 50); do
-    xdpyinfo -display :$n >/dev/null 2>&1 && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  if xdpyinfo -display :$n >/dev/null 2>&1; then export DISPLAY=:$n; break; fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "valgrind-demo.sh: no Xvfb display came up" >&2; exit 1; }
+source "$root/scripts/xvfb.sh"
+start_xvfb "$work" || { echo "valgrind-demo.sh: no Xvfb display came up" >&2; exit 1; }
 echo "== Xvfb on $DISPLAY; the demo under memcheck (slow: generous waits)"
 
 cd "$work"
