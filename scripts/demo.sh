@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/packages.sh demo
-cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=OFF >/dev/null
+cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=OFF -DVORLIK_BENCH=OFF >/dev/null
 cmake --build build/demo -j 4 --target vorlik-demo >&2
 demo=$root/build/demo/source/demo/vorlik-demo
 mkdir -p run

@@ -106,7 +106,7 @@ fi
 # ---- the library, the demo and the tests -------------------------------------
 step "cross-build (library, vorlik-demo.exe, tests)"
 cmake -S . -B "$out/vorlik" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVORLIK_WINDOWS_DEPS="$deps" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=ON -DVORLIK_DEMO=ON >"$out/configure.log" ||
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=ON -DVORLIK_DEMO=ON -DVORLIK_BENCH=OFF >"$out/configure.log" ||
   { cat "$out/configure.log"; exit 1; }
 grep "^-- Windows:" "$out/configure.log" || true
 cmake --build "$out/vorlik" -j "$jobs"
