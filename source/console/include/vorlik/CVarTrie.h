@@ -122,14 +122,15 @@ public:
 
     TrieNode* rootNode(); // the root, made on first use
 
-    void insert(const std::string& name,
-                CVar* cvar); // appends a leaf; does not check for duplicates
-    TrieNode*
-    find(const std::string& name); // the leaf, the prefix's node, the root for "", or null
-    TrieNode*
-    findLeaf(const std::string& name); // the leaf of exactly this name, or null ("" never)
-    std::vector<TrieNode*>
-    collectLeaves(TrieNode* start) const; // leaves below start, pre-order, creation order
+    // Appends a leaf for the name; does not check whether it is registered.
+    void insert(const std::string& name, CVar* cvar);
+    // The leaf of the name, the node its bytes reach when it is only a prefix,
+    // the root for "", or null when some byte leaves the registered paths.
+    TrieNode* find(const std::string& name);
+    // The leaf of exactly this name, or null ("" never has one).
+    TrieNode* findLeaf(const std::string& name);
+    // Every leaf below start, depth first, children in creation order.
+    std::vector<TrieNode*> collectLeaves(TrieNode* start) const;
 };
 
 // The one registry of the process. Usable from any static initialiser; it frees
