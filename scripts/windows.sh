@@ -71,7 +71,12 @@ freeglut_build() {
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
   mirror=$(system_mirror "$codename")
   [ -n "$mirror" ] || { echo "vorlik: no Debian mirror found in the apt sources" >&2; return 1; }
-  echo "deb-src $mirror $codename main" >"$apt/sources.list"
+  # apt checks what it downloads against the archive's signed index (the
+  # system's Debian keyring), so the sources are verified before they build;
+  # dpkg-source's own note about the maintainer's signature is only that.
+  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg signed=""
+  [ -f "$keyring" ] && signed="[signed-by=$keyring] "
+  echo "deb-src $signed$mirror $codename main" >"$apt/sources.list"
   local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
               -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -qq)
   [ "$(id -u)" -eq 0 ] && opts+=(-o "APT::Sandbox::User=root")
