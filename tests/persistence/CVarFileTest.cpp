@@ -177,21 +177,21 @@ TEST_F(CVarFile, LoaderReadsTokensWhateverTheLayout) {
         const std::string prefix = "load.case" + std::to_string(index++) + ".";
         writeFile("cvar.ini", expand(c.file, prefix));
         loadCVars();
-        for (const std::string& spec : c.ints) {
-            std::string name = prefix + spec.substr(0, spec.find('='));
+        for (const std::string& entry : c.ints) {
+            std::string name = prefix + entry.substr(0, entry.find('='));
             SCOPED_TRACE(name);
             CVar* v = registered(name);
             ASSERT_NE(v, nullptr);
             EXPECT_EQ(v->type, CVAR_INT);
-            EXPECT_EQ(v->getInt(), std::stoi(spec.substr(spec.find('=') + 1)));
+            EXPECT_EQ(v->getInt(), std::stoi(entry.substr(entry.find('=') + 1)));
         }
-        for (const std::string& spec : c.floats) {
-            std::string name = prefix + spec.substr(0, spec.find('='));
+        for (const std::string& entry : c.floats) {
+            std::string name = prefix + entry.substr(0, entry.find('='));
             SCOPED_TRACE(name);
             CVar* v = registered(name);
             ASSERT_NE(v, nullptr);
             EXPECT_EQ(v->type, CVAR_FLOAT);
-            EXPECT_FLOAT_EQ(v->getFloat(), std::stof(spec.substr(spec.find('=') + 1)));
+            EXPECT_FLOAT_EQ(v->getFloat(), std::stof(entry.substr(entry.find('=') + 1)));
         }
         for (const std::string& suffix : c.missing)
             EXPECT_FALSE(cvarExists(prefix + suffix)) << prefix + suffix;
