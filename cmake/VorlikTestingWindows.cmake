@@ -21,11 +21,6 @@ list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
 
 set(VORLIK_WINDOWS_SKIP_TESTS "" CACHE STRING "Tests not built for Windows")
 
-# The fast text path draws from glyph images, which the Windows glyph source
-# does not hand over: there the console draws list by list, and the renderer's
-# tests cover that.
-set(VORLIK_WINDOWS_NOT_FOR_WINDOWS fasttext_test)
-
 # The round trip starts its helper through the shell with a single-quoted path,
 # which cmd.exe does not read; the Windows demo test restarts a real program.
 set(VORLIK_WINDOWS_SKIP_CASES_persistence_test "RoundTrip.*")
@@ -52,10 +47,6 @@ function(vorlik_windows_test_skipped name out)
   set(${out} TRUE PARENT_SCOPE)
   if(name IN_LIST VORLIK_WINDOWS_SKIP_TESTS)
     _vorlik_windows_skip(${name} "listed in VORLIK_WINDOWS_SKIP_TESTS")
-    return()
-  endif()
-  if(name IN_LIST VORLIK_WINDOWS_NOT_FOR_WINDOWS)
-    _vorlik_windows_skip(${name} "needs glyph images, which the Windows glyph source does not give")
     return()
   endif()
   foreach(lib ${ARG_LIBS})

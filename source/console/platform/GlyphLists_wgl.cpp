@@ -3,6 +3,9 @@
 
 #include "../GL.h" // <windows.h> first, then the GL headers
 
+#include <cstddef>
+#include <vector>
+
 namespace vorlik {
 namespace platform {
 
@@ -70,6 +73,58 @@ bool compileGlyphs(HDC dc, unsigned listBase) {
     return true;
 }
 
+// The image and placement the list of c draws, as wglUseFontBitmaps compiles
+// it: GDI's 1-bit bitmap, rows top-down and each padded to 4 bytes, turned
+// bottom-up and packed to the byte; the origin gmptGlyphOrigin.x left of the
+// image and gmptGlyphOrigin.y below its top row; the advance the cell's. A
+// glyph without an image is the empty bitmap compileEmptyGlyph compiles. False
+// when GDI's answer is not one the lists can have been made from.
+bool glyphImage(HDC dc, int c, GlyphImage* image) {
+    GLYPHMETRICS metrics;
+    DWORD size = GetGlyphOutlineA(dc, c, GGO_BITMAP, &metrics, 0, nullptr, &kIdentity);
+    if (size == GDI_ERROR)
+        return false;
+    *image = GlyphImage();
+    image->xmove = static_cast<float>(metrics.gmCellIncX);
+    image->ymove = static_cast<float>(metrics.gmCellIncY);
+    if (size == 0)
+        return true;
+    const int width = static_cast<int>(metrics.gmBlackBoxX);
+    const int height = static_cast<int>(metrics.gmBlackBoxY);
+    const std::size_t pitch = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+    if (width <= 0 || height <= 0 || size != pitch * static_cast<std::size_t>(height))
+        return false;
+    std::vector<unsigned char> gdi(size);
+    GLYPHMETRICS again;
+    if (GetGlyphOutlineA(dc, c, GGO_BITMAP, &again, size, gdi.data(), &kIdentity) == GDI_ERROR ||
+        again.gmBlackBoxX != metrics.gmBlackBoxX || again.gmBlackBoxY != metrics.gmBlackBoxY ||
+        again.gmptGlyphOrigin.x != metrics.gmptGlyphOrigin.x ||
+        again.gmptGlyphOrigin.y != metrics.gmptGlyphOrigin.y ||
+        again.gmCellIncX != metrics.gmCellIncX || again.gmCellIncY != metrics.gmCellIncY)
+        return false;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    image->width = width;
+    image->height = height;
+    image->xorig = static_cast<float>(-metrics.gmptGlyphOrigin.x);
+    image->yorig = static_cast<float>(height - metrics.gmptGlyphOrigin.y);
+    image->bits.resize(rowBytes * height);
+    for (int r = 0; r < height; ++r)
+        for (std::size_t b = 0; b < rowBytes; ++b)
+            image->bits[(height - 1 - r) * rowBytes + b] = gdi[r * pitch + b];
+    return true;
+}
+
+// Hands the console the image of every list, or none at all when any one of
+// them cannot be had: the console then draws list by list.
+void supplyImages(HDC dc) {
+    std::vector<GlyphImage> images(96);
+    for (int c = 32; c < 128; ++c)
+        if (!glyphImage(dc, c, &images[c - 32]))
+            return;
+    for (int c = 32; c < 128; ++c)
+        supplyGlyphImage(static_cast<unsigned char>(c), images[c - 32]);
+}
+
 } // namespace
 
 bool buildGlyphLists(const std::string& face, int size, unsigned listBase) {
@@ -83,7 +138,19 @@ bool buildGlyphLists(const std::string& face, int size, unsigned listBase) {
         return false;
     }
     HGDIOBJ replaced = SelectObject(dc, font);
+    // The images are copied into the lists at compile time, under these unpack
+    // rules (wglUseFontBitmaps sets the alignment of GDI's rows itself); the
+    // caller's rules come back afterwards.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
     bool built = compileGlyphs(dc, listBase);
+    glPopClientAttrib();
+    if (built)
+        supplyImages(dc);
     SelectObject(dc, replaced);
     DeleteObject(font);
     ReleaseDC(window, dc);
