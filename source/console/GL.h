@@ -2,13 +2,7 @@
 #pragma once
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h> // the Windows GL headers need its declarations first
+#include "platform/Windows.h" // the Windows GL headers need its declarations first
 #endif
 
 #include <GL/gl.h>

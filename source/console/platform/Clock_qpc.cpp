@@ -1,13 +1,7 @@
 // Moments from the Windows performance counter.
 #include "Clock.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "Windows.h"
 
 namespace vorlik {
 namespace platform {

@@ -2,13 +2,7 @@
 // mode, so the file on disk has CR LF line ends and the bytes in memory LF.
 #include "FileAccess.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "Windows.h"
 
 #include <cstdio>
 #include <io.h>

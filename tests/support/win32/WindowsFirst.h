@@ -3,13 +3,7 @@
 // "far", so that tests may use those words as names (a colour "near" another).
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/Windows.h"
 
 #undef near
 #undef far
