@@ -18,19 +18,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 source "$root/scripts/xvfb.sh"
-xvfb_pid="" demo_pid=""
-state=$(mktemp -d)
-cleanup() {
-  if [ -n "$demo_pid" ]; then kill "$demo_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$state"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-start_xvfb "$state" || { echo "vorlik: could not start Xvfb" >&2; exit 1; }
+on_xvfb "$(mktemp -d)"
 echo "vorlik: no DISPLAY; running the demo on the virtual X display $DISPLAY (Xvfb)" >&2
 
 "$demo" &

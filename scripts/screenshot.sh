@@ -12,18 +12,7 @@ demo=$root/build/demo/source/demo/vorlik-demo
 
 work=$(mktemp -d) # no "cvar.ini": every variable starts at its default
 source "$root/scripts/xvfb.sh"
-xvfb_pid="" demo_pid=""
-cleanup() {
-  if [ -n "$demo_pid" ]; then kill "$demo_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-start_xvfb "$work" || { echo "vorlik: could not start Xvfb" >&2; exit 1; }
+on_xvfb "$work"
 
 (cd "$work" && exec "$demo" >/dev/null) &
 demo_pid=$!

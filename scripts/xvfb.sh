@@ -5,6 +5,8 @@
 #                  clients), sets xvfb_pid and exports DISPLAY. DIR keeps the
 #                  display number. Returns non-zero when no server came up.
 # demo_window      waits up to 30 s for the demo's window and prints its id.
+# on_xvfb DIR      what the demo scripts share: on exit or interrupt, stops the
+#                  demo ($demo_pid) and Xvfb and removes DIR; then start_xvfb DIR.
 
 start_xvfb() {
   local file=$1/xvfb-display
@@ -21,4 +23,16 @@ start_xvfb() {
 
 demo_window() {
   timeout 30 xdotool search --sync --onlyvisible --name '^Vorlik Demo$' | head -1
+}
+
+on_xvfb() {
+  xvfb_pid="" demo_pid=""
+  scratch=$1
+  trap 'if [ -n "$demo_pid" ]; then kill "$demo_pid" 2>/dev/null || true; fi
+        if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+        wait 2>/dev/null || true
+        rm -rf "$scratch"' EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  start_xvfb "$scratch" || { echo "vorlik: could not start Xvfb" >&2; exit 1; }
 }
