@@ -25,6 +25,10 @@ ConsoleBase::~ConsoleBase() {
 }
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault)
+    : Console(width, height, fontSizeArg, overlayDefault, ConsoleRenderer::Automatic) {}
+
+Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
+                 ConsoleRenderer /*renderer*/)
     : ConsoleBase(this), overlay(), open(true), sliding(true), windowWidth(width),
       windowHeight(height), fontSize(std::max(1, fontSizeArg)), font(nullptr), scrollOffset(0),
       historyIndex(0), ownsSizeCells(false) {
@@ -58,6 +62,24 @@ Console::~Console() {
         delete windowHeight;
     }
     // overlay is destroyed next (its cell stays registered); ~ConsoleBase clears gConsole last.
+}
+
+void Console::enableExtendedMode() {
+    if (extended)
+        return;
+    extended = true;
+}
+
+std::string Console::promptText() const {
+    return "] " + commandLine;
+}
+
+std::size_t Console::promptCursorColumn() const {
+    return 2 + commandLine.size() - std::min(cursorFromEnd, commandLine.size());
+}
+
+bool Console::scrollMarkerShown() const {
+    return extended && scrollOffset > 0;
 }
 
 void Console::addLine(const char* text, int flags) {

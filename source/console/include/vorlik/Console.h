@@ -54,6 +54,11 @@ struct ConsoleColor {
 
 class Console;
 
+// Which renderer draws the console. Automatic picks from the current context:
+// the fixed-function renderer on a compatibility context, the shader renderer
+// on a core-profile or OpenGL ES context.
+enum class ConsoleRenderer { Automatic, FixedFunction, Shader };
+
 // The one console, from the first step of its construction to the last step of
 // its destruction; null otherwise. Delete the console through it.
 extern Console* gConsole;
@@ -87,11 +92,21 @@ public:
     int historyIndex;           // 0 editing; n while the n-th newest command is shown
     std::string commandLine;    // the line being edited
     std::deque<ConsoleLine> scrollback; // index 0 the newest; at most 100 lines
+    std::size_t cursorFromEnd = 0; // characters between the cursor and the end of commandLine
+                                   // (0: at the end, so a line assigned from outside finds it there)
+    bool extended = false;         // extended mode is on (see enableExtendedMode)
 
     // Needs a current GL context. Null width or height: the console keeps cells
     // of its own, filled from the viewport. Loads "cvar.ini". Create with new.
     Console(int* width, int* height, int fontSize, float overlayDefault);
+    Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer);
     ~Console() override; // writes "cvar.ini" first; frees the font and its own cells
+
+    // Extended mode: the features that change what the console shows or saves
+    // beyond its first form (new built-ins, variables and files of its own, the
+    // scrolled-back marker, the history of earlier runs). Off until the host
+    // calls this once, right after construction; a second call does nothing.
+    void enableExtendedMode();
 
     // Output. Formats come from code only: show user text with addLine or "%s".
     void addLine(const char* text, int flags); // newest line; drops the oldest past 100
@@ -125,6 +140,11 @@ public:
     void drawLines(); // the prompt and the scrollback; called by render
     double height();  // band height in pixels, with the slide-in
     bool cursorOn();  // blink phase
+
+    // What the prompt row shows, for the renderers.
+    std::string promptText() const;         // "] " and commandLine, without the cursor
+    std::size_t promptCursorColumn() const; // characters of promptText() before the cursor
+    bool scrollMarkerShown() const;         // extended mode, scrolled back: the marker row shows
 
 private:
     bool ownsSizeCells; // the size cells were allocated by the constructor
