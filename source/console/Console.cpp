@@ -70,6 +70,12 @@ void Console::enableExtendedMode() {
     extended = true;
 }
 
+void Console::setFontSize(int pixels) {
+    fontSize = std::max(1, pixels);
+    delete font;
+    font = new BitmapFont("Courier New", fontSize);
+}
+
 std::string Console::promptText() const {
     return "] " + commandLine;
 }

@@ -39,6 +39,10 @@ void Console::processKey(char key) {
     scrollOffset = 0;
 }
 
+void Console::processKey(ConsoleKey, int) {}
+
+void Console::paste(const std::string&) {}
+
 std::string Console::historyLine(int n) {
     if (n <= 0)
         return commandLine;

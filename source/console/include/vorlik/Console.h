@@ -44,6 +44,34 @@ struct ConsoleLine {
     int flags;        // LINE_* bits
 };
 
+// Keys that are not typed characters, for processKey(ConsoleKey, int). A letter
+// with Ctrl or Alt is its lower-case character: ConsoleKey('w') with KEYMOD_CTRL
+// is Ctrl-W. Backspace, Tab and Enter with no modifier mean what processKey(char)
+// gives them.
+enum class ConsoleKey : int {
+    Backspace = 8,
+    Tab = 9,
+    Enter = 13,
+    Left = 256,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Delete,
+    WheelUp,   // one notch of the wheel
+    WheelDown, // likewise
+};
+
+enum : int { // modifier bits of processKey(ConsoleKey, int)
+    KEYMOD_SHIFT = 1,
+    KEYMOD_CTRL = 2,
+    KEYMOD_ALT = 4,
+};
+
 struct ConsoleColor {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f; // only r, g, b are drawn
 };
@@ -128,6 +156,8 @@ public:
 
     // Input.
     void processKey(char key);      // a typed character, while open (13 Enter, 9 Tab, 8 Backspace)
+    void processKey(ConsoleKey key, int modifiers); // an editing or scrolling key, while open
+    void paste(const std::string& text);            // inserted at the cursor; each line break enters
     void historyBack();             // Up
     void historyForward();          // Down
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
@@ -140,6 +170,7 @@ public:
     void drawLines(); // the prompt and the scrollback; called by render
     double height();  // band height in pixels, with the slide-in
     bool cursorOn();  // blink phase
+    void setFontSize(int pixels); // rebuilds the glyphs at this size (at least 1); needs the context
 
     // What the prompt row shows, for the renderers.
     std::string promptText() const;         // "] " and commandLine, without the cursor
