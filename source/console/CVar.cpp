@@ -1,11 +1,14 @@
 #include <vorlik/CVar.h>
 #include <vorlik/CVarTrie.h>
 
+#include "CVarInfo.h"
+
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 namespace vorlik {
 
@@ -76,6 +79,28 @@ CVar::CVar() : type(CVAR_FLOAT), value(new CVarCell), bound(false) {
     value->i = 0;
 }
 
+namespace {
+
+CVarCell intCell(int v) {
+    CVarCell c;
+    c.i = v;
+    return c;
+}
+
+CVarCell floatCell(float v) {
+    CVarCell c;
+    c.f = v;
+    return c;
+}
+
+CVarCell funcCell(ConsoleFunc f) {
+    CVarCell c;
+    c.func = f;
+    return c;
+}
+
+} // namespace
+
 CVar::CVar(const std::string& n, int def) : type(CVAR_INT), value(nullptr), bound(false) {
     bind(n, def);
 }
@@ -89,6 +114,39 @@ CVar::CVar(const std::string& n, double def) : CVar(n, static_cast<float>(def)) 
 CVar::CVar(const std::string& n, ConsoleFunc f)
     : type(CVAR_FUNCTION), value(nullptr), bound(false) {
     bind(n, f);
+}
+
+CVar::CVar(const std::string& n, const char* def) : CVar(n, std::string(def ? def : "")) {}
+
+CVar::CVar(const std::string& n, const std::string& def)
+    : type(CVAR_STRING), value(nullptr), bound(false) {
+    bind(n, def);
+}
+
+CVar::CVar(const std::string& n, int def, const CVarOptions& options)
+    : type(CVAR_INT), value(nullptr), bound(false) {
+    declare(n, CVAR_INT, intCell(def), nullptr, &options);
+}
+
+CVar::CVar(const std::string& n, float def, const CVarOptions& options)
+    : type(CVAR_FLOAT), value(nullptr), bound(false) {
+    declare(n, CVAR_FLOAT, floatCell(def), nullptr, &options);
+}
+
+CVar::CVar(const std::string& n, double def, const CVarOptions& options)
+    : CVar(n, static_cast<float>(def), options) {}
+
+CVar::CVar(const std::string& n, ConsoleFunc f, const CVarOptions& options)
+    : type(CVAR_FUNCTION), value(nullptr), bound(false) {
+    declare(n, CVAR_FUNCTION, funcCell(f), nullptr, &options);
+}
+
+CVar::CVar(const std::string& n, const char* def, const CVarOptions& options)
+    : CVar(n, std::string(def ? def : ""), options) {}
+
+CVar::CVar(const std::string& n, const std::string& def, const CVarOptions& options)
+    : type(CVAR_STRING), value(nullptr), bound(false) {
+    declare(n, CVAR_STRING, CVarCell(), &def, &options);
 }
 
 CVar::CVar(const CVar& other)
@@ -126,24 +184,99 @@ CVarCell* ownCell(CVar* handle) {
 } // namespace
 
 void CVar::bind(const std::string& n, int def) {
-    if (bindRegistered(this, n))
-        return;
-    ownCell(this)->i = def;
-    bindCell(n);
+    declare(n, CVAR_INT, intCell(def), nullptr, nullptr);
 }
 
 void CVar::bind(const std::string& n, float def) {
-    if (bindRegistered(this, n))
-        return;
-    ownCell(this)->f = def;
-    bindCell(n);
+    declare(n, CVAR_FLOAT, floatCell(def), nullptr, nullptr);
 }
 
 void CVar::bind(const std::string& n, ConsoleFunc f) {
-    if (bindRegistered(this, n))
+    declare(n, CVAR_FUNCTION, funcCell(f), nullptr, nullptr);
+}
+
+void CVar::bind(const std::string& n, const std::string& def) {
+    declare(n, CVAR_STRING, CVarCell(), &def, nullptr);
+}
+
+namespace {
+
+// A declared default in the registered type: numbers convert, texts and
+// numbers do not mix (then reset has no default to go back to).
+bool defaultFor(CVarType registered, CVarType kind, const CVarCell& def, CVarCell* out) {
+    if (registered == kind) {
+        *out = def;
+        return true;
+    }
+    if (registered == CVAR_FLOAT && kind == CVAR_INT) {
+        out->f = static_cast<float>(def.i);
+        return true;
+    }
+    if (registered == CVAR_INT && kind == CVAR_FLOAT) {
+        double d = std::isfinite(def.f) ? def.f : 0.0;
+        out->i = static_cast<std::int32_t>(std::max(-2147483648.0, std::min(2147483647.0, d)));
+        return true;
+    }
+    return false;
+}
+
+// The first declaration of a name in code: its default for reset, its options.
+// A variable that is never saved takes its value from code, whatever
+// "cvar.ini" said when it registered the name first.
+void firstDeclaration(CVar* v, CVarType kind, const CVarCell& def, const std::string* text,
+                      const CVarOptions* options) {
+    CVarCell* cell = v->value;
+    cell->state |= CELL_DECLARED;
+    if (v->type == CVAR_STRING && kind == CVAR_STRING) {
+        cvarInfo(v).initialText = *text;
+        cell->state |= CELL_DEFAULT;
+    } else if (v->type != CVAR_FUNCTION && v->type != CVAR_STRING) {
+        CVarCell initial;
+        if (defaultFor(v->type, kind, def, &initial)) {
+            cell->initial.i = initial.i;
+            cell->state |= CELL_DEFAULT;
+        }
+    }
+    if (!options)
         return;
-    ownCell(this)->func = f;
-    bindCell(n);
+    CVarInfo& info = cvarInfo(v);
+    info.description = options->description;
+    if (options->bounded && (v->type == CVAR_INT || v->type == CVAR_FLOAT)) {
+        info.bounded = true;
+        info.minimum = std::min(options->minimum, options->maximum);
+        info.maximum = std::max(options->minimum, options->maximum);
+    }
+    info.flags = options->flags & (CVAR_READONLY | CVAR_NOSAVE);
+    info.complete = options->complete;
+    if (info.flags || info.bounded) {
+        std::uint8_t state = cell->state;
+        if (info.flags)
+            cvarReset(v); // from code, not from the file
+        else
+            cvarAssign(v, cvarValueText(v), false); // the file's value, within the bounds
+        cell->state = state;                        // neither is a change since start
+    }
+    if (options->onChange) // after the above: a declaration is no change
+        info.callbacks.push_back(options->onChange);
+}
+
+} // namespace
+
+void CVar::declare(const std::string& n, CVarType kind, const CVarCell& def,
+                   const std::string* text, const CVarOptions* options) {
+    if (!bindRegistered(this, n)) {
+        CVarCell* own = ownCell(this);
+        own->i = 0;
+        if (kind == CVAR_FUNCTION)
+            own->func = def.func;
+        else if (kind != CVAR_STRING)
+            own->i = def.i; // the four bytes of an integer or a float
+        bindCell(n);
+        if (kind == CVAR_STRING)
+            cvarInfo(this).text = *text;
+    }
+    if (!(value->state & CELL_DECLARED))
+        firstDeclaration(this, kind, def, text, options);
 }
 
 // A new name: the handle's own cell already holds the default. Register a copy
@@ -191,14 +324,7 @@ bool cvarExists(const std::string& name) {
 }
 
 bool cvarSetFromText(CVar* variable, const std::string& text) {
-    switch (variable->type) {
-    case CVAR_INT:
-        return variable->parseInt(text);
-    case CVAR_FLOAT:
-        return variable->parseFloat(text);
-    default:
-        return false;
-    }
+    return cvarAssign(variable, text, true);
 }
 
 std::string cvarValueText(CVar* variable) {
@@ -207,6 +333,8 @@ std::string cvarValueText(CVar* variable) {
         return variable->intText();
     case CVAR_FLOAT:
         return variable->floatText();
+    case CVAR_STRING:
+        return variable->getString();
     default:
         return std::string();
     }

@@ -1,6 +1,10 @@
 // "cvar.ini": one record a line, "<type> <name> <value>", in registry order.
+// A string's value is one token with its spaces and other bytes escaped, so a
+// reader that knows only numbers skips its record like any unknown type.
 #include <vorlik/CVar.h>
 #include <vorlik/CVarTrie.h>
+
+#include "CVarInfo.h"
 
 #include "platform/FileAccess.h"
 
@@ -67,20 +71,34 @@ bool readTypeCode(const std::string& token, long long* code) {
     return true;
 }
 
+// The loader registers a name it is the first to see; that is no declaration
+// in code, which gives the options and the default later.
+void registerFromFile(CVar* handle) {
+    handle->value->state &= static_cast<std::uint8_t>(~(CELL_DECLARED | CELL_DEFAULT));
+}
+
 // Sets the variable through its registered type, so a record can never write
-// into a function's cell or reinterpret a cell as another kind.
+// into a function's cell or reinterpret a cell as another kind. Texts and
+// numbers do not mix: such a record is skipped.
 void applyRecord(long long type, const std::string& name, const std::string& text) {
     if (TrieNode* leaf = gCVarTrie.findLeaf(name)) {
-        if (leaf->cvar->type != CVAR_FUNCTION)
-            cvarSetFromText(leaf->cvar, text);
+        CVarType registered = leaf->cvar->type;
+        if (registered != CVAR_FUNCTION && (registered == CVAR_STRING) == (type == CVAR_STRING))
+            cvarAssign(leaf->cvar, text, false);
         return;
     }
     if (type == CVAR_INT) {
         CVar handle(name, 0);
-        cvarSetFromText(&handle, text);
-    } else {
+        registerFromFile(&handle);
+        cvarAssign(&handle, text, false);
+    } else if (type == CVAR_FLOAT) {
         CVar handle(name, 0.0f);
-        cvarSetFromText(&handle, text);
+        registerFromFile(&handle);
+        cvarAssign(&handle, text, false);
+    } else {
+        CVar handle(name, std::string());
+        registerFromFile(&handle);
+        cvarAssign(&handle, text, false);
     }
 }
 
@@ -90,13 +108,14 @@ void saveCVars() {
     std::string text;
     for (TrieNode* leaf : gCVarTrie.collectLeaves(gCVarTrie.rootNode())) {
         CVar* variable = leaf->cvar;
-        if (variable->type == CVAR_FUNCTION || !savable(leaf->name))
+        if (variable->type == CVAR_FUNCTION || !savable(leaf->name) || !cvarSaved(variable))
             continue;
         text += std::to_string(variable->type);
         text += ' ';
         text += leaf->name;
         text += ' ';
-        text += cvarValueText(variable);
+        text += variable->type == CVAR_STRING ? cvarEscape(variable->getString())
+                                              : cvarValueText(variable);
         text += '\n';
     }
     platform::replaceFile(kFileName, text); // on failure the old file stays as it was
@@ -114,8 +133,11 @@ void loadCVars() {
             return;
         if (!reader.next(&name) || !reader.next(&text))
             return;
+        std::string unescaped;
         if (type == CVAR_INT || type == CVAR_FLOAT)
             applyRecord(type, name, text);
+        else if (type == CVAR_STRING && cvarUnescape(text, &unescaped))
+            applyRecord(type, name, unescaped); // a damaged escape skips the record
     }
 }
 
