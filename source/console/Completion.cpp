@@ -3,6 +3,8 @@
 #include <vorlik/CVarTrie.h>
 #include <vorlik/Console.h>
 
+#include "CommandLine.h"
+
 namespace vorlik {
 
 namespace {
@@ -26,6 +28,8 @@ void addSuggestions(Console* console, const std::vector<TrieNode*>& matches) {
 } // namespace
 
 void Console::complete() {
+    if (extended && completeArgument(this, commandLine))
+        return; // the arguments of a function that completes its own
     TrieNode* start = gCVarTrie.find(commandLine);
     if (!start || start->kind == NODE_LEAF || start->children.empty())
         return;

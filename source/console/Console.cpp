@@ -1,6 +1,7 @@
 // The console object: construction, destruction and the scrollback.
 #include <vorlik/Console.h>
 
+#include "CommandLine.h"
 #include "GL.h"
 
 #include <algorithm>
@@ -68,6 +69,7 @@ void Console::enableExtendedMode() {
     if (extended)
         return;
     extended = true;
+    startExtendedCommands(this); // last: the built-ins, then "autoexec.cfg"
 }
 
 void Console::setFontSize(int pixels) {

@@ -2,6 +2,9 @@
 #include <vorlik/CVarTrie.h>
 #include <vorlik/Console.h>
 
+#include "CVarInfo.h"
+#include "CommandLine.h"
+
 namespace vorlik {
 
 namespace {
@@ -37,41 +40,88 @@ std::string firstWord(std::string& text) {
 
 void Console::execute() {
     // The echo comes first, for every line: it is what the history recalls.
+    // A line of several commands is one echo, one history entry.
     addLine(commandLine.c_str(), LINE_COMMAND | LINE_HIDDEN);
+    runCommandLine(this, commandLine);
+}
 
-    if (CVar* whole = registered(commandLine)) {
-        if (whole->type == CVAR_FUNCTION)
-            callFunction(whole);
-        else
-            showValue(this, commandLine, whole);
+namespace {
+
+// The "=" of an assignment: the first one, or in extended mode the first one
+// outside quotes (the same on a line without quotes).
+std::size_t assignmentEquals(const Console* console) {
+    const std::string& line = console->commandLine;
+    return console->extended ? findOutsideQuotes(line, '=') : line.find('=');
+}
+
+void assign(Console* console, std::size_t equals) {
+    std::string name = console->commandLine.substr(0, equals);
+    std::string text = console->commandLine.substr(equals + 1);
+    firstWord(name);
+    CVar* variable = registered(name);
+    if (variable && cvarReadOnly(variable)) {
+        console->addLine(readOnlyLine(name).c_str(), LINE_ERROR);
         return;
     }
-
-    std::size_t equals = commandLine.find('=');
-    if (equals != std::string::npos) {
-        std::string name = commandLine.substr(0, equals);
-        std::string text = commandLine.substr(equals + 1);
-        firstWord(name);
+    // A string takes the rest of the line; a number its first word.
+    if (variable && variable->type == CVAR_STRING)
+        text = stringValue(text);
+    else
         firstWord(text);
-        CVar* variable = registered(name);
-        if (variable && cvarSetFromText(variable, text))
-            showValue(this, name, variable);
+    if (variable && cvarSetFromText(variable, text))
+        showValue(console, name, variable);
+    else
+        console->addLine(kInvalidAssignment, LINE_ERROR);
+}
+
+// One command: the console's commandLine, by the rules in order.
+void runCommand(Console* console) {
+    const std::string& line = console->commandLine;
+    if (CVar* whole = registered(line)) {
+        if (whole->type == CVAR_FUNCTION)
+            console->callFunction(whole);
         else
-            addLine(kInvalidAssignment, LINE_ERROR);
+            showValue(console, line, whole);
         return;
     }
 
-    std::size_t space = commandLine.find(' ');
+    std::size_t equals = assignmentEquals(console);
+    if (equals != std::string::npos) {
+        assign(console, equals);
+        return;
+    }
+
+    std::size_t space = line.find(' ');
     if (space != std::string::npos) {
-        CVar* function = registered(commandLine.substr(0, space));
+        CVar* function = registered(line.substr(0, space));
         if (function && function->type == CVAR_FUNCTION)
-            callFunction(function);
+            console->callFunction(function);
         else
-            addLine(kInvalidFunction, LINE_ERROR);
+            console->addLine(kInvalidFunction, LINE_ERROR);
         return;
     }
 
-    addLine(kInvalidCommand, LINE_ERROR);
+    console->addLine(kInvalidCommand, LINE_ERROR);
+}
+
+} // namespace
+
+void runCommandLine(Console* console, const std::string& line) {
+    // Each command runs as if typed alone: it is the command line while it runs.
+    // A function may delete the console (exit, quit): then nothing more runs.
+    std::vector<std::string> commands;
+    if (console->extended && line.find(';') != std::string::npos)
+        commands = splitCommands(line);
+    else
+        commands.push_back(line);
+    std::string typed = console->commandLine;
+    for (const std::string& command : commands) {
+        console->commandLine = command;
+        runCommand(console);
+        if (gConsole != console)
+            return;
+    }
+    console->commandLine = typed;
 }
 
 void Console::callFunction(CVar* function) {
