@@ -20,6 +20,9 @@ namespace {
 
 const char* const kStartupScript = "autoexec.cfg";
 const int kMaxScriptDepth = 8; // exec inside exec, so a script that runs itself ends
+// Lines all the scripts of one command may run: scripts that exec each other
+// several times a line would otherwise multiply at every level.
+const int kMaxScriptLines = 10000;
 
 // The words after the function's name, as typed: the interpreter split them at
 // every space, so joining them with one space gives the text back.
@@ -169,14 +172,19 @@ const char* unsafePath(const std::string& path) {
 }
 
 int gScriptDepth = 0;
+int gScriptLines = 0;      // run by the scripts of the outermost one so far
+bool gScriptsCut = false; // a line was left out for the limit
 
 // Each line as if typed, without an echo; blank lines and lines starting with
 // "//" or "#" are skipped. A line that fails does not stop the rest.
 void runScript(const std::string& bytes) {
     Console* console = gConsole;
-    ++gScriptDepth;
+    if (gScriptDepth++ == 0) {
+        gScriptLines = 0;
+        gScriptsCut = false;
+    }
     std::size_t start = 0;
-    while (start < bytes.size() && gConsole == console) {
+    while (start < bytes.size() && gConsole == console && !gScriptsCut) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string::npos)
             end = bytes.size();
@@ -187,6 +195,10 @@ void runScript(const std::string& bytes) {
         std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line.compare(first, 2, "//") == 0 || line[first] == '#')
             continue;
+        if (++gScriptLines > kMaxScriptLines) {
+            gScriptsCut = true;
+            break;
+        }
         runCommandLine(console, line);
     }
     --gScriptDepth;
@@ -205,6 +217,9 @@ const char* execFunction(std::vector<std::string>* args) {
     if (!platform::readFile(w[0].c_str(), &bytes))
         return error("cannot read '" + w[0] + "'");
     runScript(bytes);
+    if (gScriptDepth == 0 && gScriptsCut)
+        return error("stopped after " + std::to_string(kMaxScriptLines) +
+                     " script lines: do the scripts run each other?");
     return "";
 }
 

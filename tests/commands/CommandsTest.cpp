@@ -345,3 +345,22 @@ TEST_F(Extended, TabCompletesArguments) {
         EXPECT_EQ(line, c.after);
     }
 }
+
+TEST_F(Extended, ScriptsThatRunEachOtherStopAtALineLimit) {
+    // Each level runs the next one four times: 21,845 runs of it without the limit.
+    writeFile("fan.cfg", "exec fan.cfg; exec fan.cfg; exec fan.cfg; exec fan.cfg\ncmd.int = 4\n");
+    console->commandLine = "exec fan.cfg";
+    console->execute();
+    EXPECT_EQ(console->scrollback.front(), error("Function 'exec' Error: stopped after 10000 script lines: do "
+                                  "the scripts run each other?"));
+    EXPECT_EQ(runOnce("echo again"), std::vector<ConsoleLine>{text("again")});
+    std::string exact;
+    for (int i = 0; i < 10000; ++i)
+        exact += "cmd.int = 5\n";
+    writeFile("long.cfg", exact);
+    console->commandLine = "exec long.cfg"; // pushes its echo out of the scrollback
+    console->execute();
+    for (const ConsoleLine& line : console->scrollback) // the newest 100: values, no error
+        EXPECT_EQ(line, text("cmd.int: 5"));
+    EXPECT_EQ(integer.getInt(), 5);
+}
