@@ -2,7 +2,9 @@
 // operations, with a frame drawn on the offscreen context every few steps.
 //
 // Bytes below 0xf0 are typed as keys (13 Enter, 9 Tab, 8 Backspace, anything
-// else appended); 0xf0..0xf9 are the other operations (the switch below).
+// else appended); 0xf0..0xfb are the other operations (the switch below):
+// among them extended mode on and off (its built-ins stay registered) and a
+// script file written from the input, for "exec" to run.
 // "exit" and "quit" are registered as harmless functions before the console
 // exists, so the built-ins keep them and no input ends the process. Every
 // input starts from the same console state, so a finding replays on its own.
@@ -15,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 using namespace vorlik;
 
@@ -45,6 +48,22 @@ const char* argsFunction(std::vector<std::string>* args) {
     return "";
 }
 
+void fail(const char* what) {
+    std::fprintf(stderr, "vorlik fuzz: %s\n", what);
+    std::abort();
+}
+
+void heard(CVar& variable, const std::string& before, const std::string& after) {
+    if (variable.type == CVAR_STRING && before == after)
+        fail("a change callback heard no change");
+    if (variable.name == "fz.bound" && (variable.getInt() < 0 || variable.getInt() > 10))
+        fail("fz.bound is outside its bounds");
+}
+
+std::vector<std::string> mapNames(std::size_t index, const std::string& partial) {
+    return {partial + "1", partial + "2", "e" + std::to_string(index)};
+}
+
 // A drag of 2..249 pixels, or one of the far ends a host may pass.
 int dragDistance(fuzz::ByteReader& in) {
     static const int kFar[] = {250, 1000, 100000, 1 << 20, 1 << 29, 1 << 30, INT_MAX - 1, INT_MAX};
@@ -59,11 +78,6 @@ int commandCount() {
     return n;
 }
 
-void fail(const char* what) {
-    std::fprintf(stderr, "vorlik fuzz: %s\n", what);
-    std::abort();
-}
-
 void checkConsole() {
     Console& c = *gConsole;
     if (c.scrollback.size() > 100)
@@ -72,6 +86,8 @@ void checkConsole() {
         fail("historyIndex is outside the commands in the scrollback");
     if (c.scrollOffset < 0)
         fail("scrollOffset is negative");
+    if (CVar("fz.ro", 7).getInt() != 7)
+        fail("the console changed a read-only variable");
 }
 
 void frame(int width, int height) {
@@ -81,8 +97,24 @@ void frame(int width, int height) {
     fuzz::checkGL("Console::render");
 }
 
+// A script from the input: a name byte, a length byte and that many bytes, as
+// "s0.cfg" to "s3.cfg" in the working directory.
+void writeScript(fuzz::ByteReader& in) {
+    std::string name = "s" + std::to_string(in.byte() % 4) + ".cfg";
+    std::size_t length = in.byte();
+    std::string bytes;
+    for (std::size_t i = 0; i < length && !in.empty(); ++i)
+        bytes += static_cast<char>(in.byte());
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void removeScripts() {
+    for (int i = 0; i < 4; ++i)
+        std::remove(("s" + std::to_string(i) + ".cfg").c_str());
+}
+
 // The state every input starts from: the console as just created, open, with
-// the variables at their defaults.
+// the variables at their defaults, in today's mode.
 void resetConsole() {
     Console& c = *gConsole;
     c.scrollback.clear();
@@ -99,6 +131,11 @@ void resetConsole() {
     CVar("console.max_lines", 200).value->i = 200;
     CVar("fz.int", 3).value->i = 3;
     CVar("fz.float", 0.5f).value->f = 0.5f;
+    CVar text("fz.str", "text");
+    cvarSetFromText(&text, "text");
+    CVar("fz.bound", 5, CVarOptions().range(0, 10)).value->i = 5;
+    c.extended = false;
+    removeScripts();
 }
 
 } // namespace
@@ -112,7 +149,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CVar("fz.print", printFunction);
     CVar("fz.fail", failFunction);
     CVar("fz.args", argsFunction);
+    CVar("fz.str", "text", CVarOptions().describe("A text").changed(heard));
+    CVar("fz.ro", 7, CVarOptions().readOnly().describe("Read-only"));
+    CVar("fz.bound", 5, CVarOptions().range(0, 10).changed(heard));
+    CVar("fz.map", printFunction, CVarOptions().completion(mapNames));
     new Console(nullptr, nullptr, 12, 0.75f);
+    gConsole->enableExtendedMode(); // registers its built-ins; each input starts in today's mode
     frame(800, 600); // declares the renderer's variables
     return 0;
 }
@@ -154,6 +196,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0xf9:
             gConsole->processKey(static_cast<char>(in.byte()));
             break; // any byte as a key
+        case 0xfa:
+            gConsole->extended = !gConsole->extended;
+            break;
+        case 0xfb:
+            writeScript(in);
+            break;
         default:
             // The host forwards keys only while the console is open.
             if (gConsole->open)

@@ -1,7 +1,9 @@
 // Arbitrary bytes as "cvar.ini": load, save, load what was saved, save again.
 // No crash, no sanitizer report, and what we write we read back the same: the
 // second save equals the first, and so does a save after loading the first
-// into an empty registry (what the next run of a program would see).
+// into an empty registry (what the next run of a program would see). Some
+// names are declared with options, as a program would, before the load and
+// after it; their change callbacks must only ever hear real changes.
 #include "FuzzSupport.h"
 
 #include <vorlik/CVar.h>
@@ -37,6 +39,35 @@ void expectSame(const std::string& first, const std::string& again, const char* 
     std::abort();
 }
 
+void heard(CVar& variable, const std::string& before, const std::string& after) {
+    if (before == after && variable.type == CVAR_STRING) {
+        std::fprintf(stderr, "vorlik fuzz: a callback of %s heard no change\n",
+                     variable.name.c_str());
+        std::abort();
+    }
+}
+
+// What a program declares before the console loads "cvar.ini".
+void declareBefore() {
+    CVar("fz.bounded", 5, CVarOptions().range(0, 10).changed(heard));
+    CVar("fz.ratio", 0.5f, CVarOptions().range(-1, 1).changed(heard));
+    CVar("fz.ro", 7, CVarOptions().readOnly());
+    CVar("fz.name", "Player One", CVarOptions().describe("A name").changed(heard));
+}
+
+// And what it declares after: the first declaration in code, after the file.
+void declareAfter() {
+    CVar("fz.late", 2, CVarOptions().range(-3, 3));
+    CVar("fz.nosave", "x", CVarOptions().noSave());
+    CVar("fz.text", std::string("late\tdefault"));
+}
+
+void loadAndSave() {
+    loadCVars();
+    declareAfter();
+    saveCVars();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -47,18 +78,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Each input starts from an empty registry, so a finding replays on its own.
     fuzz::freshRegistry();
+    declareBefore();
     writeIni(std::string(reinterpret_cast<const char*>(data), size));
-    loadCVars();
-    saveCVars();
+    loadAndSave();
     const std::string first = readIni();
 
-    loadCVars();
-    saveCVars();
+    loadAndSave();
     expectSame(first, readIni(), "a save after loading it again");
 
     fuzz::freshRegistry();
-    loadCVars();
-    saveCVars();
+    declareBefore();
+    loadAndSave();
     expectSame(first, readIni(), "a save after loading it into an empty registry");
     return 0;
 }
