@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CVar("fz.map", printFunction, CVarOptions().completion(mapNames));
     new Console(nullptr, nullptr, 12, 0.75f);
     gConsole->enableExtendedMode(); // registers its built-ins; each input starts in today's mode
-    frame(800, 600); // declares the renderer's variables
+    frame(800, 600);                // declares the renderer's variables
     return 0;
 }
 

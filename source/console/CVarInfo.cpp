@@ -33,7 +33,8 @@ void clampToBounds(CVar* v) {
         double lo = std::max(-2147483648.0, std::ceil(info->minimum));
         double hi = std::min(2147483647.0, std::floor(info->maximum));
         if (lo <= hi) // a range holding no integer leaves integers alone
-            v->value->i = static_cast<std::int32_t>(std::max(lo, std::min(hi, double(v->value->i))));
+            v->value->i =
+                static_cast<std::int32_t>(std::max(lo, std::min(hi, double(v->value->i))));
     }
 }
 
@@ -86,6 +87,38 @@ bool assignText(CVar* v, const std::string& text, bool modifies) {
 }
 
 } // namespace
+
+CVarOptions& CVarOptions::describe(std::string text) {
+    description = std::move(text);
+    return *this;
+}
+
+CVarOptions& CVarOptions::range(double lo, double hi) {
+    bounded = true;
+    minimum = lo;
+    maximum = hi;
+    return *this;
+}
+
+CVarOptions& CVarOptions::readOnly() {
+    flags |= CVAR_READONLY;
+    return *this;
+}
+
+CVarOptions& CVarOptions::noSave() {
+    flags |= CVAR_NOSAVE;
+    return *this;
+}
+
+CVarOptions& CVarOptions::changed(CVarChangeFunc f) {
+    onChange = std::move(f);
+    return *this;
+}
+
+CVarOptions& CVarOptions::completion(CVarCompleteFunc f) {
+    complete = std::move(f);
+    return *this;
+}
 
 CVarInfo& cvarInfo(CVar* v) {
     if (!v->value->info) {

@@ -158,7 +158,8 @@ const char* unsafePath(const std::string& path) {
         path.find(':') != std::string::npos)
         return error("'" + path + "': a file name may hold no '\\', ':' or NUL byte");
     if (path[0] == '/')
-        return error("'" + path + "': scripts come from the working directory, not an absolute path");
+        return error("'" + path +
+                     "': scripts come from the working directory, not an absolute path");
     std::size_t start = 0;
     for (;;) {
         std::size_t slash = path.find('/', start);
@@ -172,7 +173,7 @@ const char* unsafePath(const std::string& path) {
 }
 
 int gScriptDepth = 0;
-int gScriptLines = 0;      // run by the scripts of the outermost one so far
+int gScriptLines = 0;     // run by the scripts of the outermost one so far
 bool gScriptsCut = false; // a line was left out for the limit
 
 // Each line as if typed, without an echo; blank lines and lines starting with
@@ -272,17 +273,21 @@ std::vector<std::string> scriptArgument(std::size_t index, const std::string&) {
 
 void startExtendedCommands(Console* console) {
     CVar("find", findFunction,
-         CVarOptions().describe("find TEXT: variables and functions by name or description")
+         CVarOptions()
+             .describe("find TEXT: variables and functions by name or description")
              .completion(variableArgument));
     CVar("reset", resetFunction,
-         CVarOptions().describe("reset NAME: a variable back to its default")
+         CVarOptions()
+             .describe("reset NAME: a variable back to its default")
              .completion(variableArgument));
     CVar("toggle", toggleFunction,
-         CVarOptions().describe("toggle NAME [A B]: between 0 and 1, or between A and B")
+         CVarOptions()
+             .describe("toggle NAME [A B]: between 0 and 1, or between A and B")
              .completion(variableArgument));
     CVar("echo", echoFunction, CVarOptions().describe("echo TEXT: prints the text"));
     CVar("exec", execFunction,
-         CVarOptions().describe("exec FILE: runs a script from the working directory")
+         CVarOptions()
+             .describe("exec FILE: runs a script from the working directory")
              .completion(scriptArgument));
     CVar("cvarlist", cvarlistFunction,
          CVarOptions().describe("cvarlist: every variable with its value"));

@@ -80,10 +80,9 @@ protected:
     }
 
     CVar integer{"cmd.int", 3, CVarOptions().describe("An integer")};
-    CVar real{"cmd.float", 0.5f, CVarOptions().changed([](CVar&, const std::string&,
-                                                           const std::string&) {
-                  ++gFloatChanges;
-              })};
+    CVar real{"cmd.float", 0.5f,
+              CVarOptions().changed(
+                  [](CVar&, const std::string&, const std::string&) { ++gFloatChanges; })};
     CVar str{"cmd.str", "hello", CVarOptions().describe("A greeting")};
     CVar locked{"cmd.ro", 7, CVarOptions().describe("Locked").readOnly()};
     CVar bounded{"cmd.bound", 5, CVarOptions().range(0, 10)};
@@ -107,14 +106,18 @@ TEST_F(Extended, CommandLinesGiveTheirLines) {
         {"echo   a   b", {text("a b")}, 3, 0.5f, "hello", 5},
         {"echo \"a  b\" c", {text("a  b c")}, 3, 0.5f, "hello", 5},
         {"echo", {text("")}, 3, 0.5f, "hello", 5},
-        {"echo \"x=1\"", {text("x=1")}, 3, 0.5f, "hello", 5}, // '=' inside quotes
+        {"echo \"x=1\"", {text("x=1")}, 3, 0.5f, "hello", 5},           // '=' inside quotes
         {"echo x=1", {error(kInvalidAssignment)}, 3, 0.5f, "hello", 5}, // outside: assignment
         // ';'
         {"echo a; echo b", {text("a"), text("b")}, 3, 0.5f, "hello", 5},
         {"echo \"a;b\"", {text("a;b")}, 3, 0.5f, "hello", 5},
         {"cmd.int = 4; cmd.int", {text("cmd.int: 4"), text("cmd.int: 4")}, 4, 0.5f, "hello", 5},
-        {"cmd.int=4;cmd.float=2 ;; ", {text("cmd.int: 4"), text("cmd.float: 2.000000")}, 4, 2.0f,
-         "hello", 5},
+        {"cmd.int=4;cmd.float=2 ;; ",
+         {text("cmd.int: 4"), text("cmd.float: 2.000000")},
+         4,
+         2.0f,
+         "hello",
+         5},
         {"; ;", {}, 3, 0.5f, "hello", 5},
         {"nosuch; echo after", {error(kInvalidCommand), text("after")}, 3, 0.5f, "hello", 5},
         {"cmd.int = 1 2", {text("cmd.int: 1")}, 1, 0.5f, "hello", 5}, // first word, as today
@@ -130,41 +133,78 @@ TEST_F(Extended, CommandLinesGiveTheirLines) {
         {"cmd.ro = 1", {error(readOnly)}, 3, 0.5f, "hello", 5},
         {"cmd.ro", {text("cmd.ro: 7")}, 3, 0.5f, "hello", 5},
         {"cmd.bound = 50", {text("cmd.bound: 10")}, 3, 0.5f, "hello", 10},
-        {"cmd.bound = -5; cmd.bound = x", {text("cmd.bound: 0"), error(kInvalidAssignment)}, 3,
-         0.5f, "hello", 0},
+        {"cmd.bound = -5; cmd.bound = x",
+         {text("cmd.bound: 0"), error(kInvalidAssignment)},
+         3,
+         0.5f,
+         "hello",
+         0},
         // reset
-        {"cmd.int = 9; reset cmd.int", {text("cmd.int: 9"), text("cmd.int: 3")}, 3, 0.5f, "hello",
+        {"cmd.int = 9; reset cmd.int",
+         {text("cmd.int: 9"), text("cmd.int: 3")},
+         3,
+         0.5f,
+         "hello",
          5},
-        {"cmd.str = bye; reset \"cmd.str\"", {text("cmd.str: bye"), text("cmd.str: hello")}, 3,
-         0.5f, "hello", 5},
+        {"cmd.str = bye; reset \"cmd.str\"",
+         {text("cmd.str: bye"), text("cmd.str: hello")},
+         3,
+         0.5f,
+         "hello",
+         5},
         {"reset cmd.ro", {error(readOnly)}, 3, 0.5f, "hello", 5},
-        {"reset nosuch", {error("Function 'reset' Error: no variable named 'nosuch'")}, 3, 0.5f,
-         "hello", 5},
-        {"reset cmd.rec", {error("Function 'reset' Error: no variable named 'cmd.rec'")}, 3, 0.5f,
-         "hello", 5},
+        {"reset nosuch",
+         {error("Function 'reset' Error: no variable named 'nosuch'")},
+         3,
+         0.5f,
+         "hello",
+         5},
+        {"reset cmd.rec",
+         {error("Function 'reset' Error: no variable named 'cmd.rec'")},
+         3,
+         0.5f,
+         "hello",
+         5},
         {"reset",
          {error("Function 'reset' Error: reset NAME: the variable back to the default the "
                 "program gives it")},
-         3, 0.5f, "hello", 5},
+         3,
+         0.5f,
+         "hello",
+         5},
         // toggle
         {"toggle cmd.int", {text("cmd.int: 0")}, 0, 0.5f, "hello", 5},
-        {"toggle cmd.int; toggle cmd.int", {text("cmd.int: 0"), text("cmd.int: 1")}, 1, 0.5f,
-         "hello", 5},
+        {"toggle cmd.int; toggle cmd.int",
+         {text("cmd.int: 0"), text("cmd.int: 1")},
+         1,
+         0.5f,
+         "hello",
+         5},
         {"toggle cmd.float",
          {error("Function 'toggle' Error: cmd.float is not an integer: give the two values, "
                 "toggle NAME A B")},
-         3, 0.5f, "hello", 5},
+         3,
+         0.5f,
+         "hello",
+         5},
         {"toggle cmd.float 0.5 2", {text("cmd.float: 2.000000")}, 3, 2.0f, "hello", 5},
         {"toggle cmd.float 1 2", {text("cmd.float: 1.000000")}, 3, 1.0f, "hello", 5},
         {"toggle cmd.str hello bye", {text("cmd.str: bye")}, 3, 0.5f, "bye", 5},
         {"toggle cmd.str \"a b\" c", {text("cmd.str: a b")}, 3, 0.5f, "a b", 5},
         {"toggle cmd.bound 5 50", {text("cmd.bound: 10")}, 3, 0.5f, "hello", 10},
-        {"toggle cmd.int a b", {error("Function 'toggle' Error: 'a' is no value for cmd.int")}, 3,
-         0.5f, "hello", 5},
+        {"toggle cmd.int a b",
+         {error("Function 'toggle' Error: 'a' is no value for cmd.int")},
+         3,
+         0.5f,
+         "hello",
+         5},
         {"toggle cmd.int 1",
          {error("Function 'toggle' Error: toggle NAME [A B]: an integer between 0 and 1, or any "
                 "variable between A and B")},
-         3, 0.5f, "hello", 5},
+         3,
+         0.5f,
+         "hello",
+         5},
         {"toggle cmd.ro", {error(readOnly)}, 3, 0.5f, "hello", 5},
         // find
         {"find cmd.i", {text("cmd.int: 3 - An integer")}, 3, 0.5f, "hello", 5},
@@ -175,13 +215,24 @@ TEST_F(Extended, CommandLinesGiveTheirLines) {
         {"find",
          {error("Function 'find' Error: find TEXT: every variable and function whose name or "
                 "description holds TEXT")},
-         3, 0.5f, "hello", 5},
+         3,
+         0.5f,
+         "hello",
+         5},
         // others
-        {"cvarlist extra", {error("Function 'cvarlist' Error: this takes no parameters!")}, 3,
-         0.5f, "hello", 5},
-        {"exec", {error("Function 'exec' Error: exec FILE: runs each line of the file in the "
-                        "working directory as a command")},
-         3, 0.5f, "hello", 5},
+        {"cvarlist extra",
+         {error("Function 'cvarlist' Error: this takes no parameters!")},
+         3,
+         0.5f,
+         "hello",
+         5},
+        {"exec",
+         {error("Function 'exec' Error: exec FILE: runs each line of the file in the "
+                "working directory as a command")},
+         3,
+         0.5f,
+         "hello",
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -220,10 +271,16 @@ TEST_F(Extended, ChangeCallbacksOncePerChangeFromTheConsole) {
     };
     writeFile("set.cfg", "cmd.float = 9\ncmd.float = 9\n");
     const Case cases[] = {
-        {"cmd.float = 2", 1},      {"cmd.float = 0.5", 0},          {"cmd.float = x", 0},
-        {"cmd.float = 1e99", 0},   {"cmd.float = 3; cmd.float = 4", 2},
-        {"reset cmd.float", 0},    {"cmd.float = 2; reset cmd.float", 2},
-        {"toggle cmd.float 0.5 1", 1}, {"toggle cmd.float", 0},     {"exec set.cfg", 1},
+        {"cmd.float = 2", 1},
+        {"cmd.float = 0.5", 0},
+        {"cmd.float = x", 0},
+        {"cmd.float = 1e99", 0},
+        {"cmd.float = 3; cmd.float = 4", 2},
+        {"reset cmd.float", 0},
+        {"cmd.float = 2; reset cmd.float", 2},
+        {"toggle cmd.float 0.5 1", 1},
+        {"toggle cmd.float", 0},
+        {"exec set.cfg", 1},
         {"cmd.float", 0},
     };
     for (const Case& c : cases) {
@@ -238,12 +295,11 @@ TEST_F(Extended, ExecRunsEachLineAndGoesOnAfterFailures) {
     writeFile("setup.cfg", "cmd.int = 8\r\n// a comment\n  # another\n\nnosuch\n"
                            "echo \"two  words\"; cmd.float = 3\ncmd.str = from script\n"
                            "cmd.ro = 1\ncmd.bound = 11");
-    EXPECT_EQ(runOnce("exec setup.cfg"),
-              (std::vector<ConsoleLine>{text("cmd.int: 8"), error(kInvalidCommand),
-                                        text("two  words"), text("cmd.float: 3.000000"),
-                                        text("cmd.str: from script"),
-                                        error("Error: cmd.ro is read-only"),
-                                        text("cmd.bound: 10")}));
+    EXPECT_EQ(
+        runOnce("exec setup.cfg"),
+        (std::vector<ConsoleLine>{text("cmd.int: 8"), error(kInvalidCommand), text("two  words"),
+                                  text("cmd.float: 3.000000"), text("cmd.str: from script"),
+                                  error("Error: cmd.ro is read-only"), text("cmd.bound: 10")}));
     EXPECT_EQ(integer.getInt(), 8);
     EXPECT_EQ(str.getString(), "from script");
 
@@ -274,8 +330,8 @@ TEST_F(Extended, ExecRefusesWhatItCannotOrMustNotRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(runOnce(c.line),
-                  std::vector<ConsoleLine>{error(std::string("Function 'exec' Error: ") + c.error)});
+        EXPECT_EQ(runOnce(c.line), std::vector<ConsoleLine>{
+                                       error(std::string("Function 'exec' Error: ") + c.error)});
     }
 }
 
@@ -324,7 +380,8 @@ TEST_F(Extended, TabCompletesArguments) {
         {"toggle cmd.s", "toggle cmd.str", {}},
         {"find cmd.b", "find cmd.bound", {}},
         {"reset cmd.r", "reset cmd.ro", {}}, // variables only: not cmd.rec
-        {"reset cmd.", "reset cmd.",
+        {"reset cmd.",
+         "reset cmd.",
          {text("Suggestions: cmd.int cmd.float cmd.str cmd.ro cmd.bound ")}},
         {"reset nosuch", "reset nosuch", {}},
         {"toggle cmd.int ", "toggle cmd.int ", {}}, // only the name is completed
@@ -334,7 +391,7 @@ TEST_F(Extended, TabCompletesArguments) {
         {"cmd.map e", "cmd.map e", {text("Suggestions: e1m1 e1m2 e2m1 ")}},
         {"cmd.map e2", "cmd.map e2m1", {}},
         {"cmd.map e1m1 h", "cmd.map e1m1 hard", {}}, // the second argument's own candidates
-        {"cmd.rec a", "cmd.rec a", {}},             // no completion of its own: as today
+        {"cmd.rec a", "cmd.rec a", {}},              // no completion of its own: as today
         {"ec", "echo", {}},                          // names as today
         {"reset", "reset", {}},
     };
@@ -351,8 +408,9 @@ TEST_F(Extended, ScriptsThatRunEachOtherStopAtALineLimit) {
     writeFile("fan.cfg", "exec fan.cfg; exec fan.cfg; exec fan.cfg; exec fan.cfg\ncmd.int = 4\n");
     console->commandLine = "exec fan.cfg";
     console->execute();
-    EXPECT_EQ(console->scrollback.front(), error("Function 'exec' Error: stopped after 10000 script lines: do "
-                                  "the scripts run each other?"));
+    EXPECT_EQ(console->scrollback.front(),
+              error("Function 'exec' Error: stopped after 10000 script lines: do "
+                    "the scripts run each other?"));
     EXPECT_EQ(runOnce("echo again"), std::vector<ConsoleLine>{text("again")});
     std::string exact;
     for (int i = 0; i < 10000; ++i)

@@ -63,10 +63,10 @@ TEST(CVarOptions, BoundsClampNumbers) {
         const char* floatValue; // in [0.5, 2], default 1
     };
     const Case cases[] = {
-        {"1", true, "1", "1.000000"},       {"10", true, "10", "2.000000"},
-        {"11", true, "10", "2.000000"},     {"-3", true, "0", "0.500000"},
-        {"0", true, "0", "0.500000"},       {"2147483647", true, "10", "2.000000"},
-        {"abc", false, "5", "1.000000"},    {"", false, "5", "1.000000"},
+        {"1", true, "1", "1.000000"},    {"10", true, "10", "2.000000"},
+        {"11", true, "10", "2.000000"},  {"-3", true, "0", "0.500000"},
+        {"0", true, "0", "0.500000"},    {"2147483647", true, "10", "2.000000"},
+        {"abc", false, "5", "1.000000"}, {"", false, "5", "1.000000"},
         {"3e38", true, "5", "2.000000"}, // not an integer: the integer stays
     };
     int index = 0;
@@ -117,12 +117,12 @@ TEST(CVarCallbacks, OncePerChangeNeverForFailuresOrSameValues) {
 
 TEST(CVarCallbacks, CallbackMaySetTheVariableAgain) {
     int calls = 0;
-    CVar v("cb.again.even", 0, CVarOptions().changed([&calls](CVar& var, const std::string&,
-                                                            const std::string&) {
-        ++calls;
-        if (var.getInt() % 2) // odd: made even, which is one more change
-            cvarSetFromText(&var, std::to_string(var.getInt() + 1));
-    }));
+    CVar v("cb.again.even", 0,
+           CVarOptions().changed([&calls](CVar& var, const std::string&, const std::string&) {
+               ++calls;
+               if (var.getInt() % 2) // odd: made even, which is one more change
+                   cvarSetFromText(&var, std::to_string(var.getInt() + 1));
+           }));
     EXPECT_TRUE(cvarSetFromText(&v, "3"));
     EXPECT_EQ(v.getInt(), 4);
     EXPECT_EQ(calls, 2);
@@ -198,8 +198,8 @@ TEST_F(LoadedFirst, FirstDeclarationInCodeGivesOptionsAndDefault) {
     EXPECT_FLOAT_EQ(ratio.getFloat(), 0.25f);
     EXPECT_EQ(ratio.description(), "Ratio");
     EXPECT_EQ(name.getString(), "Saved Name");
-    EXPECT_EQ(locked.getInt(), 1);            // read-only: the value comes from code
-    EXPECT_EQ(session.getString(), "fresh");  // never saved: each run starts from the default
+    EXPECT_EQ(locked.getInt(), 1);           // read-only: the value comes from code
+    EXPECT_EQ(session.getString(), "fresh"); // never saved: each run starts from the default
     EXPECT_EQ(plain.getInt(), 8);
     for (CVar* v : {&level, &ratio, &name, &locked, &session, &plain})
         EXPECT_FALSE(v->modified()) << v->name;

@@ -10,8 +10,9 @@
 // The rule: the first declaration of a name registers one variable with the
 // default; every later declaration (anywhere, even every frame) shares that
 // variable's cell. The first declaration in code also gives the options and the
-// default "reset" returns to, even when "cvar.ini" registered the name first. A handle never owns the registered value: destroying handles
-// leaves it in place, and registered variables live until the process ends.
+// default "reset" returns to, even when "cvar.ini" registered the name first.
+// A handle never owns the registered value: destroying handles leaves it in
+// place, and registered variables live until the process ends.
 // Single-threaded: no locking.
 #pragma once
 
@@ -73,12 +74,12 @@ struct CVarOptions {
     CVarChangeFunc onChange;   // variables: after each change
     CVarCompleteFunc complete; // functions: their arguments
 
-    CVarOptions& describe(std::string text) { description = std::move(text); return *this; }
-    CVarOptions& range(double lo, double hi) { bounded = true; minimum = lo; maximum = hi; return *this; }
-    CVarOptions& readOnly() { flags |= CVAR_READONLY; return *this; }
-    CVarOptions& noSave() { flags |= CVAR_NOSAVE; return *this; }
-    CVarOptions& changed(CVarChangeFunc f) { onChange = std::move(f); return *this; }
-    CVarOptions& completion(CVarCompleteFunc f) { complete = std::move(f); return *this; }
+    CVarOptions& describe(std::string text);     // the description
+    CVarOptions& range(double lo, double hi);    // the bounds, in either order
+    CVarOptions& readOnly();                     // adds CVAR_READONLY
+    CVarOptions& noSave();                       // adds CVAR_NOSAVE
+    CVarOptions& changed(CVarChangeFunc f);      // the change callback
+    CVarOptions& completion(CVarCompleteFunc f); // the argument completion
 };
 
 // The storage cell that all handles of one name share. Only the value is for
@@ -109,7 +110,7 @@ public:
     CVar(const std::string& name, int def);    // declares an integer
     CVar(const std::string& name, float def);  // declares a float
     CVar(const std::string& name, double def); // declares a float (the literal 1.0 reads naturally)
-    CVar(const std::string& name, ConsoleFunc f); // declares a console function
+    CVar(const std::string& name, ConsoleFunc f);          // declares a console function
     CVar(const std::string& name, const char* def);        // declares a string variable
     CVar(const std::string& name, const std::string& def); // likewise
     // The same with options, which only the first declaration in code applies.
@@ -119,7 +120,7 @@ public:
     CVar(const std::string& name, ConsoleFunc f, const CVarOptions& options);
     CVar(const std::string& name, const char* def, const CVarOptions& options);
     CVar(const std::string& name, const std::string& def, const CVarOptions& options);
-    CVar(const CVar& other);                      // same name and type, a new cell of its own
+    CVar(const CVar& other); // same name and type, a new cell of its own
     CVar& operator=(const CVar&) = delete;
     ~CVar(); // frees the cell only when unbound
 
