@@ -82,8 +82,10 @@ void registerFromFile(CVar* handle) {
 // numbers do not mix: such a record is skipped.
 void applyRecord(long long type, const std::string& name, const std::string& text) {
     if (TrieNode* leaf = gCVarTrie.findLeaf(name)) {
+        // What is never saved is never loaded either: its value comes from code.
         CVarType registered = leaf->cvar->type;
-        if (registered != CVAR_FUNCTION && (registered == CVAR_STRING) == (type == CVAR_STRING))
+        if (registered != CVAR_FUNCTION && (registered == CVAR_STRING) == (type == CVAR_STRING) &&
+            cvarSaved(leaf->cvar))
             cvarAssign(leaf->cvar, text, false);
         return;
     }

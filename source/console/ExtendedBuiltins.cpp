@@ -172,6 +172,13 @@ const char* unsafePath(const std::string& path) {
     }
 }
 
+// Only a plain file: a pipe or a device (a link to one, or "CON" on Windows)
+// would block the console or never end.
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
 int gScriptDepth = 0;
 int gScriptLines = 0;     // run by the scripts of the outermost one so far
 bool gScriptsCut = false; // a line was left out for the limit
@@ -215,7 +222,7 @@ const char* execFunction(std::vector<std::string>* args) {
         return error("scripts nested deeper than " + std::to_string(kMaxScriptDepth) +
                      ": not running '" + w[0] + "'");
     std::string bytes;
-    if (!platform::readFile(w[0].c_str(), &bytes))
+    if (!isRegularFile(w[0]) || !platform::readFile(w[0].c_str(), &bytes))
         return error("cannot read '" + w[0] + "'");
     runScript(bytes);
     if (gScriptDepth == 0 && gScriptsCut)
@@ -294,7 +301,8 @@ void startExtendedCommands(Console* console) {
 
     // Last: the script may use every name registered until now.
     std::string bytes;
-    if (gConsole == console && gScriptDepth == 0 && platform::readFile(kStartupScript, &bytes))
+    if (gConsole == console && gScriptDepth == 0 && isRegularFile(kStartupScript) &&
+        platform::readFile(kStartupScript, &bytes))
         runScript(bytes);
 }
 

@@ -212,6 +212,16 @@ TEST_F(LoadedFirst, FirstDeclarationInCodeGivesOptionsAndDefault) {
     EXPECT_FALSE(level.modified());
 }
 
+TEST_F(LoadedFirst, WhatIsNeverSavedIsNeverLoaded) {
+    CVar locked("unsaved.locked", 1, CVarOptions().readOnly());
+    CVar session("unsaved.session", "fresh", CVarOptions().noSave());
+    writeFile("cvar.ini", "1 unsaved.locked 5\n4 unsaved.session old\n1 unsaved.after 3\n");
+    loadCVars();
+    EXPECT_EQ(locked.getInt(), 1);
+    EXPECT_EQ(session.getString(), "fresh");
+    EXPECT_EQ(registered("unsaved.after")->getInt(), 3);
+}
+
 TEST_F(LoadedFirst, FlagsKeepVariablesOutOfTheFile) {
     CVar kept("flag.file.kept", 1);
     CVar session("flag.file.session", 2, CVarOptions().noSave());
