@@ -1,7 +1,7 @@
 // Tab after a function's name and a space: the function's own completion of
 // its arguments (extended mode). The last word of the line is completed as
 // names are: the one candidate, or the candidates listed and the word
-// extended to what they share.
+// extended to what they share. On a line of several commands, the last one.
 #include "CVarInfo.h"
 #include "CommandLine.h"
 
@@ -34,11 +34,22 @@ std::size_t sharedPrefix(const std::vector<std::string>& names) {
 
 } // namespace
 
+// The last command of a line of several: where its first word starts.
+std::size_t lastCommandStart(const std::string& text) {
+    std::size_t start = 0;
+    for (std::size_t cut; (cut = findOutsideQuotes(text.substr(start), ';')) != std::string::npos;)
+        start += cut + 1;
+    while (start < text.size() && text[start] == ' ')
+        ++start;
+    return start;
+}
+
 bool completeArgument(Console* console, std::string& text) {
-    std::size_t space = text.find(' ');
+    std::size_t begin = lastCommandStart(text);
+    std::size_t space = text.find(' ', begin);
     if (space == std::string::npos)
         return false;
-    CVarCompleteFunc complete = completionOf(text.substr(0, space));
+    CVarCompleteFunc complete = completionOf(text.substr(begin, space - begin));
     if (!complete)
         return false;
     // Every space ends an argument, as the interpreter splits them.
