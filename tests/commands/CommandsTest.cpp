@@ -394,7 +394,7 @@ TEST_F(Extended, TabCompletesArguments) {
         {"cmd.rec a", "cmd.rec a", {}},              // no completion of its own: as today
         {"ec", "echo", {}},                          // names as today
         {"reset", "reset", {}},
-        {"echo a; reset cmd.i", "echo a; reset cmd.int", {}}, // the last command's
+        {"echo a; reset cmd.i", "echo a; reset cmd.int", {}},               // the last command's
         {"reset cmd.int;toggle  cmd.f", "reset cmd.int;toggle  cmd.f", {}}, // an empty first
         {"reset cmd.int;  toggle cmd.f", "reset cmd.int;  toggle cmd.float", {}},
         {"echo \"a;b\" cmd.i", "echo \"a;b\" cmd.i", {}}, // ';' in quotes: echo's line
