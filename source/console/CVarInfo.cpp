@@ -9,7 +9,11 @@ namespace vorlik {
 
 namespace {
 
-const std::string kNoText;
+// A function's static, so handles declared during static initialisation can use it.
+const std::string& noText() {
+    static const std::string empty;
+    return empty;
+}
 
 // Infos live as long as their variables: for the rest of the process. This
 // list keeps them reachable for leak checkers, as the variables are.
@@ -168,12 +172,12 @@ bool cvarSaved(const CVar* v) {
 
 const std::string& CVar::getString() const {
     const CVarInfo* info = infoOf(this);
-    return type == CVAR_STRING && info ? info->text : kNoText;
+    return type == CVAR_STRING && info ? info->text : noText();
 }
 
 const std::string& CVar::description() const {
     const CVarInfo* info = infoOf(this);
-    return info ? info->description : kNoText;
+    return info ? info->description : noText();
 }
 
 unsigned CVar::flags() const {
