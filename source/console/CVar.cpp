@@ -3,12 +3,12 @@
 
 #include "CVarInfo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
 namespace vorlik {
 
@@ -253,8 +253,8 @@ void firstDeclaration(CVar* v, CVarType kind, const CVarCell& def, const std::st
         if (info.flags)
             cvarReset(v); // from code, not from the file
         else
-            cvarAssign(v, cvarValueText(v), false); // the file's value, within the bounds
-        cell->state = state;                        // neither is a change since start
+            cvarClamp(v);    // the file's value, within the bounds
+        cell->state = state; // neither is a change since start
     }
     if (options->onChange) // after the above: a declaration is no change
         info.callbacks.push_back(options->onChange);

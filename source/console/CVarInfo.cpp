@@ -149,6 +149,11 @@ bool cvarAssign(CVar* v, const std::string& text, bool modifies) {
     }
 }
 
+void cvarClamp(CVar* v) {
+    if (v->type == CVAR_INT || v->type == CVAR_FLOAT)
+        finishNumber(v, before(v), false);
+}
+
 bool cvarReset(CVar* v) {
     if (!(v->value->state & CELL_DEFAULT))
         return false;

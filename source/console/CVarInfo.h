@@ -34,6 +34,10 @@ CVarInfo& cvarInfo(CVar* variable);
 // values are where a run starts, not changes).
 bool cvarAssign(CVar* variable, const std::string& text, bool modifies);
 
+// The value within the variable's bounds (a change like any other, but no
+// mark: for the first declaration's bounds over a loaded value).
+void cvarClamp(CVar* variable);
+
 // Back to the default of the first declaration in code; false when there is none.
 bool cvarReset(CVar* variable);
 

@@ -183,12 +183,15 @@ TEST(StringVariables, FunctionsTakeOptionsAndNoText) {
 class LoadedFirst : public TempDirTest {};
 
 TEST_F(LoadedFirst, FirstDeclarationInCodeGivesOptionsAndDefault) {
-    writeFile("cvar.ini", "1 late.level 50\n2 late.ratio 0.25\n4 late.name Saved\\20Name\n"
-                          "1 late.locked 99\n4 late.session old\n1 late.plain 8\n");
+    writeFile(
+        "cvar.ini",
+        "1 late.level 50\n2 late.ratio 0.25\n2 late.precise 0.1234567\n4 late.name Saved\\20Name\n"
+        "1 late.locked 99\n4 late.session old\n1 late.plain 8\n");
     Heard heard;
     loadCVars();
     CVar level("late.level", 4, CVarOptions().range(0, 10).changed(heard.callback()));
     CVar ratio("late.ratio", 0.75f, CVarOptions().describe("Ratio"));
+    CVar precise("late.precise", 0.5f, CVarOptions().range(0, 1));
     CVar name("late.name", "Default Name");
     CVar locked("late.locked", 1, CVarOptions().readOnly());
     CVar session("late.session", "fresh", CVarOptions().noSave());
@@ -196,6 +199,7 @@ TEST_F(LoadedFirst, FirstDeclarationInCodeGivesOptionsAndDefault) {
 
     EXPECT_EQ(level.getInt(), 10); // the file's value, within the bounds
     EXPECT_FLOAT_EQ(ratio.getFloat(), 0.25f);
+    EXPECT_EQ(precise.getFloat(), 0.1234567f); // inside the bounds: exactly as loaded
     EXPECT_EQ(ratio.description(), "Ratio");
     EXPECT_EQ(name.getString(), "Saved Name");
     EXPECT_EQ(locked.getInt(), 1);           // read-only: the value comes from code
