@@ -8,6 +8,7 @@
 // "exit" and "quit" are registered as harmless functions before the console
 // exists, so the built-ins keep them and no input ends the process. Every
 // input starts from the same console state, so a finding replays on its own.
+#include "CommandLine.h"
 #include "FuzzSupport.h"
 #include "OffscreenGL.h"
 
@@ -153,6 +154,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CVar("fz.ro", 7, CVarOptions().readOnly().describe("Read-only"));
     CVar("fz.bound", 5, CVarOptions().range(0, 10).changed(heard));
     CVar("fz.map", printFunction, CVarOptions().completion(mapNames));
+    // Scripts that run each other hit the line limit at once; at the library's
+    // 10,000 lines an input of many such commands would run for seconds.
+    setScriptLineLimit(50);
     new Console(nullptr, nullptr, 12, 0.75f);
     gConsole->enableExtendedMode(); // registers its built-ins; each input starts in today's mode
     frame(800, 600);                // declares the renderer's variables

@@ -38,6 +38,10 @@ std::string readOnlyLine(const std::string& name);
 // Console::enableExtendedMode.
 void startExtendedCommands(Console* console);
 
+// The most script lines all the scripts of one command may run (10,000 unless
+// set). The command-line fuzzer lowers it, so that each of its inputs stays fast.
+void setScriptLineLimit(int lines);
+
 // Tab on a line whose first word is a function that completes its arguments:
 // completes the last word of `text`, listing the candidates when there are
 // several. False when the line is no such call (today's completion runs then).

@@ -22,7 +22,7 @@ const char* const kStartupScript = "autoexec.cfg";
 const int kMaxScriptDepth = 8; // exec inside exec, so a script that runs itself ends
 // Lines all the scripts of one command may run: scripts that exec each other
 // several times a line would otherwise multiply at every level.
-const int kMaxScriptLines = 10000;
+int gMaxScriptLines = 10000;
 
 // The words after the function's name, as typed: the interpreter split them at
 // every space, so joining them with one space gives the text back.
@@ -203,7 +203,7 @@ void runScript(const std::string& bytes) {
         std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line.compare(first, 2, "//") == 0 || line[first] == '#')
             continue;
-        if (++gScriptLines > kMaxScriptLines) {
+        if (++gScriptLines > gMaxScriptLines) {
             gScriptsCut = true;
             break;
         }
@@ -226,7 +226,7 @@ const char* execFunction(std::vector<std::string>* args) {
         return error("cannot read '" + w[0] + "'");
     runScript(bytes);
     if (gScriptDepth == 0 && gScriptsCut)
-        return error("stopped after " + std::to_string(kMaxScriptLines) +
+        return error("stopped after " + std::to_string(gMaxScriptLines) +
                      " script lines: do the scripts run each other?");
     return "";
 }
@@ -277,6 +277,10 @@ std::vector<std::string> scriptArgument(std::size_t index, const std::string&) {
 }
 
 } // namespace
+
+void setScriptLineLimit(int lines) {
+    gMaxScriptLines = lines;
+}
 
 void startExtendedCommands(Console* console) {
     CVar("find", findFunction,
