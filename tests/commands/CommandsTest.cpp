@@ -368,8 +368,8 @@ TEST_F(Extended, NoStartupScriptAddsNothing) {
 
 TEST_F(Extended, TabCompletesArguments) {
     writeFile("autoexec.cfg", "");
-    writeFile("aux.cfg", "");
-    std::filesystem::create_directory("auxdir");
+    writeFile("autumn.cfg", ""); // not "aux": Windows reserves that name
+    std::filesystem::create_directory("autodir");
     struct Case {
         const char* line;
         const char* after;
@@ -385,9 +385,9 @@ TEST_F(Extended, TabCompletesArguments) {
          {text("Suggestions: cmd.int cmd.float cmd.str cmd.ro cmd.bound ")}},
         {"reset nosuch", "reset nosuch", {}},
         {"toggle cmd.int ", "toggle cmd.int ", {}}, // only the name is completed
-        {"exec au", "exec au", {text("Suggestions: autoexec.cfg aux.cfg ")}},
+        {"exec au", "exec aut", {text("Suggestions: autoexec.cfg autumn.cfg ")}},
         {"exec auto", "exec autoexec.cfg", {}},
-        {"exec auxd", "exec auxd", {}}, // files only
+        {"exec autod", "exec autod", {}}, // files only
         {"cmd.map e", "cmd.map e", {text("Suggestions: e1m1 e1m2 e2m1 ")}},
         {"cmd.map e2", "cmd.map e2m1", {}},
         {"cmd.map e1m1 h", "cmd.map e1m1 hard", {}}, // the second argument's own candidates
