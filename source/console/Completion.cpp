@@ -26,6 +26,7 @@ void addSuggestions(Console* console, const std::vector<TrieNode*>& matches) {
 } // namespace
 
 void Console::complete() {
+    catchUp();
     TrieNode* start = gCVarTrie.find(commandLine);
     if (!start || start->kind == NODE_LEAF || start->children.empty())
         return;

@@ -36,6 +36,7 @@ std::string firstWord(std::string& text) {
 }
 
 void Console::execute() {
+    catchUp();
     // The echo comes first, for every line: it is what the history recalls.
     addLine(commandLine.c_str(), LINE_COMMAND | LINE_HIDDEN);
 
