@@ -51,12 +51,14 @@ bool LogFile::rotate(std::string* error) {
 bool LogFile::write(const std::string& text, std::string* error) {
     if (!file)
         return false;
-    const long length = static_cast<long>(text.size()) + 1;
+    // A text that ends its line itself (print("...\n") does) gets no second break.
+    const bool ended = !text.empty() && text.back() == '\n';
+    const long length = static_cast<long>(text.size()) + (ended ? 0 : 1);
     if (size > 0 && length > kCap - size && !rotate(error))
         return false;
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
-        std::fputc('\n', file) == EOF)
+        (!ended && std::fputc('\n', file) == EOF))
         return fail("cannot write", error);
     size += length;
     return true;

@@ -10,7 +10,8 @@ namespace vorlik {
 // "vorlik.log" in the working directory, opened for appending. Once a line
 // would take it past kCap bytes it becomes "vorlik.log.1" (replacing the one
 // before) and a new "vorlik.log" starts; a single line longer than the cap is
-// still written whole. Lines end in "\n" and are written byte for byte.
+// still written whole. Each line is written byte for byte and ends in "\n"
+// (its own, when its text ends in one).
 class LogFile {
 public:
     static const char* const kName;
