@@ -36,12 +36,12 @@ ConsoleOutput::ConsoleOutput(Console& owner) : console(owner), thread(std::this_
 void ConsoleOutput::bindVariables() {
     if (variablesBound)
         return;
-    logVariable.bind("console.log", 0);
-    fontSizeVariable.bind("console.font_size", console.fontSize);
+    logVariable.emplace("console.log", 0);
+    fontSizeVariable.emplace("console.font_size", console.fontSize);
     variablesBound = true;
     fontSizeSeen = console.fontSize; // a saved size differs: the next frame applies it
     if (log.isOpen())                // the host turned the log on already: the variable says so
-        setInt(&logVariable, 1);
+        setInt(&*logVariable, 1);
     logSeen = log.isOpen() ? 1 : 0;
     applyLogVariable(); // a saved "console.log 1" starts the log now
 }
@@ -69,7 +69,7 @@ void ConsoleOutput::finish() {
 void ConsoleOutput::applyLogVariable() {
     if (!variablesBound)
         return;
-    const int wanted = intValue(logVariable) != 0 ? 1 : 0;
+    const int wanted = intValue(*logVariable) != 0 ? 1 : 0;
     if (wanted == logSeen)
         return;
     logSeen = wanted;
@@ -80,8 +80,8 @@ void ConsoleOutput::applyLogVariable() {
 }
 
 void ConsoleOutput::applyFontSizeVariable() {
-    if (variablesBound && intValue(fontSizeVariable) != fontSizeSeen)
-        console.setFontSize(intValue(fontSizeVariable));
+    if (variablesBound && intValue(*fontSizeVariable) != fontSizeSeen)
+        console.setFontSize(intValue(*fontSizeVariable));
 }
 
 bool ConsoleOutput::startLog() {
@@ -125,7 +125,7 @@ void ConsoleOutput::flushLog() {
 // The log is closed now; it stays off until it is turned on again.
 void ConsoleOutput::logFailed(const std::string& why) {
     if (variablesBound) {
-        setInt(&logVariable, 0);
+        setInt(&*logVariable, 0);
         logSeen = 0;
     }
     console.appendLine(("Log Error: " + why + "; the log is off").c_str(), LINE_ERROR);
@@ -158,7 +158,7 @@ bool Console::onConsoleThread() const {
 
 bool Console::setLogFile(bool on) {
     if (output->variablesBound) {
-        setInt(&output->logVariable, on ? 1 : 0);
+        setInt(&*output->logVariable, on ? 1 : 0);
         output->logSeen = on ? 1 : 0;
     }
     if (!on) {
@@ -171,7 +171,7 @@ bool Console::setLogFile(bool on) {
 void Console::setFontSize(int pixels) {
     const int size = std::clamp(pixels, 1, kMaxFontSize);
     if (output->variablesBound) {
-        setInt(&output->fontSizeVariable, size);
+        setInt(&*output->fontSizeVariable, size);
         output->fontSizeSeen = size;
     }
     if (size == fontSize && font)

@@ -8,6 +8,7 @@
 #include "PrintQueue.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,9 +32,9 @@ struct ConsoleOutput {
     LogFile log;
     bool batching = false; // taking queued lines: the log is flushed once, after them
 
-    // Extended mode only; unbound (and never read) before.
-    CVar logVariable;           // "console.log": 0 off, any other value on
-    CVar fontSizeVariable;      // "console.font_size": pixels
+    // Extended mode only: declared (as integers) when it begins.
+    std::optional<CVar> logVariable;      // "console.log": 0 off, any other value on
+    std::optional<CVar> fontSizeVariable; // "console.font_size": pixels
     bool variablesBound = false;
     int logSeen = 0;      // the value of "console.log" last applied
     int fontSizeSeen = 0; // the value of "console.font_size" last applied
