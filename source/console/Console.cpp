@@ -103,7 +103,8 @@ void Console::appendLine(const char* text, int flags) {
     if (scrollback.size() >= kScrollbackLines)
         scrollback.pop_back();
     scrollback.push_front(ConsoleLine{text ? text : "", flags});
-    output->logLine(scrollback.front());
+    if (output->log.isOpen())
+        output->logLine(scrollback.front());
 }
 
 namespace {

@@ -19,7 +19,6 @@ struct Queue {
     std::size_t dropped = 0;
     std::vector<const Console*> attached; // constructed and not yet destroyed, oldest first
     Console* newest = nullptr;            // the one consoleAddLine reaches; null when it is gone
-    std::atomic<bool> pending{false};     // lines is not empty
 };
 
 // Never destroyed: threads may print while static destructors run.
@@ -39,7 +38,7 @@ void append(Queue& q, const Console* target, std::string& text, int flags) {
         ++q.dropped;
     }
     q.lines.push_back(Line{target, std::move(text), flags});
-    q.pending.store(true, std::memory_order_release);
+    gQueued.store(true, std::memory_order_release);
 }
 
 // With the lock held: moves console's lines out, keeping the others in order.
@@ -57,11 +56,13 @@ Batch extract(Queue& q, const Console* console) {
     }
     batch.dropped = q.dropped;
     q.dropped = 0;
-    q.pending.store(!q.lines.empty(), std::memory_order_release);
+    gQueued.store(!q.lines.empty(), std::memory_order_release);
     return batch;
 }
 
 } // namespace
+
+std::atomic<bool> gQueued{false}; // constant-initialised: valid before any constructor runs
 
 void attach(Console* console) {
     Queue& q = queue();
@@ -100,10 +101,6 @@ Console* pushToAttached(std::string& text, int flags) {
         return q.newest;
     append(q, q.newest, text, flags);
     return nullptr;
-}
-
-bool pending() {
-    return queue().pending.load(std::memory_order_acquire);
 }
 
 Batch take(const Console* console) {

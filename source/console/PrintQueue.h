@@ -9,6 +9,7 @@
 // construction or destruction: a line for no attached console is dropped.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -45,7 +46,10 @@ bool push(const Console* target, std::string text, int flags);
 // dropped when no console is attached).
 Console* pushToAttached(std::string& text, int flags);
 
-bool pending();                      // some line is queued (a hint: no lock taken)
+extern std::atomic<bool> gQueued;   // some line is queued; written with the lock held
+inline bool pending() {             // a hint, no lock taken: the console's threads ask at every call
+    return gQueued.load(std::memory_order_acquire);
+}
 Batch take(const Console* console);  // the lines for console, and the dropped count
 std::size_t size();                  // lines queued now, for every console
 
