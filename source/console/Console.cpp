@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace vorlik {
 
@@ -94,15 +95,15 @@ void Console::addLine(const char* text, int flags) {
     }
     if (printqueue::pending())
         output->takeQueued(); // what other threads printed before this comes first
-    appendLine(text, flags);
+    appendLine(text ? text : "", flags);
 }
 
-void Console::appendLine(const char* text, int flags) {
+void Console::appendLine(std::string text, int flags) {
     if (extended)
         output->applyLogVariable(); // "console.log = 1" logs its own result line
     if (scrollback.size() >= kScrollbackLines)
         scrollback.pop_back();
-    scrollback.push_front(ConsoleLine{text ? text : "", flags});
+    scrollback.push_front(ConsoleLine{std::move(text), flags});
     if (output->log.isOpen())
         output->logLine(scrollback.front());
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vorlik {
 
@@ -47,12 +48,12 @@ void ConsoleOutput::bindVariables() {
 }
 
 // The dropped count first: it stands where the lines it counts would have been.
-void ConsoleOutput::append(const printqueue::Batch& batch) {
+void ConsoleOutput::append(printqueue::Batch batch) {
     batching = true;
     if (batch.dropped > 0)
-        console.appendLine(droppedText(batch.dropped).c_str(), LINE_ERROR);
-    for (const printqueue::Line& line : batch.lines)
-        console.appendLine(line.text.c_str(), line.flags);
+        console.appendLine(droppedText(batch.dropped), LINE_ERROR);
+    for (printqueue::Line& line : batch.lines)
+        console.appendLine(std::move(line.text), line.flags);
     batching = false;
     flushLog();
 }
@@ -128,7 +129,7 @@ void ConsoleOutput::logFailed(const std::string& why) {
         setInt(&*logVariable, 0);
         logSeen = 0;
     }
-    console.appendLine(("Log Error: " + why + "; the log is off").c_str(), LINE_ERROR);
+    console.appendLine("Log Error: " + why + "; the log is off", LINE_ERROR);
 }
 
 //-----------------------------------------------------------------------------

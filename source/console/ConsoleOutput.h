@@ -40,7 +40,7 @@ struct ConsoleOutput {
     int fontSizeSeen = 0; // the value of "console.font_size" last applied
 
 private:
-    void append(const printqueue::Batch& batch);
+    void append(printqueue::Batch batch);
     void logFailed(const std::string& why);
 };
 
