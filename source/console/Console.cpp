@@ -95,15 +95,15 @@ void Console::addLine(const char* text, int flags) {
     }
     if (printqueue::pending())
         output->takeQueued(); // what other threads printed before this comes first
-    appendLine(text ? text : "", flags);
+    appendLine(ConsoleLine{text ? text : "", flags});
 }
 
-void Console::appendLine(std::string text, int flags) {
+void Console::appendLine(ConsoleLine&& line) {
     if (extended)
         output->applyLogVariable(); // "console.log = 1" logs its own result line
     if (scrollback.size() >= kScrollbackLines)
         scrollback.pop_back();
-    scrollback.push_front(ConsoleLine{std::move(text), flags});
+    scrollback.push_front(std::move(line));
     if (output->log.isOpen())
         output->logLine(scrollback.front());
 }

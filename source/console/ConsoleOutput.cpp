@@ -51,9 +51,9 @@ void ConsoleOutput::bindVariables() {
 void ConsoleOutput::append(printqueue::Batch batch) {
     batching = true;
     if (batch.dropped > 0)
-        console.appendLine(droppedText(batch.dropped), LINE_ERROR);
+        console.appendLine(ConsoleLine{droppedText(batch.dropped), LINE_ERROR});
     for (printqueue::Line& line : batch.lines)
-        console.appendLine(std::move(line.text), line.flags);
+        console.appendLine(ConsoleLine{std::move(line.text), line.flags});
     batching = false;
     flushLog();
 }
@@ -129,7 +129,7 @@ void ConsoleOutput::logFailed(const std::string& why) {
         setInt(&*logVariable, 0);
         logSeen = 0;
     }
-    console.appendLine("Log Error: " + why + "; the log is off", LINE_ERROR);
+    console.appendLine(ConsoleLine{"Log Error: " + why + "; the log is off", LINE_ERROR});
 }
 
 //-----------------------------------------------------------------------------

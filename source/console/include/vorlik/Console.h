@@ -209,7 +209,7 @@ private:
     friend struct ConsoleOutput;
     void catchUp();         // queued lines in, "console.log" applied: first in every input call
     void catchUpForFrame(); // the same, and "console.font_size": first in render
-    void appendLine(std::string text, int flags); // on the console's thread: the scrollback, the log
+    void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
 
     bool ownsSizeCells; // the size cells were allocated by the constructor
     std::unique_ptr<ConsoleOutput> output; // the console's thread, its log file, its own variables
