@@ -57,7 +57,8 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
 
 Console::~Console() {
     saveCVars(); // first, while every variable is alive
-    output->finish(); // the lines other threads queued go in (and to the log); no more come
+    // Lines other threads queued go in (and to the log); no more come.
+    output->finish();
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();

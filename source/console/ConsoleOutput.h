@@ -17,15 +17,15 @@ namespace vorlik {
 struct ConsoleOutput {
     explicit ConsoleOutput(Console& console);
 
-    void bindVariables();                  // extended mode: "console.log", "console.font_size"
-    void takeQueued();                     // the queued lines into the scrollback, in order
-    void applyLogVariable();               // "console.log" changed: the log follows
-    void applyFontSizeVariable();          // "console.font_size" changed: the font follows
-    bool startLog();                       // false, with one error line, when it cannot be written
+    void bindVariables();         // extended mode: "console.log", "console.font_size"
+    void takeQueued();            // the queued lines into the scrollback, in order
+    void applyLogVariable();      // "console.log" changed: the log follows
+    void applyFontSizeVariable(); // "console.font_size" changed: the font follows
+    bool startLog();              // false, with one error line, when it cannot be written
     void stopLog();
     void logLine(const ConsoleLine& line); // when the log is on; the first failure stops it
     void flushLog();
-    void finish();                         // the console is going: the last queued lines, log closed
+    void finish(); // the console is going: the last queued lines, log closed
 
     Console& console;
     std::atomic<std::thread::id> thread; // the console's thread

@@ -33,8 +33,9 @@ struct Batch {
     std::size_t dropped = 0; // lines dropped from the queue since the last take
 };
 
-void attach(Console* console);         // constructed: lines may be queued for it; consoleAddLine's go to it
-Batch detach(const Console* console); // being destroyed: its lines still queued; later ones are dropped
+void attach(Console* console); // constructed: lines may be queued for it; consoleAddLine's go to it
+Batch detach(
+    const Console* console); // being destroyed: its lines still queued; later ones are dropped
 
 // Queues a line for `target`, dropping the oldest queued line when the queue
 // is full. False, with nothing queued, when `target` is not attached.
@@ -46,12 +47,12 @@ bool push(const Console* target, std::string text, int flags);
 // dropped when no console is attached).
 Console* pushToAttached(std::string& text, int flags);
 
-extern std::atomic<bool> gQueued;   // some line is queued; written with the lock held
-inline bool pending() {             // a hint, no lock taken: the console's threads ask at every call
+extern std::atomic<bool> gQueued; // some line is queued; written with the lock held
+inline bool pending() {           // a hint, no lock taken: the console's threads ask at every call
     return gQueued.load(std::memory_order_acquire);
 }
-Batch take(const Console* console);  // the lines for console, and the dropped count
-std::size_t size();                  // lines queued now, for every console
+Batch take(const Console* console); // the lines for console, and the dropped count
+std::size_t size();                 // lines queued now, for every console
 
 } // namespace printqueue
 } // namespace vorlik

@@ -156,10 +156,12 @@ TEST_F(LogFileTest, AFileThatCannotBeOpenedIsSaidOnce) {
             continue;
         }
         EXPECT_FALSE(console->setLogFile(true));
-        EXPECT_EQ(console->scrollback.front().text.rfind("Log Error: cannot open vorlik.log", 0), 0u)
+        EXPECT_EQ(console->scrollback.front().text.rfind("Log Error: cannot open vorlik.log", 0),
+                  0u)
             << console->scrollback.front().text;
-        EXPECT_EQ(console->scrollback.front().text.substr(console->scrollback.front().text.size() - 16),
-                  "; the log is off");
+        EXPECT_EQ(
+            console->scrollback.front().text.substr(console->scrollback.front().text.size() - 16),
+            "; the log is off");
         enter("add 1 2");
         console->print("goes on");
         console->render();

@@ -85,8 +85,8 @@ TEST_F(TextScale, ANewSizeDrawsWhatAConsoleBuiltAtThatSizeDraws) {
     for (bool fast : {true, false}) {
         fasttext::setEnabled(fast);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << (fast ? "fast path, " : "lists, ") << c.from
-                                            << " to " << c.to);
+            SCOPED_TRACE(testing::Message()
+                         << (fast ? "fast path, " : "lists, ") << c.from << " to " << c.to);
             Console* console = new Console(nullptr, nullptr, c.from, 0.75f);
             fill(console);
             const std::vector<std::uint8_t> before = frame(console);
@@ -110,7 +110,8 @@ TEST_F(TextScale, SizesStayInRange) {
     struct Case {
         int asked, got;
     };
-    for (const Case& c : {Case{0, 1}, Case{-40, 1}, Case{100000, 256}, Case{256, 256}, Case{1, 1}}) {
+    for (const Case& c :
+         {Case{0, 1}, Case{-40, 1}, Case{100000, 256}, Case{256, 256}, Case{1, 1}}) {
         SCOPED_TRACE(c.asked);
         console->setFontSize(c.asked);
         EXPECT_EQ(console->fontSize, c.got);

@@ -54,10 +54,18 @@ TEST_F(Threads, EightThreadsPrintWhileTheConsoleRendersExecutesAndScrolls) {
         for (int i = 0; i < kLines; ++i) {
             const std::string text = prefix + std::to_string(i);
             switch (t % 4) {
-            case 0: console->print("t%d %d", t, i); break;
-            case 1: console->addLine(text.c_str(), LINE_TEXT); break;
-            case 2: consolePrint("t%d %d", t, i); break;
-            default: consoleAddLine(text.c_str(), LINE_ERROR); break;
+            case 0:
+                console->print("t%d %d", t, i);
+                break;
+            case 1:
+                console->addLine(text.c_str(), LINE_TEXT);
+                break;
+            case 2:
+                consolePrint("t%d %d", t, i);
+                break;
+            default:
+                consoleAddLine(text.c_str(), LINE_ERROR);
+                break;
             }
             if ((i + 1) % kBatch == 0) {
                 const long seen = frames.load();

@@ -138,8 +138,9 @@ public:
     // of its own, filled from the viewport. Loads "cvar.ini". Create with new.
     Console(int* width, int* height, int fontSize, float overlayDefault);
     Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer);
-    ~Console() override; // on the console's thread: writes "cvar.ini" first, takes the queued
-                         // lines in (and to the log); frees the font and its own cells
+    // On the console's thread. Writes "cvar.ini" first, then takes the queued
+    // lines in (and to the log); frees the font and its own cells.
+    ~Console() override;
 
     // Extended mode: the features that change what the console shows or saves
     // beyond its first form (new built-ins, variables and files of its own, the
@@ -169,12 +170,13 @@ public:
         ;
 
     // Threads and the log file.
-    void setConsoleThread(std::thread::id thread = std::this_thread::get_id()); // the console's
-        // thread from now on; call before that thread first uses the console
+    // The console's thread from now on; call before that thread first uses the console.
+    void setConsoleThread(std::thread::id thread = std::this_thread::get_id());
     bool onConsoleThread() const; // the calling thread is the console's; any thread may ask
-    bool setLogFile(bool on); // on: every line shown from now on also goes to "vorlik.log" in the
-        // working directory (an executed command as "] " and its text); false, with one
-        // error line, when it cannot be written. Extended mode: the variable "console.log" too
+    // On: every line shown from now on also goes to "vorlik.log" in the working
+    // directory, an executed command as "] " and its text. False, with one error
+    // line, when it cannot be written. Extended mode: the variable "console.log" too.
+    bool setLogFile(bool on);
 
     // Commands.
     void execute();                    // runs commandLine (left as it is); results become lines
@@ -197,8 +199,9 @@ public:
     void drawLines(); // the prompt and the scrollback; called by render
     double height();  // band height in pixels, with the slide-in
     bool cursorOn();  // blink phase
-    void setFontSize(int pixels); // rebuilds the glyphs at this size (1 to 256), rows follow; needs
-        // the context. Extended mode: the variable "console.font_size" too, from the next frame
+    // Rebuilds the glyphs at this size (1 to 256); the band's rows follow. Needs the
+    // context. Extended mode: the variable "console.font_size" too, from the next frame.
+    void setFontSize(int pixels);
 
     // What the prompt row shows, for the renderers.
     std::string promptText() const;         // "] " and commandLine, without the cursor
@@ -212,6 +215,7 @@ private:
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
 
     bool ownsSizeCells; // the size cells were allocated by the constructor
+
     std::unique_ptr<ConsoleOutput> output; // the console's thread, its log file, its own variables
 };
 
