@@ -34,6 +34,7 @@ void registerRegistryBenchmarks();
 void registerConsoleBenchmarks();
 void registerPersistenceBenchmarks();
 void registerFrameBenchmarks();
+void registerOutputBenchmarks();
 
 } // namespace bench
 } // namespace vorlik

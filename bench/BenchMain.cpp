@@ -1,4 +1,4 @@
-// Runs every benchmark: registry, console, persistence, then frames, in one
+// Runs every benchmark: registry, console, persistence, frames, then output, in one
 // process, in a temporary working directory (for "cvar.ini"), on the offscreen
 // GL context, with the stopwatch clock frozen so that the console's slide-in
 // has ended and its cursor does not blink.
@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     bench::registerConsoleBenchmarks();
     bench::registerPersistenceBenchmarks();
     bench::registerFrameBenchmarks();
+    bench::registerOutputBenchmarks();
     benchmark::AddCustomContext("gl_renderer",
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::AddCustomContext("gl_version",

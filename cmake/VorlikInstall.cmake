@@ -30,7 +30,7 @@ if(WIN32)
   set(VORLIK_PC_LIBS "-lopengl32 -lgdi32 -luser32")
 else()
   set(VORLIK_PC_REQUIRES "gl freetype2 fontconfig")
-  set(VORLIK_PC_LIBS "")
+  set(VORLIK_PC_LIBS "-pthread")
 endif()
 # vorlik.pc finds its prefix from where it lies, so an installation made with
 # `cmake --install --prefix` or moved elsewhere still gives the right paths.

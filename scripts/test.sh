@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then one with AddressSanitizer,
-# UndefinedBehaviorSanitizer and LeakSanitizer. Any failure fails the command.
+# UndefinedBehaviorSanitizer and LeakSanitizer, then the console-core and
+# threading tests with ThreadSanitizer. Any failure fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,6 +21,15 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs"
+
+echo "== thread sanitizer build and tests (console core and threading only)"
+tsan_tests="console_test interpreter_test completion_test editing_test builtins_test threading_test"
+cmake -S . -B build/test-thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=ON \
+  -DVORLIK_SANITIZE=thread -DVORLIK_DEMO=OFF -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF >/dev/null
+cmake --build build/test-thread -j "$jobs" --target $tsan_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+  ctest --test-dir build/test-thread --output-on-failure -j "$jobs" \
+  -R "^($(echo $tsan_tests | tr ' ' '|'))\$"
 
 echo "== fuzzing (bounded runs on top of the seed corpora)"
 scripts/fuzz.sh --ci

@@ -28,6 +28,7 @@ void addSuggestions(Console* console, const std::vector<TrieNode*>& matches) {
 } // namespace
 
 void Console::complete() {
+    catchUp();
     if (extended && completeArgument(this, commandLine))
         return; // the arguments of a function that completes its own
     TrieNode* start = gCVarTrie.find(commandLine);

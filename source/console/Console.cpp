@@ -2,11 +2,14 @@
 #include <vorlik/Console.h>
 
 #include "CommandLine.h"
+#include "ConsoleOutput.h"
 #include "GL.h"
+#include "PrintQueue.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace vorlik {
 
@@ -32,7 +35,8 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
                  ConsoleRenderer /*renderer*/)
     : ConsoleBase(this), overlay(), open(true), sliding(true), windowWidth(width),
       windowHeight(height), fontSize(std::max(1, fontSizeArg)), font(nullptr), scrollOffset(0),
-      historyIndex(0), ownsSizeCells(false) {
+      historyIndex(0), ownsSizeCells(false), output(new ConsoleOutput(*this)) {
+    printqueue::attach(this); // other threads' lines may wait for it from now on
     if (!width || !height) {
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
@@ -54,6 +58,8 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
 
 Console::~Console() {
     saveCVars(); // first, while every variable is alive
+    // Lines other threads queued go in (and to the log); no more come.
+    output->finish();
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();
@@ -69,13 +75,8 @@ void Console::enableExtendedMode() {
     if (extended)
         return;
     extended = true;
+    output->bindVariables();     // "console.log", "console.font_size"
     startExtendedCommands(this); // last: the built-ins, then "autoexec.cfg"
-}
-
-void Console::setFontSize(int pixels) {
-    fontSize = std::max(1, pixels);
-    delete font;
-    font = new BitmapFont("Courier New", fontSize);
 }
 
 std::string Console::promptText() const {
@@ -91,9 +92,23 @@ bool Console::scrollMarkerShown() const {
 }
 
 void Console::addLine(const char* text, int flags) {
+    if (!onConsoleThread()) { // the console's thread takes it in its next call
+        printqueue::push(this, text ? text : "", flags);
+        return;
+    }
+    if (printqueue::pending())
+        output->takeQueued(); // what other threads printed before this comes first
+    appendLine(ConsoleLine{text ? text : "", flags});
+}
+
+void Console::appendLine(ConsoleLine&& line) {
+    if (extended)
+        output->applyLogVariable(); // "console.log = 1" logs its own result line
     if (scrollback.size() >= kScrollbackLines)
         scrollback.pop_back();
-    scrollback.push_front(ConsoleLine{text ? text : "", flags});
+    scrollback.push_front(std::move(line));
+    if (output->log.isOpen())
+        output->logLine(scrollback.front());
 }
 
 namespace {
@@ -126,8 +141,21 @@ void Console::printBoth(const char* format, ...) {
     formatLine(buffer, format, args);
     va_end(args);
     addLine(buffer, LINE_TEXT);
+    // On the calling thread, at once, whichever thread that is: standard output
+    // keeps each thread's order and loses nothing when the queue is full.
     std::fputs(buffer, stdout); // the line's text exactly; a "%" in it is not a directive
     std::fflush(stdout);
+}
+
+void consolePrint(const char* format, ...) {
+    if (!format)
+        return;
+    char buffer[kPrintBuffer];
+    va_list args;
+    va_start(args, format);
+    formatLine(buffer, format, args);
+    va_end(args);
+    consoleAddLine(buffer, LINE_TEXT);
 }
 
 } // namespace vorlik

@@ -39,6 +39,7 @@ std::string firstWord(std::string& text) {
 }
 
 void Console::execute() {
+    catchUp();
     // The echo comes first, for every line: it is what the history recalls.
     // A line of several commands is one echo, one history entry.
     addLine(commandLine.c_str(), LINE_COMMAND | LINE_HIDDEN);

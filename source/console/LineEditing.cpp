@@ -18,6 +18,7 @@ int commandCount(const std::deque<ConsoleLine>& scrollback) {
 } // namespace
 
 void Console::processKey(char key) {
+    catchUp();
     switch (key) {
     case 13: // Enter
         execute();
@@ -39,9 +40,13 @@ void Console::processKey(char key) {
     scrollOffset = 0;
 }
 
-void Console::processKey(ConsoleKey, int) {}
+void Console::processKey(ConsoleKey, int) {
+    catchUp();
+}
 
-void Console::paste(const std::string&) {}
+void Console::paste(const std::string&) {
+    catchUp();
+}
 
 std::string Console::historyLine(int n) {
     if (n <= 0)
@@ -54,6 +59,7 @@ std::string Console::historyLine(int n) {
 }
 
 void Console::historyBack() {
+    catchUp();
     if (historyIndex <= 0)
         savedLine = commandLine;
     // Browsing stops at the oldest command still in the scrollback, so that
@@ -65,6 +71,7 @@ void Console::historyBack() {
 }
 
 void Console::historyForward() {
+    catchUp();
     if (historyIndex <= 0)
         return;
     --historyIndex;
@@ -72,18 +79,21 @@ void Console::historyForward() {
 }
 
 void Console::toggle() {
+    catchUp();
     open = !open;
     sliding = true;
     slideTimer.reset();
 }
 
 void Console::scrollUp(int pixels) {
+    catchUp();
     // No limit a drag could reach; the cap keeps the renderer's arithmetic in an int.
     if (open)
         scrollOffset = pixels > kMaxScroll - scrollOffset ? kMaxScroll : scrollOffset + pixels;
 }
 
 void Console::scrollDown(int pixels) {
+    catchUp();
     if (!open)
         return;
     scrollOffset -= pixels;

@@ -102,6 +102,7 @@ bool Console::cursorOn() {
 }
 
 void Console::render() {
+    catchUpForFrame(); // lines other threads printed; the console's own variables
     if (!open)
         return;
     glPushAttrib(GL_SCISSOR_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_DEPTH_BUFFER_BIT);

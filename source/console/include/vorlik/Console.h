@@ -4,7 +4,8 @@
 //   - ConsoleLine, LINE_*   one scrollback line and its flags
 //   - ConsoleColor          a colour of the console's text
 //   - ConsoleBase, gConsole the one console of the process
-//   - Console               construction, output, commands, input, drawing
+//   - Console               construction, output, threads and the log, commands, input, drawing
+//   - consoleAddLine        printing from any thread without a console pointer
 //   - firstWord             the word rule of the command language
 //   - registerBuiltins      "help", "exit", "quit" and "add"
 //
@@ -15,11 +16,19 @@
 //      historyForward(); the toggle key to toggle(); drags to scrollUp()/scrollDown().
 //   4. Call render() at the end of every frame, after the scene.
 //   5. delete gConsole before exit: that is what writes "cvar.ini".
-// Single-threaded: call everything from the thread that owns the GL context.
+// Threads: a console has one thread of its own, the one that constructed it
+// or the one named with setConsoleThread. addLine, print and printBoth may be
+// called from any thread while the console exists: from another thread the
+// line waits in a queue until the console's thread next calls render or an
+// input operation, or prints itself. consoleAddLine and consolePrint may be
+// called from any thread at any time. Everything else is single-threaded: the
+// console's thread only, with the GL context current there.
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <vorlik/CVar.h>
@@ -81,6 +90,7 @@ struct ConsoleColor {
 //-----------------------------------------------------------------------------
 
 class Console;
+struct ConsoleOutput;
 
 // Which renderer draws the console. Automatic picks from the current context:
 // the fixed-function renderer on a compatibility context, the shader renderer
@@ -128,7 +138,9 @@ public:
     // of its own, filled from the viewport. Loads "cvar.ini". Create with new.
     Console(int* width, int* height, int fontSize, float overlayDefault);
     Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer);
-    ~Console() override; // writes "cvar.ini" first; frees the font and its own cells
+    // On the console's thread. Writes "cvar.ini" first, then takes the queued
+    // lines in (and to the log); frees the font and its own cells.
+    ~Console() override;
 
     // Extended mode: the features that change what the console shows or saves
     // beyond its first form (new built-ins, variables and files of its own, the
@@ -137,6 +149,14 @@ public:
     void enableExtendedMode();
 
     // Output. Formats come from code only: show user text with addLine or "%s".
+    // From any thread while the console exists. On the console's thread a line
+    // goes in at once; from another it is queued and the call returns at once
+    // (printBoth writes standard output at once, on the calling thread). Queued
+    // lines go in first at the console thread's next render, input call or
+    // line, in the order they were queued; past 10,000 waiting, the oldest are
+    // dropped and one line says how many. Delete the console only once no
+    // other thread can be inside these calls (or let those threads print with
+    // consoleAddLine and consolePrint, below).
     void addLine(const char* text, int flags); // newest line; drops the oldest past 100
     void print(const char* format, ...)        // one LINE_TEXT line, at most 1023 characters
 #if defined(__GNUC__)
@@ -148,6 +168,15 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
+
+    // Threads and the log file.
+    // The console's thread from now on; call before that thread first uses the console.
+    void setConsoleThread(std::thread::id thread = std::this_thread::get_id());
+    bool onConsoleThread() const; // the calling thread is the console's; any thread may ask
+    // On: every line shown from now on also goes to "vorlik.log" in the working
+    // directory, an executed command as "] " and its text. False, with one error
+    // line, when it cannot be written. Extended mode: the variable "console.log" too.
+    bool setLogFile(bool on);
 
     // Commands.
     void execute();                    // runs commandLine (left as it is); results become lines
@@ -170,7 +199,9 @@ public:
     void drawLines(); // the prompt and the scrollback; called by render
     double height();  // band height in pixels, with the slide-in
     bool cursorOn();  // blink phase
-    void setFontSize(int pixels); // rebuilds the glyphs at this size (at least 1); needs the context
+    // Rebuilds the glyphs at this size (1 to 256); the band's rows follow. Needs the
+    // context. Extended mode: the variable "console.font_size" too, from the next frame.
+    void setFontSize(int pixels);
 
     // What the prompt row shows, for the renderers.
     std::string promptText() const;         // "] " and commandLine, without the cursor
@@ -178,8 +209,26 @@ public:
     bool scrollMarkerShown() const;         // extended mode, scrolled back: the marker row shows
 
 private:
+    friend struct ConsoleOutput;
+    void catchUp();         // queued lines in, "console.log" applied: first in every input call
+    void catchUpForFrame(); // the same, and "console.font_size": first in render
+    void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
+
     bool ownsSizeCells; // the size cells were allocated by the constructor
+
+    std::unique_ptr<ConsoleOutput> output; // the console's thread, its log file, its own variables
 };
+
+// Printing without a console pointer, from any thread at any time, also while
+// a console is being constructed or destroyed: the line goes to the console
+// gConsole points to, as Console::addLine and print would send it, or nowhere
+// when there is none.
+void consoleAddLine(const char* text, int flags);
+void consolePrint(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
 
 // Strips leading spaces from text and cuts it at the next space; returns it.
 std::string firstWord(std::string& text);
