@@ -1,6 +1,7 @@
 // The console object: construction, destruction and the scrollback.
 #include <vorlik/Console.h>
 
+#include "ConsoleEditing.h"
 #include "GL.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
                  ConsoleRenderer /*renderer*/)
     : ConsoleBase(this), overlay(), open(true), sliding(true), windowWidth(width),
       windowHeight(height), fontSize(std::max(1, fontSizeArg)), font(nullptr), scrollOffset(0),
-      historyIndex(0), ownsSizeCells(false) {
+      historyIndex(0), ownsSizeCells(false), editing(new Editing) {
     if (!width || !height) {
         GLint viewport[4] = {0, 0, 0, 0};
         glGetIntegerv(GL_VIEWPORT, viewport);
@@ -53,6 +54,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
 
 Console::~Console() {
     saveCVars(); // first, while every variable is alive
+    editing->saveHistory(*this);
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();
@@ -68,6 +70,7 @@ void Console::enableExtendedMode() {
     if (extended)
         return;
     extended = true;
+    editing->loadHistory();
 }
 
 void Console::setFontSize(int pixels) {
@@ -77,10 +80,12 @@ void Console::setFontSize(int pixels) {
 }
 
 std::string Console::promptText() const {
-    return "] " + commandLine;
+    return editing->search.active() ? editing->search.prompt() : "] " + commandLine;
 }
 
 std::size_t Console::promptCursorColumn() const {
+    if (editing->search.active())
+        return editing->search.promptCursor();
     return 2 + commandLine.size() - std::min(cursorFromEnd, commandLine.size());
 }
 
@@ -92,6 +97,8 @@ void Console::addLine(const char* text, int flags) {
     if (scrollback.size() >= kScrollbackLines)
         scrollback.pop_back();
     scrollback.push_front(ConsoleLine{text ? text : "", flags});
+    if (flags & LINE_COMMAND)
+        ++editing->echoes; // the history walk counts the echoes that have left
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,8 @@ public:
 
 private:
     bool ownsSizeCells; // the size cells were allocated by the constructor
+    struct Editing;     // kill buffer, history of earlier runs, reverse search
+    std::unique_ptr<Editing> editing;
 };
 
 // Strips leading spaces from text and cuts it at the next space; returns it.
