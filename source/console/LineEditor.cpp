@@ -62,6 +62,8 @@ std::size_t cursorIndex(const std::string& line, std::size_t cursorFromEnd) {
 }
 
 void LineEditor::kill(std::string& line, std::size_t from, std::size_t to, bool backward) {
+    if (from == to)
+        return; // nothing killed: the buffer stays, as in readline
     const std::string killed = line.substr(from, to - from);
     // Kills in a row gather into one buffer, each on the side it was cut from.
     if (!killing_)
