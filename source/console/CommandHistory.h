@@ -12,7 +12,7 @@ namespace vorlik {
 
 class CommandHistory {
 public:
-    static const std::size_t kMaxEntries = 1000;
+    static constexpr std::size_t kMaxEntries = 1000;
     static const char* const kFileName; // "console_history.txt"
 
     // Adds a line as the newest entry, with the serial number of the command
