@@ -186,6 +186,8 @@ KeyMeaning controlLetter(char letter) {
         return command(KeyCommand::Search);
     case 'g':
         return command(KeyCommand::Cancel);
+    case 'j': // readline's accept-line, as Enter
+        return character(13);
     default:
         return {};
     }

@@ -170,6 +170,7 @@ TEST(LineEditor, KeyTable) {
         {ConsoleKey::Backspace, 0, KeyCommand::Character},
         {ConsoleKey::Tab, 0, KeyCommand::Character},
         {ConsoleKey::Enter, 0, KeyCommand::Character},
+        {letter('j'), KEYMOD_CTRL, KeyCommand::Character}, // Ctrl-J, a line feed, enters
         {ConsoleKey::Insert, 0, KeyCommand::None},
         {ConsoleKey::Insert, KEYMOD_SHIFT, KeyCommand::None}, // the host pastes
         {letter('a'), 0, KeyCommand::None}, // typed letters come as characters
@@ -183,4 +184,5 @@ TEST(LineEditor, KeyTable) {
     }
     EXPECT_EQ(keyMeaning(ConsoleKey::Enter, 0).character, 13);
     EXPECT_EQ(keyMeaning(ConsoleKey::Backspace, 0).character, 8);
+    EXPECT_EQ(keyMeaning(letter('j'), KEYMOD_CTRL).character, 13);
 }
