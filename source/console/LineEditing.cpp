@@ -117,6 +117,14 @@ void Console::paste(const std::string& text) {
     std::string piece;
     bool entered = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Runs of ordinary bytes go in whole; the control bytes one by one.
+        std::size_t end = i;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 32)
+            ++end;
+        piece.append(text, i, end - i);
+        if (end == text.size())
+            break;
+        i = end;
         const char c = text[i];
         if (c == '\n' || c == '\r') {
             editing->insertTyped(*this, piece);
@@ -127,9 +135,7 @@ void Console::paste(const std::string& text) {
             entered = true;
         } else if (c == '\t') {
             piece += ' ';
-        } else if (static_cast<unsigned char>(c) >= 32) {
-            piece += c;
-        }
+        } // other control bytes are dropped
     }
     editing->insertTyped(*this, piece);
     editing->pasting = false;
