@@ -2,7 +2,7 @@
 // process in the same working directory.
 #include "TestSupport.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace vorlik::test;
@@ -11,14 +11,9 @@ namespace {
 
 // Runs the helper with the arguments (each quoted) and returns what it printed.
 std::string runHost(const std::string& args) {
-    std::string out;
-    if (FILE* p = ::popen((std::string(VORLIK_HISTORY_RUN) + " " + args).c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p))
-            out += buf;
-        EXPECT_EQ(::pclose(p), 0) << args;
-    }
-    return out;
+    const std::string command = std::string("'") + VORLIK_HISTORY_RUN + "' " + args + " > run.out";
+    EXPECT_EQ(std::system(command.c_str()), 0) << args;
+    return readFile("run.out");
 }
 
 } // namespace
