@@ -1,6 +1,7 @@
 // The command line's keys with a full history: a typed character, Up from the
 // scrollback into 1,000 entries of earlier runs, a reverse search that reads
-// them all, and pastes of a mebibyte, on one line and in lines of 1,000 bytes.
+// them all, and pastes: on one line of 64 KiB to 1 MiB, and 1 MiB in lines of
+// 1,000 bytes.
 // The console is put into extended mode with a history file of 1,000 entries.
 #include "Bench.h"
 
@@ -82,13 +83,14 @@ void searchEveryEntry(benchmark::State& state) {
 
 void pasteOneLine(benchmark::State& state) {
     Console* c = extendedConsole();
-    const std::string text(kMebibyte, 'p');
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::string text(size, 'p');
     for (auto _ : state) {
         c->paste(text);
         c->commandLine.clear();
         c->cursorFromEnd = 0;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMebibyte));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
 void pasteLines(benchmark::State& state) {
@@ -110,7 +112,10 @@ void registerEditingBenchmarks() {
     benchmark::RegisterBenchmark("editing/typed_character_history_1000", typedCharacter);
     benchmark::RegisterBenchmark("editing/up_history_1000", upThroughTheHistory);
     benchmark::RegisterBenchmark("editing/search_every_entry_1000", searchEveryEntry);
-    benchmark::RegisterBenchmark("editing/paste_1MiB_one_line", pasteOneLine)
+    benchmark::RegisterBenchmark("editing/paste_one_line", pasteOneLine)
+        ->Arg(1 << 16)
+        ->Arg(1 << 18)
+        ->Arg(1 << 20)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("editing/paste_1MiB_1000_byte_lines", pasteLines)
         ->Unit(benchmark::kMicrosecond);

@@ -10,9 +10,6 @@
 #include <filesystem>
 #include <random>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace vorlik;
 using namespace vorlik::test;
@@ -64,25 +61,12 @@ TEST_F(HistorySaveFaults, KilledAtAnyMomentLeavesTheOldOrTheNewFile) {
     std::uniform_int_distribution<long> delay(0, span + 200);
     int sawOld = 0, sawNew = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(ready[0]);
-            if (::write(ready[1], "r", 1) != 1)
-                ::_exit(3);
-            for (bool n = true;; n = !n)
-                (n ? newer : older).save(kFile);
-        }
-        ::close(ready[1]);
-        char byte;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        ::kill(pid, SIGKILL);
-        int status;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(killWhileRunning(
+            [&] {
+                for (bool n = true;; n = !n)
+                    (n ? newer : older).save(kFile);
+            },
+            delay(random)));
 
         const std::string now = readFile(kFile);
         ASSERT_TRUE(now == oldFile || now == newFile) << "after kill " << kill;
