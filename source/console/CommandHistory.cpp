@@ -31,17 +31,25 @@ std::size_t CommandHistory::countUpTo(std::uint64_t echo) const {
 }
 
 std::string CommandHistory::text() const {
+    static const char kHex[] = "0123456789abcdef";
     std::string out;
     for (const Entry& entry : entries_) {
         for (char c : entry.line) {
-            if (c == '\\')
+            const unsigned char byte = static_cast<unsigned char>(c);
+            if (c == '\\') {
                 out += "\\\\";
-            else if (c == '\n')
+            } else if (c == '\n') {
                 out += "\\n";
-            else if (c == '\r')
+            } else if (c == '\r') {
                 out += "\\r";
-            else
+            } else if (byte < 32 && c != '\t') {
+                // Control bytes as \xHH: Windows ends a text-mode read at Ctrl-Z (26).
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 15];
+            } else {
                 out += c;
+            }
         }
         out += '\n';
     }
@@ -49,6 +57,16 @@ std::string CommandHistory::text() const {
 }
 
 namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 // One line of the file back to its entry; an escape it does not know stays as written.
 std::string unescape(const std::string& bytes, std::size_t from, std::size_t to) {
@@ -60,6 +78,12 @@ std::string unescape(const std::string& bytes, std::size_t from, std::size_t to)
             if (next == '\\' || next == 'n' || next == 'r') {
                 line += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
                 ++i;
+                continue;
+            }
+            if (next == 'x' && i + 3 < to && hexDigit(bytes[i + 2]) >= 0 &&
+                hexDigit(bytes[i + 3]) >= 0) {
+                line += static_cast<char>(hexDigit(bytes[i + 2]) * 16 + hexDigit(bytes[i + 3]));
+                i += 3;
                 continue;
             }
         }

@@ -26,7 +26,8 @@ public:
     std::size_t countUpTo(std::uint64_t echo) const;
     const std::string& oldestFirst(std::size_t i) const { return entries_[i].line; }
 
-    // The file: one entry a line, "\\" "\n" and "\r" written as \\ \n \r.
+    // The file: one entry a line; a backslash, a line feed and a carriage
+    // return written as \\ \n \r, the other bytes below 32 but tab as \xHH.
     std::string text() const;
     void parse(const std::string& bytes); // replaces the entries; never fails
     bool load(const char* path);          // false (entries unchanged) when unreadable

@@ -592,6 +592,9 @@ TEST_F(CommandLine, EveryLineReadsBackByteForByte) {
         console->processKey(13);
     }
     const std::string file = readFile(kHistoryFile);
+    for (char c : file) // a text-mode read on Windows would end at Ctrl-Z (26)
+        ASSERT_TRUE(static_cast<unsigned char>(c) >= 32 || c == '\n' || c == '\t')
+            << static_cast<int>(c);
     restart();
     std::vector<std::string> newestFirst(lines.rbegin(), lines.rend());
     EXPECT_EQ(walk(), newestFirst);
@@ -624,6 +627,7 @@ TEST_F(CommandLine, DamagedOrOddFilesLoadWhatTheyCan) {
         {"CR LF line ends", "a\r\nb\r\n", {"b", "a"}, 2},
         {"escapes", "x\\ny\\\\z\\r\n", {"x\ny\\z\r"}, 1},
         {"unknown escape kept", "a\\tb\\\n", {"a\\tb\\"}, 1},
+        {"byte escapes", "\\x1A\\x01\\x7e|\\x1|\\xzz\\x\n", {"\x1a\x01~|\\x1|\\xzz\\x"}, 1},
         {"nul bytes", std::string("a\0b\n", 4), {std::string("a\0b", 3)}, 1},
         {"repeats merged", "a\na\na\nb\nb\n", {"b", "a"}, 2},
         {"empty lines", "\n\n\n", {""}, 1},
