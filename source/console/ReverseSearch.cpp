@@ -48,6 +48,8 @@ void ReverseSearch::widen(const Entries& entries) {
 }
 
 void ReverseSearch::older(const Entries& entries) {
+    if (text_.empty())
+        return; // nothing to look for yet
     if (found_)
         failed_ = !find(index_ + 1, entries);
     else

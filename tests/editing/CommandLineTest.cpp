@@ -397,6 +397,7 @@ TEST_F(CommandLine, ReverseSearchNarrowsStepsWidensAndCancels) {
     const std::string head = "(reverse-i-search)`";
     const Step steps[] = {
         {"ctrl-r", [&] { key(ctrl('r'), KEYMOD_CTRL); }, head + "': ", 22},
+        {"ctrl-r again with nothing typed", [&] { key(ctrl('r'), KEYMOD_CTRL); }, head + "': ", 22},
         {"b", [&] { type("b"); }, head + "b': console.blend = 0.25", 31},
         {"bL (lowered)", [&] { type("L"); }, head + "bl': console.blend = 0.25", 32},
         {"older", [&] { key(ctrl('r'), KEYMOD_CTRL); }, head + "bl': console.blend = 0.5", 32},
