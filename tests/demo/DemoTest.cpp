@@ -533,10 +533,11 @@ TEST_F(Demo, EditingKeysEndInAssignmentsThatAreSaved) {
 TEST_F(Demo, CtrlVAndShiftInsertPasteTheClipboard) {
     startDemo();
     writeFile("two-lines", "triangle.size = 6\nconsole.max_lines = 90\n");
-    ASSERT_EQ(std::system("xclip -selection clipboard -i two-lines"), 0);
+    // xclip stays behind to serve the selection, holding none of the test's output.
+    ASSERT_EQ(std::system("xclip -selection clipboard -i two-lines </dev/null >/dev/null 2>&1"), 0);
     key("ctrl+v");
     writeFile("one-line", "console.blend = 0.375");
-    ASSERT_EQ(std::system("xclip -selection clipboard -i one-line"), 0);
+    ASSERT_EQ(std::system("xclip -selection clipboard -i one-line </dev/null >/dev/null 2>&1"), 0);
     key("shift+Insert Return Escape");
     ASSERT_EQ(exitStatus(), 0);
     EXPECT_EQ(readFile("cvar.ini"), "2 console.overlay 0.750000\n2 console.blend 0.375000\n"

@@ -88,11 +88,20 @@ fi
 
 # Third run, extended: two lines pasted from the clipboard run; a typed line too.
 if start_demo third --extended; then
-  printf 'triangle.size = 0.5\nconsole.max_lines = 90\n' | xclip -selection clipboard -i
+  # xclip in the foreground (-quiet), so that it can be ended here and holds no
+  # output pipe of the test run; it owns the selection once it has read its input.
+  printf 'triangle.size = 0.5\nconsole.max_lines = 90\n' >clip.txt
+  xclip -quiet -selection clipboard -i clip.txt </dev/null >/dev/null 2>&1 &
+  clip_pid=$!
+  for _ in $(seq 50); do
+    [ "$(xclip -selection clipboard -o 2>/dev/null | head -c 13)" == "triangle.size" ] && break
+    sleep 0.1
+  done
   xdotool key --delay 30 ctrl+v
   xdotool type --delay 30 "console.blend = 0.5"
   xdotool key --delay 30 Return Escape
   wait_demo
+  kill "$clip_pid" 2>/dev/null; wait "$clip_pid" 2>/dev/null
   [ "$status" -eq 0 ] && pass "third run: exit status 0" || fail "third run: exit status $status"
   saved=$(printf '2 console.overlay 0.750000\r\n2 console.blend 0.500000\r\n1 console.max_lines 90\r\n2 triangle.size 0.500000\r\n')
   [ "$(cat cvar.ini 2>/dev/null)" == "$saved" ] && pass "third run: Ctrl-V pasted the clipboard's two lines" ||
