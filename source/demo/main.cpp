@@ -88,6 +88,12 @@ bool editingKey(unsigned char key) {
         pasteClipboard();
         return true;
     }
+#ifdef _WIN32
+    if (key == 127 && (mods & KEYMOD_CTRL)) { // Windows types Ctrl-Backspace as 127
+        gConsole->processKey(ConsoleKey::Backspace, mods);
+        return true;
+    }
+#endif
     if (key == 127) {
         gConsole->processKey(ConsoleKey::Delete, mods);
         return true;
