@@ -12,7 +12,8 @@
 //   1. Create the GL window and make its context current.
 //   2. new Console(nullptr, nullptr, 12, 0.75f): loads "cvar.ini", sets gConsole.
 //   3. Forward typed keys to processKey() while `open`; Up/Down to historyBack()/
-//      historyForward(); the toggle key to toggle(); drags to scrollUp()/scrollDown().
+//      historyForward(); the toggle key to toggle(); drags to scrollUp()/scrollDown();
+//      while open, the other keys to processKey(ConsoleKey, modifiers), clipboard text to paste().
 //   4. Call render() at the end of every frame, after the scene.
 //   5. delete gConsole before exit: that is what writes "cvar.ini".
 // Single-threaded: call everything from the thread that owns the GL context.
