@@ -69,10 +69,10 @@ void fail(const char* what) {
 // and then a code no key has; the modifiers from the next.
 void editingKey(fuzz::ByteReader& in) {
     static const ConsoleKey kNamed[] = {
-        ConsoleKey::Backspace, ConsoleKey::Tab,      ConsoleKey::Enter,   ConsoleKey::Left,
-        ConsoleKey::Right,     ConsoleKey::Up,       ConsoleKey::Down,    ConsoleKey::Home,
-        ConsoleKey::End,       ConsoleKey::PageUp,   ConsoleKey::PageDown, ConsoleKey::Insert,
-        ConsoleKey::Delete,    ConsoleKey::WheelUp,  ConsoleKey::WheelDown};
+        ConsoleKey::Backspace, ConsoleKey::Tab,     ConsoleKey::Enter,    ConsoleKey::Left,
+        ConsoleKey::Right,     ConsoleKey::Up,      ConsoleKey::Down,     ConsoleKey::Home,
+        ConsoleKey::End,       ConsoleKey::PageUp,  ConsoleKey::PageDown, ConsoleKey::Insert,
+        ConsoleKey::Delete,    ConsoleKey::WheelUp, ConsoleKey::WheelDown};
     const std::uint8_t b = in.byte();
     const int modifiers = in.byte() & 7;
     ConsoleKey key;

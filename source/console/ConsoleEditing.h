@@ -15,10 +15,10 @@ namespace vorlik {
 
 struct Console::Editing {
     LineEditor editor;
-    CommandHistory history;    // filled in extended mode only
+    CommandHistory history; // filled in extended mode only
     ReverseSearch search;
-    std::uint64_t echoes = 0;  // command echoes ever added to the scrollback
-    bool pasting = false;      // a paste saves the history once, at its end
+    std::uint64_t echoes = 0; // command echoes ever added to the scrollback
+    bool pasting = false;     // a paste saves the history once, at its end
 
     void loadHistory();
     void saveHistory(const Console& c) const; // extended mode only
@@ -33,13 +33,13 @@ struct Console::Editing {
     void edit(Console& c, LineEdit e);
     void insertTyped(Console& c, const std::string& text);
     bool searchKey(Console& c, const KeyMeaning& meaning); // true: the search took the key
-    bool searchCharacter(Console& c, char key);             // likewise
+    bool searchCharacter(Console& c, char key);            // likewise
     void acceptSearch(Console& c);
     void cancelSearch(Console& c);
 
     // Scrolling by rows of text, as the renderer spaces them.
     static int rowPitch(const Console& c);
-    static int pageRows(const Console& c); // the rows the band shows, less one
+    static int pageRows(const Console& c);     // the rows the band shows, less one
     static int oldestOffset(const Console& c); // the offset that shows the oldest line at the top
     static void scrollOlder(Console& c, long long rows);
 };

@@ -38,9 +38,9 @@ private:
     std::string original_;
     std::size_t originalCursor_ = 0;
     std::string match_;
-    bool found_ = false;     // match_ holds a match
-    bool failed_ = false;    // TEXT matched nothing at its last change
-    std::size_t index_ = 0;  // where match_ is in the entries
+    bool found_ = false;    // match_ holds a match
+    bool failed_ = false;   // TEXT matched nothing at its last change
+    std::size_t index_ = 0; // where match_ is in the entries
 };
 
 } // namespace vorlik

@@ -64,8 +64,7 @@ std::string request(Display* x, Window w, Atom target) {
     const auto deadline = Clock::now() + kWait;
     XConvertSelection(x, clipboard, target, property, w, CurrentTime);
     XEvent event;
-    if (!nextEvent(x, w, SelectionNotify, deadline, &event) ||
-        event.xselection.property == None)
+    if (!nextEvent(x, w, SelectionNotify, deadline, &event) || event.xselection.property == None)
         return {};
     Atom type = None;
     std::string text = takeProperty(x, w, property, &type);

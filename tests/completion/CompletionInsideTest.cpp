@@ -23,16 +23,28 @@ TEST_F(CompletionInside, CompletesTheTextBeforeTheCursorAndKeepsTheRest) {
     };
     const Case cases[] = {
         {"one match", "console.b = 0.5", 6, "console.blend = 0.5", 13, {}},
-        {"common prefix", "con = 1", 4, "console. = 1", 8,
+        {"common prefix",
+         "con = 1",
+         4,
+         "console. = 1",
+         8,
          {{"Suggestions: console.overlay console.blend console.max_lines ", LINE_TEXT}}},
         {"a whole name", "help me", 3, "help me", 4, {}},
         {"nothing begins with it", "zz.top", 3, "zz.top", 3, {}},
-        {"at the start: every name", "x", 1, "x", 0,
+        {"at the start: every name",
+         "x",
+         1,
+         "x",
+         0,
          {{"Suggestions: console.overlay console.blend console.max_lines triangle.size "
            "triangle.size.max Mixed.Case mixed.other ",
            LINE_TEXT},
           {"help exit quit add fnx.one fnx.two ", LINE_FUNCTION}}},
-        {"at the end as today", "tri", 0, "triangle.size", 13,
+        {"at the end as today",
+         "tri",
+         0,
+         "triangle.size",
+         13,
          {{"Suggestions: triangle.size triangle.size.max ", LINE_TEXT}}},
         {"the rest may be anything", "fnx.o\x01\xff", 2, "fnx.one\x01\xff", 7, {}},
     };
@@ -99,10 +111,17 @@ TEST(EditDistance, BoundedLevenshtein) {
         std::size_t limit, distance;
     };
     const Case cases[] = {
-        {"", "", 3, 0},         {"abc", "abc", 3, 0},   {"abc", "abd", 3, 1},
-        {"abc", "ab", 3, 1},    {"ab", "abc", 3, 1},    {"abc", "bca", 3, 2},
-        {"kitten", "sitting", 3, 3}, {"kitten", "sitting", 2, 3}, {"", "abcd", 3, 4},
-        {"abcdefgh", "hgfedcba", 3, 4}, {"a", "b", 0, 1},
+        {"", "", 3, 0},
+        {"abc", "abc", 3, 0},
+        {"abc", "abd", 3, 1},
+        {"abc", "ab", 3, 1},
+        {"ab", "abc", 3, 1},
+        {"abc", "bca", 3, 2},
+        {"kitten", "sitting", 3, 3},
+        {"kitten", "sitting", 2, 3},
+        {"", "abcd", 3, 4},
+        {"abcdefgh", "hgfedcba", 3, 4},
+        {"a", "b", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);

@@ -503,7 +503,7 @@ TEST_F(Demo, EditingKeysEndInAssignmentsThatAreSaved) {
     type("triangle.size");
     key("Return");
     type("console.max_lines = 1500");
-    key("Left Left Delete Return"); // "1500" less its first 0
+    key("Left Left Delete Return");         // "1500" less its first 0
     type("console.overlay = 0.8 and more"); // the blend stays: the next start looks for its colour
     key("ctrl+w ctrl+w Return");
     key("Escape");

@@ -210,11 +210,11 @@ TEST_F(CommandLine, EnterTabAndBackspaceKeysMeanTheirCharacters) {
 TEST_F(CommandLine, PasteRunsEachCompleteLine) {
     struct Case {
         const char* what;
-        std::string start;       // on the line before, cursor at `fromEnd`
+        std::string start; // on the line before, cursor at `fromEnd`
         std::size_t fromEnd;
         std::string text;
         std::vector<std::string> ran;
-        std::string line;        // left on the line
+        std::string line; // left on the line
         std::size_t cursor;
     };
     const Case cases[] = {
@@ -227,7 +227,14 @@ TEST_F(CommandLine, PasteRunsEachCompleteLine) {
         {"LF CR is two breaks", "", 0, "a\n\rb", {"a", ""}, "b", 1},
         {"the first line joins the text around the cursor", "[]", 1, "a\nb", {"[a]"}, "b", 1},
         {"tab becomes a space", "", 0, "a\tb", {}, "a b", 3},
-        {"control bytes are dropped", "", 0, std::string("a\x01\x1b\x7f\0b", 6), {}, "a\x7f" "b", 3},
+        {"control bytes are dropped",
+         "",
+         0,
+         std::string("a\x01\x1b\x7f\0b", 6),
+         {},
+         "a\x7f"
+         "b",
+         3},
         {"bytes above 127 stay", "", 0, "\xC3\xA9t\xC3\xA9", {}, "\xC3\xA9t\xC3\xA9", 5},
         {"nothing", "keep", 2, "", {}, "keep", 2},
         {"only dropped bytes", "keep", 0, "\x02\x03", {}, "keep", 4},
@@ -408,7 +415,8 @@ TEST_F(CommandLine, ReverseSearchNarrowsStepsWidensAndCancels) {
          "(failed reverse-i-search)`bq': console.blend = 0.25", 51},
         {"widen", [&] { key(ConsoleKey::Backspace); }, head + "b': console.blend = 0.25", 31},
         {"widen to empty", [&] { key(ConsoleKey::Backspace); }, head + "': ", 22},
-        {"s matches help? no: triangle.size", [&] { type("si"); }, head + "si': triangle.size = 2", 33},
+        {"s matches help? no: triangle.size", [&] { type("si"); }, head + "si': triangle.size = 2",
+         33},
         {"ignored key", [&] { key(ConsoleKey::Insert); }, head + "si': triangle.size = 2", 33},
     };
     for (const Step& s : steps) {
@@ -453,9 +461,17 @@ TEST_F(CommandLine, LeavingTheSearch) {
         {"Home", [&] { key(ConsoleKey::Home); }, "console.blend = 0.5", 0, {}},
         {"End", [&] { key(ConsoleKey::End); }, "console.blend = 0.5", 19, {}},
         {"Ctrl-A", [&] { key(ctrl('a'), KEYMOD_CTRL); }, "console.blend = 0.5", 0, {}},
-        {"an edit applies to the match", [&] { key(ctrl('w'), KEYMOD_CTRL); }, "console.blend = ", 16, {}},
+        {"an edit applies to the match",
+         [&] { key(ctrl('w'), KEYMOD_CTRL); },
+         "console.blend = ",
+         16,
+         {}},
         {"Tab completes the match", [&] { key(ConsoleKey::Tab); }, "console.blend = 0.5", 19, {}},
-        {"a paste goes after the match", [&] { console->paste("1"); }, "console.blend = 0.51", 20, {}},
+        {"a paste goes after the match",
+         [&] { console->paste("1"); },
+         "console.blend = 0.51",
+         20,
+         {}},
         {"Ctrl-G", [&] { key(ctrl('g'), KEYMOD_CTRL); }, "typed", 5, {}},
     };
     for (const Case& c : cases) {
@@ -581,8 +597,8 @@ TEST_F(CommandLine, APasteSavesTheHistoryOnce) {
 
 TEST_F(CommandLine, EveryLineReadsBackByteForByte) {
     console->enableExtendedMode();
-    std::vector<std::string> lines = {"back\\slash", "\\n is not a break", "ends in \\",
-                                      "cr\rin the middle", "lf\nin the middle", "trailing cr\r"};
+    std::vector<std::string> lines = {"back\\slash",       "\\n is not a break", "ends in \\",
+                                      "cr\rin the middle", "lf\nin the middle",  "trailing cr\r"};
     std::string all;
     for (int c = 1; c < 256; ++c)
         all += static_cast<char>(c);

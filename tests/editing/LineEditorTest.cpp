@@ -98,11 +98,23 @@ TEST(LineEditor, KeySequencesEditLikeReadline) {
         {"ctrl-shift-a is ctrl-a", "abc", "C-S-a", {"abc", 0, ""}},
         {"ctrl-b and ctrl-f", "abc", "C-b C-b C-f", {"abc", 2, ""}},
         // |console.blend = 0.5: words are letters and digits.
-        {"word left over punctuation", "console.blend = 0.5", "C-Left", {"console.blend = 0.5", 18, ""}},
-        {"word left twice", "console.blend = 0.5", "C-Left C-Left", {"console.blend = 0.5", 16, ""}},
+        {"word left over punctuation",
+         "console.blend = 0.5",
+         "C-Left",
+         {"console.blend = 0.5", 18, ""}},
+        {"word left twice",
+         "console.blend = 0.5",
+         "C-Left C-Left",
+         {"console.blend = 0.5", 16, ""}},
         {"word left to the start", "console.blend", "M-b M-b M-b", {"console.blend", 0, ""}},
-        {"word right to the end of the next word", "console.blend x", "Home C-Right", {"console.blend x", 7, ""}},
-        {"word right skips the dot first", "console.blend x", "Home M-f M-f", {"console.blend x", 13, ""}},
+        {"word right to the end of the next word",
+         "console.blend x",
+         "Home C-Right",
+         {"console.blend x", 7, ""}},
+        {"word right skips the dot first",
+         "console.blend x",
+         "Home M-f M-f",
+         {"console.blend x", 13, ""}},
         {"word right at the end stays", "ab", "M-f", {"ab", 2, ""}},
         {"delete under the cursor", "abc", "Home Del", {"bc", 0, ""}},
         {"ctrl-d at the end does nothing", "abc", "C-d", {"abc", 3, ""}},
@@ -173,7 +185,7 @@ TEST(LineEditor, KeyTable) {
         {letter('j'), KEYMOD_CTRL, KeyCommand::Character}, // Ctrl-J, a line feed, enters
         {ConsoleKey::Insert, 0, KeyCommand::None},
         {ConsoleKey::Insert, KEYMOD_SHIFT, KeyCommand::None}, // the host pastes
-        {letter('a'), 0, KeyCommand::None}, // typed letters come as characters
+        {letter('a'), 0, KeyCommand::None},                   // typed letters come as characters
         {letter('q'), KEYMOD_CTRL, KeyCommand::None},
         {letter('w'), KEYMOD_CTRL | KEYMOD_ALT, KeyCommand::None},
         {static_cast<ConsoleKey>(12345), 0, KeyCommand::None},
