@@ -576,8 +576,11 @@ TEST_F(CommandLine, TheFileTakesEachEnterRepeatsOnceAndTheNewest1000) {
         enter(line);
     EXPECT_EQ(readFile(kHistoryFile), "a\nb\na\n\n") << "saved at each Enter";
 
+    // Pasted, so that the file is written once and not at 1,005 Enters.
+    std::string lines;
     for (int i = 0; i < 1005; ++i)
-        enter("n" + std::to_string(i));
+        lines += "n" + std::to_string(i) + "\n";
+    console->paste(lines);
     std::string expected;
     for (int i = 5; i < 1005; ++i)
         expected += "n" + std::to_string(i) + "\n";
