@@ -528,6 +528,29 @@ TEST_F(Demo, EditingKeysEndInAssignmentsThatAreSaved) {
                                     "1 console.max_lines 120\n2 triangle.size 0.500000\n");
 }
 
+// Word moves with Ctrl and Alt, GLUT's modifiers, each ending in a saved assignment.
+TEST_F(Demo, WordMovesEndInAssignmentsThatAreSaved) {
+    startDemo();
+    type("triangle.size 0.75");
+    key("ctrl+Left ctrl+Left"); // before "0"
+    type("= ");
+    key("Return");
+    type("console.blend 0.25");
+    key("alt+b alt+b");
+    type("= ");
+    key("Return");
+    type("x console.max_lines = 33");
+    key("Home alt+f BackSpace Return"); // the "x" gone
+    type("console.overlay = 0.7");
+    key("Home");
+    type("junk ");
+    key("Home ctrl+Right Right ctrl+w Return"); // "junk " gone
+    key("Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_EQ(readFile("cvar.ini"), "2 console.overlay 0.700000\n2 console.blend 0.250000\n"
+                                    "1 console.max_lines 33\n2 triangle.size 0.750000\n");
+}
+
 // Text that xclip puts on the CLIPBOARD: Ctrl-V pastes two lines, which both
 // run; Shift-Insert pastes a line without a break, which Enter then runs.
 TEST_F(Demo, CtrlVAndShiftInsertPasteTheClipboard) {
