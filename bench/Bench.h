@@ -32,6 +32,7 @@ void advanceClock(double seconds);
 
 void registerRegistryBenchmarks();
 void registerConsoleBenchmarks();
+void registerEditingBenchmarks(); // puts the console into extended mode
 void registerPersistenceBenchmarks();
 void registerFrameBenchmarks();
 void registerOutputBenchmarks();

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     bench::registerPersistenceBenchmarks();
     bench::registerFrameBenchmarks();
     bench::registerOutputBenchmarks();
+    bench::registerEditingBenchmarks(); // last: extended mode from there on
     benchmark::AddCustomContext("gl_renderer",
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::AddCustomContext("gl_version",

@@ -21,9 +21,10 @@ list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
 
 set(VORLIK_WINDOWS_SKIP_TESTS "" CACHE STRING "Tests not built for Windows")
 
-# The round trip starts its helper through the shell with a single-quoted path,
+# The round trips start their helpers through the shell with a single-quoted path,
 # which cmd.exe does not read; the Windows demo test restarts a real program.
 set(VORLIK_WINDOWS_SKIP_CASES_persistence_test "RoundTrip.*")
+set(VORLIK_WINDOWS_SKIP_CASES_editing_test "HistoryAcrossRuns.*")
 
 # One alternative per line: a header, a call or a program of POSIX or X11.
 set(_vorlik_posix_only

@@ -2,9 +2,10 @@
 // operations, with a frame drawn on the offscreen context every few steps.
 //
 // Bytes below 0xf0 are typed as keys (13 Enter, 9 Tab, 8 Backspace, anything
-// else appended); 0xf0..0xfb are the other operations (the switch below):
-// among them extended mode on and off (its built-ins stay registered) and a
-// script file written from the input, for "exec" to run.
+// else inserted at the cursor); 0xf0..0xfd are the other operations (the
+// switch below): among them extended mode on and off (its built-ins stay
+// registered), a script file written from the input for "exec" to run, and
+// the editing keys with their modifiers and pastes.
 // "exit" and "quit" are registered as harmless functions before the console
 // exists, so the built-ins keep them and no input ends the process. Every
 // input starts from the same console state, so a finding replays on its own.
@@ -79,6 +80,44 @@ int commandCount() {
     return n;
 }
 
+// An editing key from one byte: the named keys, a Ctrl or Alt letter, or now
+// and then a code no key has; the modifiers from the next.
+void editingKey(fuzz::ByteReader& in) {
+    static const ConsoleKey kNamed[] = {
+        ConsoleKey::Backspace, ConsoleKey::Tab,     ConsoleKey::Enter,    ConsoleKey::Left,
+        ConsoleKey::Right,     ConsoleKey::Up,      ConsoleKey::Down,     ConsoleKey::Home,
+        ConsoleKey::End,       ConsoleKey::PageUp,  ConsoleKey::PageDown, ConsoleKey::Insert,
+        ConsoleKey::Delete,    ConsoleKey::WheelUp, ConsoleKey::WheelDown};
+    const std::uint8_t b = in.byte();
+    const int modifiers = in.byte() & 7;
+    ConsoleKey key;
+    if (b < 128)
+        key = kNamed[b % (sizeof kNamed / sizeof kNamed[0])];
+    else if (b < 250)
+        key = static_cast<ConsoleKey>('a' + b % 26);
+    else
+        key = static_cast<ConsoleKey>(b * 1000 - 300000); // negative or far past the named keys
+    gConsole->processKey(key, modifiers);
+}
+
+// A paste: a length byte and that many bytes; 255 pastes the next bytes
+// repeated to 64 KiB, a long text with every kind of line break it holds.
+void paste(fuzz::ByteReader& in) {
+    const std::uint8_t n = in.byte();
+    std::string text;
+    if (n < 255) {
+        for (int i = 0; i < n && !in.empty(); ++i)
+            text += static_cast<char>(in.byte());
+    } else {
+        std::string unit;
+        for (int i = 0; i < 16 && !in.empty(); ++i)
+            unit += static_cast<char>(in.byte());
+        while (!unit.empty() && text.size() < 65536)
+            text += unit;
+    }
+    gConsole->paste(text);
+}
+
 void checkConsole() {
     Console& c = *gConsole;
     if (c.scrollback.size() > 100)
@@ -89,6 +128,8 @@ void checkConsole() {
         fail("scrollOffset is negative");
     if (CVar("fz.ro", 7).getInt() != 7)
         fail("the console changed a read-only variable");
+    if (c.promptCursorColumn() > c.promptText().size())
+        fail("the cursor is past the end of the prompt");
 }
 
 void frame(int width, int height) {
@@ -118,6 +159,15 @@ void removeScripts() {
 // the variables at their defaults, in today's mode.
 void resetConsole() {
     Console& c = *gConsole;
+    // Ends a search, then leaves "x" in a fresh kill buffer: Left ends any
+    // run of kills, so Ctrl-U starts the buffer anew.
+    c.processKey(static_cast<ConsoleKey>('g'), KEYMOD_CTRL);
+    c.commandLine = "x";
+    c.cursorFromEnd = 0;
+    c.processKey(ConsoleKey::Left, 0);
+    c.processKey(ConsoleKey::End, 0);
+    c.processKey(static_cast<ConsoleKey>('u'), KEYMOD_CTRL);
+    c.cursorFromEnd = 0;
     c.scrollback.clear();
     c.commandLine.clear();
     c.savedLine.clear();
@@ -205,6 +255,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 0xfb:
             writeScript(in);
+            break;
+        case 0xfc:
+            editingKey(in);
+            break;
+        case 0xfd:
+            paste(in);
             break;
         default:
             // The host forwards keys only while the console is open.

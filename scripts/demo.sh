@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the demo and starts it in run/, where its "cvar.ini" stays between runs.
+# Builds the demo and starts it in run/, where its "cvar.ini" stays between runs;
+# arguments go to the demo (--extended: the extended mode).
 # With no display (DISPLAY unset) the demo runs on a virtual X display (Xvfb):
 # the script writes a screenshot of the running demo, prints the file's path,
 # and keeps the demo running until interrupted (Ctrl-C ends demo and display).
@@ -14,14 +15,14 @@ mkdir -p run
 cd run
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$demo"
+  exec "$demo" "$@"
 fi
 
 source "$root/scripts/xvfb.sh"
 on_xvfb "$(mktemp -d)"
 echo "vorlik: no DISPLAY; running the demo on the virtual X display $DISPLAY (Xvfb)" >&2
 
-"$demo" &
+"$demo" "$@" &
 demo_pid=$!
 if [ -z "$(demo_window)" ]; then
   echo "vorlik: the demo's window did not appear" >&2

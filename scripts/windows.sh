@@ -22,7 +22,7 @@ scripts/packages.sh demo # the Linux build tools, Xvfb, xdotool
 # Wine's X11 driver loads the X extension libraries at run time; fonts-wine
 # and fonts-liberation give it the fonts a Windows system has.
 windows_packages="mingw-w64 wine wine64 fonts-wine fonts-liberation libgtest-dev dpkg-dev
-  xvfb xdotool x11-utils libgl1-mesa-dri libxrender1 libxrandr2 libxi6 libxcursor1 libxxf86vm1
+  xvfb xdotool xclip x11-utils libgl1-mesa-dri libxrender1 libxrandr2 libxi6 libxcursor1 libxxf86vm1
   libxinerama1 libxcomposite1 libxfixes3"
 missing=()
 for p in $windows_packages; do

@@ -4,6 +4,8 @@
 #include <vorlik/Console.h>
 
 #include "CommandLine.h"
+#include "LineEditor.h"
+#include "NameDistance.h"
 
 namespace vorlik {
 
@@ -25,30 +27,60 @@ void addSuggestions(Console* console, const std::vector<TrieNode*>& matches) {
     }
 }
 
+// Extended mode: a text no registered name begins with gets the names nearest
+// to its first word. A first word that is a name, or begins one, is no typing
+// slip: "cmd.rec a" calls cmd.rec, "console.blend = 0.5" assigns.
+void addDidYouMean(Console* console, const std::string& text) {
+    const std::string word = text.substr(0, text.find_first_of(" ="));
+    if (word.empty() || gCVarTrie.find(word))
+        return;
+    std::vector<std::string> names = closestNames(word, 3, 3);
+    if (names.empty())
+        return;
+    std::string line = "Did you mean: ";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        line += (i ? ", " : "") + names[i];
+    console->addLine(line.c_str(), LINE_TEXT);
+}
+
+// What Tab makes of the text before the cursor, as it would of a whole line;
+// lists the suggestions it finds.
+std::string completePrefix(Console* console, const std::string& prefix) {
+    std::string arguments = prefix;
+    if (console->extended && completeArgument(console, arguments))
+        return arguments; // the arguments of a function that completes its own
+    TrieNode* start = gCVarTrie.find(prefix);
+    if (!start) {
+        if (console->extended)
+            addDidYouMean(console, prefix);
+        return prefix;
+    }
+    if (start->kind == NODE_LEAF || start->children.empty())
+        return prefix;
+    std::vector<TrieNode*> matches = gCVarTrie.collectLeaves(start);
+    if (matches.empty())
+        return prefix;
+    if (matches.size() == 1)
+        return matches[0]->cvar->name;
+    addSuggestions(console, matches);
+
+    // Single-child steps below the start node count the common prefix; the
+    // characters come from the first match.
+    std::size_t n = prefix.size();
+    for (TrieNode* node = start; node->children.size() == 1; node = node->children[0])
+        ++n;
+    return matches[0]->cvar->name.substr(0, n);
+}
+
 } // namespace
 
 void Console::complete() {
     catchUp();
-    if (extended && completeArgument(this, commandLine))
-        return; // the arguments of a function that completes its own
-    TrieNode* start = gCVarTrie.find(commandLine);
-    if (!start || start->kind == NODE_LEAF || start->children.empty())
-        return;
-    std::vector<TrieNode*> matches = gCVarTrie.collectLeaves(start);
-    if (matches.empty())
-        return;
-    if (matches.size() == 1) {
-        commandLine = matches[0]->cvar->name;
-        return;
-    }
-    addSuggestions(this, matches);
-
-    // Single-child steps below the start node count the common prefix; the
-    // characters come from the first match.
-    std::size_t n = commandLine.size();
-    for (TrieNode* node = start; node->children.size() == 1; node = node->children[0])
-        ++n;
-    commandLine = matches[0]->cvar->name.substr(0, n);
+    // The text after the cursor stays as it is, and the cursor stays before it.
+    const std::size_t cursor = cursorIndex(commandLine, cursorFromEnd);
+    const std::string rest = commandLine.substr(cursor);
+    commandLine = completePrefix(this, commandLine.substr(0, cursor)) + rest;
+    cursorFromEnd = rest.size();
 }
 
 } // namespace vorlik

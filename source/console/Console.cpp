@@ -2,6 +2,7 @@
 #include <vorlik/Console.h>
 
 #include "CommandLine.h"
+#include "ConsoleEditing.h"
 #include "ConsoleOutput.h"
 #include "GL.h"
 #include "PrintQueue.h"
@@ -35,7 +36,8 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
                  ConsoleRenderer /*renderer*/)
     : ConsoleBase(this), overlay(), open(true), sliding(true), windowWidth(width),
       windowHeight(height), fontSize(std::max(1, fontSizeArg)), font(nullptr), scrollOffset(0),
-      historyIndex(0), ownsSizeCells(false), output(new ConsoleOutput(*this)) {
+      historyIndex(0), ownsSizeCells(false), output(new ConsoleOutput(*this)),
+      editing(new Editing) {
     printqueue::attach(this); // other threads' lines may wait for it from now on
     if (!width || !height) {
         GLint viewport[4] = {0, 0, 0, 0};
@@ -60,6 +62,7 @@ Console::~Console() {
     saveCVars(); // first, while every variable is alive
     // Lines other threads queued go in (and to the log); no more come.
     output->finish();
+    editing->saveHistory(*this);
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();
@@ -75,15 +78,18 @@ void Console::enableExtendedMode() {
     if (extended)
         return;
     extended = true;
+    editing->loadHistory();
     output->bindVariables();     // "console.log", "console.font_size"
     startExtendedCommands(this); // last: the built-ins, then "autoexec.cfg"
 }
 
 std::string Console::promptText() const {
-    return "] " + commandLine;
+    return editing->search.active() ? editing->search.prompt() : "] " + commandLine;
 }
 
 std::size_t Console::promptCursorColumn() const {
+    if (editing->search.active())
+        return editing->search.promptCursor();
     return 2 + commandLine.size() - std::min(cursorFromEnd, commandLine.size());
 }
 
@@ -107,6 +113,8 @@ void Console::appendLine(ConsoleLine&& line) {
     if (scrollback.size() >= kScrollbackLines)
         scrollback.pop_back();
     scrollback.push_front(std::move(line));
+    if (scrollback.front().flags & LINE_COMMAND)
+        ++editing->echoes; // the history walk counts the echoes that have left
     if (output->log.isOpen())
         output->logLine(scrollback.front());
 }

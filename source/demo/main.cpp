@@ -5,10 +5,12 @@
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 
+#include "Clipboard.h"
 #include "GL.h" // the platform's GL and GLU headers, in the right order
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace vorlik;
 
@@ -64,6 +66,58 @@ void display() {
     glutSwapBuffers();
 }
 
+// GLUT's modifier bits as the console's.
+int modifiers() {
+    const int active = glutGetModifiers();
+    return ((active & GLUT_ACTIVE_SHIFT) ? KEYMOD_SHIFT : 0) |
+           ((active & GLUT_ACTIVE_CTRL) ? KEYMOD_CTRL : 0) |
+           ((active & GLUT_ACTIVE_ALT) ? KEYMOD_ALT : 0);
+}
+
+void pasteClipboard() {
+    gConsole->paste(demo::clipboardText()); // nothing on the clipboard: nothing pasted
+}
+
+// Keys that are no typed character, while the console is open: Ctrl with a
+// letter arrives as a control character (Ctrl-A is 1), GLUT's Delete as 127,
+// Alt-B and Alt-F as their letters. Backspace, Tab and Enter are not among
+// them (8, 9, 13) unless Ctrl or Alt is held with Backspace.
+bool editingKey(unsigned char key) {
+    const int mods = modifiers();
+    if (key == 22) { // Ctrl-V
+        pasteClipboard();
+        return true;
+    }
+#ifdef _WIN32
+    if (key == 127 && (mods & KEYMOD_CTRL)) { // Windows types Ctrl-Backspace as 127
+        gConsole->processKey(ConsoleKey::Backspace, mods);
+        return true;
+    }
+#endif
+    if (key == 127) {
+        gConsole->processKey(ConsoleKey::Delete, mods);
+        return true;
+    }
+    if (key == 8 && (mods & (KEYMOD_CTRL | KEYMOD_ALT))) {
+        gConsole->processKey(ConsoleKey::Backspace, mods);
+        return true;
+    }
+    if (key == 8 || key == 9 || key == 13)
+        return false; // Backspace, Tab and Enter: typed as always
+    if (key >= 1 && key <= 26) {
+        gConsole->processKey(static_cast<ConsoleKey>('a' + key - 1), mods | KEYMOD_CTRL);
+        return true;
+    }
+    if (key < 32) // the rest of the control characters have no meaning here
+        return true;
+    const unsigned char lower = static_cast<unsigned char>(key | 0x20);
+    if ((mods & KEYMOD_ALT) && (lower == 'b' || lower == 'f')) {
+        gConsole->processKey(static_cast<ConsoleKey>(lower), mods);
+        return true;
+    }
+    return false;
+}
+
 void keyboard(unsigned char key, int, int) {
     // Step 5: deleting the console is what writes "cvar.ini".
     if (key == 27) {
@@ -77,8 +131,31 @@ void keyboard(unsigned char key, int, int) {
         gConsole->toggle();
     // Step 3: forward keys only while the console is open. The test comes after
     // the toggle, so the backquote that opens the console is typed too.
-    if (gConsole->open)
+    if (gConsole->open && !editingKey(key))
         gConsole->processKey(static_cast<char>(key));
+}
+
+ConsoleKey consoleKey(int glutKey) {
+    switch (glutKey) {
+    case GLUT_KEY_LEFT:
+        return ConsoleKey::Left;
+    case GLUT_KEY_RIGHT:
+        return ConsoleKey::Right;
+    case GLUT_KEY_HOME:
+        return ConsoleKey::Home;
+    case GLUT_KEY_END:
+        return ConsoleKey::End;
+    case GLUT_KEY_PAGE_UP:
+        return ConsoleKey::PageUp;
+    case GLUT_KEY_PAGE_DOWN:
+        return ConsoleKey::PageDown;
+    case GLUT_KEY_INSERT:
+        return ConsoleKey::Insert;
+    case GLUT_KEY_DELETE:
+        return ConsoleKey::Delete;
+    default:
+        return static_cast<ConsoleKey>(0); // no meaning
+    }
 }
 
 void specialKey(int key, int, int) {
@@ -87,6 +164,12 @@ void specialKey(int key, int, int) {
         gConsole->historyBack();
     else if (key == GLUT_KEY_DOWN)
         gConsole->historyForward();
+    else if (!gConsole->open)
+        return;
+    else if (key == GLUT_KEY_INSERT && (modifiers() & KEYMOD_SHIFT))
+        pasteClipboard();
+    else
+        gConsole->processKey(consoleKey(key), modifiers());
 }
 
 void mouse(int button, int state, int, int y) {
@@ -94,6 +177,9 @@ void mouse(int button, int state, int, int y) {
     gMouseState = state;
     gMouseY = y;
     gLastMotionY = -1;
+    // freeglut reports each notch of the wheel as a press of button 3 (up) or 4 (down).
+    if (state == GLUT_DOWN && (button == 3 || button == 4))
+        gConsole->processKey(button == 3 ? ConsoleKey::WheelUp : ConsoleKey::WheelDown, 0);
 }
 
 void motion(int, int y) {
@@ -138,6 +224,11 @@ int main(int argc, char** argv) {
     // Step 2: create the console. It sets gConsole, loads "cvar.ini" and
     // registers its built-in functions; it starts open, sliding in.
     new Console(nullptr, nullptr, 12, 0.75f);
+    // "--extended": the features beyond the console's first form, among them
+    // the history of earlier runs; glutInit has taken its own arguments out.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--extended") == 0)
+            gConsole->enableExtendedMode();
 
     gConsole->printBoth("Vorlik GLUT Example App version %f\n", static_cast<double>(kDemoVersion));
     gConsole->printBoth("Written by the vorlik developers\n");

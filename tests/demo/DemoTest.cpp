@@ -267,8 +267,9 @@ protected:
 
     // Starts the demo in the working directory and waits until its console is
     // fully slid in, with the keyboard focus on its window.
-    void startDemo() {
+    void startDemo(const std::vector<std::string>& options = {}) {
         std::vector<std::string> args = {VORLIK_DEMO_PATH};
+        args.insert(args.end(), options.begin(), options.end());
         std::vector<std::string> overrides = {"DISPLAY=" + display,
                                               std::string("LSAN_OPTIONS=suppressions=") +
                                                   VORLIK_LSAN_SUPP + ":print_suppressions=0"};
@@ -489,6 +490,146 @@ TEST_F(Demo, UpRecallsHelpAndOnlyLeftButtonDragsScroll) {
 
     key("Escape");
     EXPECT_EQ(exitStatus(), 0);
+}
+
+// ---- editing keys, the clipboard, paging, the history of earlier runs ----
+
+// Each edit ends in an assignment whose value "cvar.ini" then holds: Home,
+// Left and Delete, Ctrl-W in the first run; Ctrl-U, Ctrl-K and Ctrl-Y in the second.
+TEST_F(Demo, EditingKeysEndInAssignmentsThatAreSaved) {
+    startDemo();
+    type(" = 0.25"); // a small triangle: a large one would hide the band's colour
+    key("Home");
+    type("triangle.size");
+    key("Return");
+    type("console.max_lines = 1500");
+    key("Left Left Delete Return");         // "1500" less its first 0
+    type("console.overlay = 0.8 and more"); // the blend stays: the next start looks for its colour
+    key("ctrl+w ctrl+w Return");
+    key("Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_EQ(readFile("cvar.ini"), "2 console.overlay 0.800000\n2 console.blend 0.750000\n"
+                                    "1 console.max_lines 150\n2 triangle.size 0.250000\n");
+
+    startDemo();
+    type("nonsense");
+    key("ctrl+u");
+    type("triangle.size = 0.5 trailing");
+    key("Left Left Left Left Left Left Left Left Left ctrl+k Return");
+    type("0.125");
+    key("ctrl+u");
+    type("console.blend = ");
+    key("ctrl+y Return");
+    type("console.max_lines = 120");
+    key("ctrl+a ctrl+k ctrl+y Return"); // killed whole and yanked back
+    key("Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_EQ(readFile("cvar.ini"), "2 console.overlay 0.800000\n2 console.blend 0.125000\n"
+                                    "1 console.max_lines 120\n2 triangle.size 0.500000\n");
+}
+
+// Word moves with Ctrl and Alt, GLUT's modifiers, each ending in a saved assignment.
+TEST_F(Demo, WordMovesEndInAssignmentsThatAreSaved) {
+    startDemo();
+    type("triangle.size 0.75");
+    key("ctrl+Left ctrl+Left"); // before "0"
+    type("= ");
+    key("Return");
+    type("console.blend 0.25");
+    key("alt+b alt+b");
+    type("= ");
+    key("Return");
+    type("x console.max_lines = 33");
+    key("Home alt+f BackSpace Return"); // the "x" gone
+    type("console.overlay = 0.7");
+    key("Home");
+    type("junk ");
+    key("Home ctrl+Right Right ctrl+w Return"); // "junk " gone
+    key("Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_EQ(readFile("cvar.ini"), "2 console.overlay 0.700000\n2 console.blend 0.250000\n"
+                                    "1 console.max_lines 33\n2 triangle.size 0.750000\n");
+}
+
+// Text that xclip puts on the CLIPBOARD: Ctrl-V pastes two lines, which both
+// run; Shift-Insert pastes a line without a break, which Enter then runs.
+TEST_F(Demo, CtrlVAndShiftInsertPasteTheClipboard) {
+    startDemo();
+    writeFile("two-lines", "triangle.size = 6\nconsole.max_lines = 90\n");
+    // xclip stays behind to serve the selection, holding none of the test's output.
+    ASSERT_EQ(std::system("xclip -selection clipboard -i two-lines </dev/null >/dev/null 2>&1"), 0);
+    key("ctrl+v");
+    writeFile("one-line", "console.blend = 0.375");
+    ASSERT_EQ(std::system("xclip -selection clipboard -i one-line </dev/null >/dev/null 2>&1"), 0);
+    key("shift+Insert Return Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_EQ(readFile("cvar.ini"), "2 console.overlay 0.750000\n2 console.blend 0.375000\n"
+                                    "1 console.max_lines 90\n2 triangle.size 6.000000\n");
+}
+
+// Page Up and the wheel bring older text into the band; Ctrl-End brings the
+// newest back, row for row as it was.
+TEST_F(Demo, PageUpAndTheWheelScrollCtrlEndComesBack) {
+    startDemo();
+    // Thirty lines that differ, so that a scroll of three rows shows too.
+    for (int i = 1; i <= 30; ++i) {
+        type("add " + std::to_string(i * 111));
+        key("Return");
+    }
+    type("help"); // the marker: on the line once all before it has run
+    waitFor("the marker typed", [](const Shot& s) { return commandLineInk(s) > 10; });
+    key("ctrl+u");
+    const Shot newest =
+        waitFor("the marker killed", [](const Shot& s) { return commandLineInk(s) == 0; });
+    key("Prior");
+    Shot paged = waitFor("Page Up scrolled the text",
+                         [&](const Shot& s) { return !s.sameRows(newest, kTextTop, kTextBottom); });
+    EXPECT_GT(paged.count(0, kTextTop, kWidth, kTextBottom, isDrawn), 0);
+    key("ctrl+End");
+    waitFor("Ctrl-End brought the newest lines back",
+            [&](const Shot& s) { return s.sameRows(newest, kTextTop, kTextBottom); });
+    xdo("mousemove --window " + window + " 400 200 click 4");
+    waitFor("the wheel scrolled the text",
+            [&](const Shot& s) { return !s.sameRows(newest, kTextTop, kTextBottom); });
+    xdo("click 5");
+    waitFor("the wheel came back",
+            [&](const Shot& s) { return s.sameRows(newest, kTextTop, kTextBottom); });
+    xdo("click 4 click 4");
+    waitFor("the wheel scrolled the text again",
+            [&](const Shot& s) { return !s.sameRows(newest, kTextTop, kTextBottom); });
+    key("ctrl+End");
+    waitFor("Ctrl-End brought the newest lines back",
+            [&](const Shot& s) { return s.sameRows(newest, kTextTop, kTextBottom); });
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+// With --extended, Ctrl-R and Up reach the commands typed in the previous run.
+TEST_F(Demo, CtrlRAndUpFindThePreviousRunsCommands) {
+    startDemo({"--extended"});
+    for (const char* line : {"triangle.size = 7", "console.max_lines = 77", "triangle.size = 1",
+                             "console.max_lines = 200"}) {
+        type(line);
+        key("Return");
+    }
+    key("Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_EQ(readFile("console_history.txt"),
+              "help\ntriangle.size = 7\nconsole.max_lines = 77\ntriangle.size = 1\n"
+              "console.max_lines = 200\n");
+
+    startDemo({"--extended"});
+    key("ctrl+r");
+    type("= 7");
+    key("Return"); // runs "console.max_lines = 77", the newest holding "= 7"
+    // Up: this run's two commands, then the last run's, newest first.
+    key("Up Up Up Up Up Up Return"); // "triangle.size = 7"
+    key("Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    // Extended mode's own variables stand after "console.overlay".
+    EXPECT_EQ(readFile("cvar.ini"), "2 console.overlay 0.750000\n1 console.log 0\n"
+                                    "1 console.font_size 12\n2 console.blend 0.750000\n"
+                                    "1 console.max_lines 77\n2 triangle.size 7.000000\n");
 }
 
 } // namespace

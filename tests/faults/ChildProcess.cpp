@@ -1,7 +1,10 @@
 #include "ChildProcess.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vorlik {
@@ -49,6 +52,32 @@ ChildResult runInChild(const std::function<int(int fd)>& body) {
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+bool killWhileRunning(const std::function<void()>& loop, long microseconds) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return false;
+    pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        ::close(ready[0]);
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(3);
+        loop();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte;
+    const bool started = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    ::kill(pid, SIGKILL);
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return started;
 }
 
 } // namespace test

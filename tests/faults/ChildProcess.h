@@ -20,5 +20,10 @@ ChildResult runInChild(const std::function<int(int fd)>& body);
 
 void writeAll(int fd, const std::string& bytes);
 
+// Forks a child that runs `loop` (which never returns) once it has told the
+// parent it is ready, lets it run for `microseconds`, then kills it with
+// SIGKILL and reaps it. False when the child could not be started.
+bool killWhileRunning(const std::function<void()>& loop, long microseconds);
+
 } // namespace test
 } // namespace vorlik

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows demo as a real program: started under Wine on the X display in
 # $DISPLAY, driven by xdotool, judged by its standard output, its exit status
-# and the "cvar.ini" it writes (CR LF line ends) and reads back on its next start.
+# and the "cvar.ini" it writes (CR LF line ends) and reads back on its next start;
+# then with --extended: Ctrl-V pasting the Win32 clipboard (Wine fills it from
+# the X CLIPBOARD, which xclip sets), and the history file read back by the next run.
 # Usage: demo-test.sh <wine> <vorlik-demo.exe> <scratch directory>
 set -uo pipefail
 wine=$1 demo=$2 work=$3
@@ -14,12 +16,14 @@ pass() { echo "ok: $*"; }
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 
 demo_pid=
-start_demo() { # $1: name of the run
-  "$wine" "$demo" >"$1.out" 2>"$1.err" &
+start_demo() { # $1: name of the run; more arguments go to the demo
+  local name=$1
+  shift
+  "$wine" "$demo" "$@" >"$name.out" 2>"$name.err" &
   demo_pid=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vorlik Demo$' 2>/dev/null | head -n 1)
   if [ -z "$window" ]; then
-    fail "$1: no window \"Vorlik Demo\" appeared"; cat "$1.err" >&2; return 1
+    fail "$name: no window \"Vorlik Demo\" appeared"; cat "$name.err" >&2; return 1
   fi
   # No window manager: the focus is set directly. The console slides in for a
   # quarter of a second; keys typed before it is open are lost.
@@ -80,6 +84,43 @@ if start_demo second; then
   else
     fail "second run: cvar.ini changed (not read back)"; od -c cvar.ini 2>&1 | head -20 >&2
   fi
+fi
+
+# Third run, extended: two lines pasted from the clipboard run; a typed line too.
+if start_demo third --extended; then
+  # xclip in the foreground (-quiet), so that it can be ended here and holds no
+  # output pipe of the test run; it owns the selection once it has read its input.
+  printf 'triangle.size = 0.5\nconsole.max_lines = 90\n' >clip.txt
+  xclip -quiet -selection clipboard -i clip.txt </dev/null >/dev/null 2>&1 &
+  clip_pid=$!
+  for _ in $(seq 50); do
+    [ "$(xclip -selection clipboard -o 2>/dev/null | head -c 13)" == "triangle.size" ] && break
+    sleep 0.1
+  done
+  xdotool key --delay 30 ctrl+v
+  xdotool type --delay 30 "console.blend = 0.5"
+  xdotool key --delay 30 Return Escape
+  wait_demo
+  kill "$clip_pid" 2>/dev/null; wait "$clip_pid" 2>/dev/null
+  [ "$status" -eq 0 ] && pass "third run: exit status 0" || fail "third run: exit status $status"
+  saved=$(printf '2 console.overlay 0.750000\r\n2 console.blend 0.500000\r\n1 console.max_lines 90\r\n2 triangle.size 0.500000\r\n')
+  [ "$(cat cvar.ini 2>/dev/null)" == "$saved" ] && pass "third run: Ctrl-V pasted the clipboard's two lines" ||
+    { fail "third run: cvar.ini is not as expected"; od -c cvar.ini 2>&1 | head -20 >&2; }
+  history=$(printf 'help\r\ntriangle.size = 0.5\r\nconsole.max_lines = 90\r\nconsole.blend = 0.5\r\n')
+  [ "$(cat console_history.txt 2>/dev/null)" == "$history" ] &&
+    pass "third run: console_history.txt holds the commands, with CR LF line ends" ||
+    { fail "third run: console_history.txt is not as expected"; od -c console_history.txt 2>&1 | head -20 >&2; }
+fi
+
+# Fourth run, extended: Up goes past this run's commands into the third run's.
+if start_demo fourth --extended; then
+  xdotool type --delay 30 "console.blend = 0.25"
+  xdotool key --delay 30 Return Up Up Up Return Escape # "console.blend = 0.5" again
+  wait_demo
+  [ "$status" -eq 0 ] && pass "fourth run: exit status 0" || fail "fourth run: exit status $status"
+  grep -q "^2 console.blend 0.500000" cvar.ini 2>/dev/null &&
+    pass "fourth run: Up reached the third run's command" ||
+    { fail "fourth run: the third run's command was not recalled"; cat cvar.ini >&2; }
 fi
 
 if [ "$failures" -ne 0 ]; then

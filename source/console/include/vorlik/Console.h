@@ -13,7 +13,8 @@
 //   1. Create the GL window and make its context current.
 //   2. new Console(nullptr, nullptr, 12, 0.75f): loads "cvar.ini", sets gConsole.
 //   3. Forward typed keys to processKey() while `open`; Up/Down to historyBack()/
-//      historyForward(); the toggle key to toggle(); drags to scrollUp()/scrollDown().
+//      historyForward(); the toggle key to toggle(); drags to scrollUp()/scrollDown();
+//      while open, the other keys to processKey(ConsoleKey, modifiers), clipboard text to paste().
 //   4. Call render() at the end of every frame, after the scene.
 //   5. delete gConsole before exit: that is what writes "cvar.ini".
 // Threads: a console has one thread of its own, the one that constructed it
@@ -217,6 +218,8 @@ private:
     bool ownsSizeCells; // the size cells were allocated by the constructor
 
     std::unique_ptr<ConsoleOutput> output; // the console's thread, its log file, its own variables
+    struct Editing; // kill buffer, history of earlier runs, reverse search
+    std::unique_ptr<Editing> editing;
 };
 
 // Printing without a console pointer, from any thread at any time, also while

@@ -1,0 +1,75 @@
+// One command line's cursor moves and edits, with GNU readline's meanings, and
+// the table that turns a key and its modifiers into what it does. Pure string
+// work: the line and its cursor belong to the caller. The cursor is counted
+// from the end of the line, so a line assigned from outside finds it at its end.
+#pragma once
+
+#include <vorlik/Console.h>
+
+#include <cstddef>
+#include <string>
+
+namespace vorlik {
+
+enum class LineEdit {
+    Left,         // one character back
+    Right,        // one character on
+    WordLeft,     // to the start of the previous word (letters and digits)
+    WordRight,    // to the end of the next word
+    Home,         // to the start of the line
+    End,          // to the end of the line
+    DeleteChar,   // the character under the cursor
+    Backspace,    // the character before the cursor
+    KillWordBack, // back to the previous white space, into the kill buffer
+    KillToEnd,    // to the end of the line, into the kill buffer
+    KillToStart,  // to the start of the line, into the kill buffer
+    Yank,         // the kill buffer, inserted at the cursor
+};
+
+// Whether an edit can change the line (the rest only move the cursor).
+bool changesLine(LineEdit edit);
+
+// The index in `line` the cursor stands at: a cursor past the start is at the start.
+std::size_t cursorIndex(const std::string& line, std::size_t cursorFromEnd);
+
+class LineEditor {
+public:
+    void apply(LineEdit edit, std::string& line, std::size_t& cursorFromEnd);
+    void insert(const std::string& text, std::string& line, std::size_t& cursorFromEnd);
+    const std::string& killBuffer() const { return kill_; }
+    void endKills() { killing_ = false; } // the next kill starts a new kill buffer
+
+private:
+    void kill(std::string& line, std::size_t from, std::size_t to, bool backward);
+
+    std::string kill_;
+    bool killing_ = false; // the last edit was a kill: the next one adds to the buffer
+};
+
+// What a key of processKey(ConsoleKey, int) does.
+enum class KeyCommand {
+    None,           // a key with no meaning here
+    Edit,           // `edit` on the command line
+    Character,      // processKey(`character`): Backspace, Tab and Enter as typed
+    HistoryBack,    // Up
+    HistoryForward, // Down
+    PageUp,         // a page of older text
+    PageDown,       // a page of newer text
+    Oldest,         // scrolled back to the oldest line
+    Newest,         // scrolled to the newest line (offset 0)
+    WheelUp,        // three rows of older text
+    WheelDown,      // three rows of newer text
+    Search,         // reverse incremental search, or its next older match
+    Cancel,         // Ctrl-G: the search given up, the line as it was
+};
+
+struct KeyMeaning {
+    KeyCommand command = KeyCommand::None;
+    LineEdit edit = LineEdit::Left; // for KeyCommand::Edit
+    char character = 0;             // for KeyCommand::Character
+};
+
+// The key table. Shift changes nothing; Ctrl and Alt choose among the meanings.
+KeyMeaning keyMeaning(ConsoleKey key, int modifiers);
+
+} // namespace vorlik
