@@ -323,7 +323,7 @@ void drawQuads(const FontText* ft, const Piece* pieces) {
         const Slot& s = ft->slots[k];
         if (s.width == 0)
             continue;
-        const ConsoleColor& c = pieces[ft->shown[k]].color;
+        const Piece& c = pieces[ft->shown[k]];
         glColor3f(c.r, c.g, c.b);
         const float s1 = s.width / tw;
         const float t0 = static_cast<float>(k * ft->rowHeight) / th;
@@ -402,12 +402,12 @@ void leaveState(const FontText* ft, BitmapFont* font, const Piece* pieces, std::
         --lastValid;
     }
     const Piece& valid = pieces[lastValid];
-    glColor3f(valid.color.r, valid.color.g, valid.color.b);
+    glColor3f(valid.r, valid.g, valid.b);
     setRaster(valid);
     advanceRaster(ft, valid);
     if (lastValid != count - 1) {
         const Piece& last = pieces[count - 1];
-        glColor3f(last.color.r, last.color.g, last.color.b);
+        glColor3f(last.r, last.g, last.b);
         setRaster(last);
     }
     for (std::size_t i = 0; i < count; ++i)

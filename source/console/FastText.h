@@ -24,13 +24,7 @@ unsigned long composedRows();
 unsigned long framesDrawn(); // frames whose text this path drew
 
 // One call of a text routine, as the console's lists path makes it.
-struct Piece {
-    bool windowPos;     // printWindowPos (the prompt) rather than printRasterPos
-    int x, y;           // the routine's arguments
-    ConsoleColor color; // set with glColor3f before the call
-    const char* text;   // not owned; valid while the frame is drawn
-    std::size_t length;
-};
+using Piece = FrameText;
 
 // Draws the pieces in order with exactly the pixels the lists would give, and
 // leaves what the lists would leave: the current colour, the raster position,
