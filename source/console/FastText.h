@@ -37,11 +37,10 @@ using Piece = FrameText;
 bool draw(BitmapFont* font, const Piece* pieces, std::size_t count, const GLint viewport[4],
           const GLint scissor[4]);
 
-// The font's side: its glyph images arrive while its lists are built, and its
+// The font's side: the path draws from the images the font owns (a font
+// without them, or without lists, is drawn list by list), and the font's
 // texture goes with it.
-void beginCapture();                     // before buildGlyphLists
-void endCapture(const BitmapFont* font); // after it: keeps the images when all 96 arrived
-void forgetFont(const BitmapFont* font); // frees the images and the texture
+void forgetFont(const BitmapFont* font); // frees the path's texture and slots
 
 } // namespace fasttext
 } // namespace vorlik
