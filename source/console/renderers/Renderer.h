@@ -35,6 +35,9 @@ Renderer* chooseRenderer(ConsoleRenderer wanted);
 
 Renderer* makeFixedFunctionRenderer();
 Renderer* makeShaderRenderer(const ContextInfo& context); // null where it is not built
+// The shader renderer's drawing of a frame already laid out (the benchmarks
+// draw parts of frames so); r comes from makeShaderRenderer.
+void drawShaderFrame(Renderer* r, Console& console, const ConsoleFrame& frame);
 
 // The fixed-function renderer's text: the frame's texts through the fast
 // text path or the font's lists. Console::drawLines draws with it.

@@ -29,6 +29,7 @@ namespace renderers {
 Renderer* makeShaderRenderer(const ContextInfo&) {
     return nullptr;
 }
+void drawShaderFrame(Renderer*, Console&, const ConsoleFrame&) {}
 } // namespace renderers
 } // namespace vorlik
 #else
@@ -142,6 +143,10 @@ public:
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         console.buildFrame(viewport, &f);
+        draw(console, f);
+    }
+
+    void draw(Console& console, const ConsoleFrame& f) {
         if (!f.drawn || failed)
             return;
         if (target[0] == 0)
@@ -150,7 +155,7 @@ public:
         save(&saved);
         if (setUp(console)) {
             layout(console, f);
-            draw();
+            upload();
         }
         restore(saved);
     }
@@ -164,7 +169,7 @@ private:
     void layout(const Console& console, const ConsoleFrame& f);
     void addText(const FrameText& t, const ConsoleFrame& f);
     void addQuad(Quad q, const int box[4]);
-    void draw();
+    void upload(); // and draw
 
     const bool es;
     bool failed = false; // the program would not build: the console is not drawn
@@ -451,7 +456,7 @@ void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
         addText(t, f);
 }
 
-void ShaderRenderer::draw() {
+void ShaderRenderer::upload() {
     if (quads.empty())
         return;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)),
@@ -463,6 +468,10 @@ void ShaderRenderer::draw() {
 
 Renderer* makeShaderRenderer(const ContextInfo& context) {
     return new ShaderRenderer(context);
+}
+
+void drawShaderFrame(Renderer* r, Console& console, const ConsoleFrame& frame) {
+    static_cast<ShaderRenderer*>(r)->draw(console, frame);
 }
 
 } // namespace renderers
