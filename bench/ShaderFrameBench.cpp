@@ -5,6 +5,9 @@
 //                 and the prompt;
 //   floor         the same frame with its text left out: the band alone, drawn
 //                 by the same renderer;
+//   full_36_rows_moving  the same frame scrolled by a pixel up or down every
+//                 frame, so its text image is composed and uploaded every frame;
+//   full_36_rows_glyph_quads  the same frame drawn as one quad a glyph;
 //   imgui         Dear ImGui's OpenGL 3 backend (Debian's libimgui-dev) drawing
 //                 the same band and the same texts at the same places in the
 //                 same context, its own frame building included (when found).
@@ -74,7 +77,7 @@ void record(benchmark::State& state, const std::string& key, double seconds,
     gSeconds[key] = seconds;
     if (key != prefix + "floor" && gSeconds.count(prefix + "floor"))
         state.counters["x_floor"] = seconds / gSeconds[prefix + "floor"];
-    if (key == prefix + "full_36_rows" && gSeconds.count(prefix + "imgui"))
+    if (key.rfind(prefix + "full_36_rows", 0) == 0 && gSeconds.count(prefix + "imgui"))
         state.counters["x_imgui"] = seconds / gSeconds[prefix + "imgui"];
 }
 
@@ -95,14 +98,25 @@ void floorFrame(benchmark::State& state, test::ContextKind kind, const std::stri
     record(state, prefix + "floor", s, prefix);
 }
 
-void fullFrame(benchmark::State& state, test::ContextKind kind, const std::string& prefix) {
+enum class Text { Kept, Moving, GlyphQuads };
+
+void fullFrame(benchmark::State& state, test::ContextKind kind, const std::string& prefix,
+               Text text) {
     ShaderConsole sc(kind);
     if (!sc.ok || sc.console->rendererKind() != ConsoleRenderer::Shader) {
         state.SkipWithError("no shader renderer on this context");
         return;
     }
-    record(state, prefix + "full_36_rows", timeFrames(state, [&] { sc.console->render(); }),
-           prefix);
+    renderers::setShaderTextImage(text != Text::GlyphQuads);
+    Console* c = sc.console;
+    const double s = timeFrames(state, [&] {
+        if (text == Text::Moving)
+            c->scrollOffset = c->scrollOffset == 0 ? 1 : 0;
+        c->render();
+    });
+    renderers::setShaderTextImage(true);
+    const char* names[] = {"full_36_rows", "full_36_rows_moving", "full_36_rows_glyph_quads"};
+    record(state, prefix + names[static_cast<int>(text)], s, prefix);
 }
 
 #ifdef VORLIK_BENCH_IMGUI
@@ -178,9 +192,19 @@ void registerShaderFrameBenchmarks() {
                                      [=](benchmark::State& s) { imguiFrame(s, kind, prefix); })
             ->Unit(benchmark::kMicrosecond);
 #endif
-        benchmark::RegisterBenchmark((prefix + "full_36_rows").c_str(),
-                                     [=](benchmark::State& s) { fullFrame(s, kind, prefix); })
-            ->Unit(benchmark::kMicrosecond);
+        const struct {
+            const char* name;
+            Text text;
+        } fulls[] = {{"full_36_rows", Text::Kept},
+                     {"full_36_rows_moving", Text::Moving},
+                     {"full_36_rows_glyph_quads", Text::GlyphQuads}};
+        for (const auto& f : fulls) {
+            const Text text = f.text;
+            benchmark::RegisterBenchmark(
+                (prefix + f.name).c_str(),
+                [=](benchmark::State& s) { fullFrame(s, kind, prefix, text); })
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
     benchmark::RegisterBenchmark("frame/cpu_build_36_rows", buildFrameOnly)
         ->Unit(benchmark::kMicrosecond);
