@@ -224,7 +224,6 @@ private:
     std::vector<Quad> composed;
     bool composedValid = false;
     int imageBox[4] = {0, 0, 0, 0}; // x, y, width, height
-    int textWidth = 0, textHeight = 0; // of the texture
     float palette[kPaletteSize * 4] = {};
     int paletteCount = 1;
     std::vector<unsigned char> textPixels;
