@@ -32,19 +32,6 @@
 //   Touches nothing at all while the console is closed, or on an empty viewport.
 #include "Renderer.h"
 
-#if defined(_WIN32)
-// The Windows build has no loader for the GL 3 entry points yet.
-namespace vorlik {
-namespace renderers {
-Renderer* makeShaderRenderer(const ContextInfo&) {
-    return nullptr;
-}
-void drawShaderFrame(Renderer*, Console&, const ConsoleFrame&) {}
-void setShaderTextImage(bool) {}
-} // namespace renderers
-} // namespace vorlik
-#else
-
 #include "GL3.h"
 
 #include "../platform/GlyphLists.h"
@@ -627,6 +614,13 @@ void ShaderRenderer::upload() {
 } // namespace
 
 Renderer* makeShaderRenderer(const ContextInfo& context) {
+#if defined(_WIN32)
+    if (!loadGL3Functions()) {
+        std::fprintf(stderr, "vorlik: this GL context lacks GL 3 entry points the shader "
+                             "renderer needs\n");
+        return nullptr;
+    }
+#endif
     return new ShaderRenderer(context);
 }
 
@@ -640,5 +634,3 @@ void drawShaderFrame(Renderer* r, Console& console, const ConsoleFrame& frame) {
 
 } // namespace renderers
 } // namespace vorlik
-
-#endif
