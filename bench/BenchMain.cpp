@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     bench::registerConsoleBenchmarks();
     bench::registerPersistenceBenchmarks();
     bench::registerFrameBenchmarks();
+    bench::registerShaderFrameBenchmarks();
     bench::registerOutputBenchmarks();
     bench::registerEditingBenchmarks(); // last: extended mode from there on
     benchmark::AddCustomContext("gl_renderer",

@@ -1,5 +1,8 @@
 // The command line: input bytes become key presses and the other console
 // operations, with a frame drawn on the offscreen context every few steps.
+// Built with VORLIK_FUZZ_NO_GL (fuzz_command_line_frames) it makes no GL
+// context at all and lays the frames out without drawing them, checking what
+// they point at, thousands of inputs a second.
 //
 // Bytes below 0xf0 are typed as keys (13 Enter, 9 Tab, 8 Backspace, anything
 // else inserted at the cursor); 0xf0..0xfd are the other operations (the
@@ -132,12 +135,51 @@ void checkConsole() {
         fail("the cursor is past the end of the prompt");
 }
 
+#ifdef VORLIK_FUZZ_NO_GL
+ConsoleFrame gFrame;
+
+// Whether [text, text + length) lies inside s.
+bool within(const FrameText& t, const std::string& s) {
+    return t.text >= s.data() && t.text + t.length <= s.data() + s.size();
+}
+
+// Every text of the frame reads characters the console holds; the sum makes
+// AddressSanitizer look at each of them.
+void checkFrame(const ConsoleFrame& f) {
+    unsigned sum = 0;
+    for (const FrameText& t : f.texts) {
+        bool held = within(t, f.prompt) || within(t, f.cursor) || within(t, f.markerText);
+        for (const ConsoleLine& line : gConsole->scrollback)
+            held = held || within(t, line.text);
+        if (!held)
+            fail("a frame text points outside the console's characters");
+        for (std::size_t i = 0; i < t.length; ++i)
+            sum += static_cast<unsigned char>(t.text[i]);
+    }
+    if (f.textShown && f.textBox[3] < 0)
+        fail("the text box has a negative height");
+    // At most the prompt row's two, the marker and every piece of every line.
+    std::size_t pieces = 3;
+    for (const ConsoleLine& line : gConsole->scrollback)
+        pieces += line.text.size() + 1;
+    if (f.promptTexts > f.texts.size() || f.promptTexts > 2 || f.texts.size() > pieces)
+        fail("the frame holds more texts than the console has pieces");
+    (void)sum;
+}
+
+void frame(int width, int height) {
+    const int viewport[4] = {0, 0, width, height};
+    gConsole->buildFrame(viewport, &gFrame);
+    checkFrame(gFrame);
+}
+#else
 void frame(int width, int height) {
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gConsole->render();
     fuzz::checkGL("Console::render");
 }
+#endif
 
 // A script from the input: a name byte, a length byte and that many bytes, as
 // "s0.cfg" to "s3.cfg" in the working directory.
@@ -193,7 +235,9 @@ void resetConsole() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enterTempDir();
+#ifndef VORLIK_FUZZ_NO_GL
     fuzz::startGL();
+#endif
     fuzz::installClock();
     CVar("exit", stayFunction);
     CVar("quit", stayFunction);

@@ -6,6 +6,7 @@
 #include "ConsoleOutput.h"
 #include "GL.h"
 #include "PrintQueue.h"
+#include "renderers/Renderer.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -33,7 +34,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault)
     : Console(width, height, fontSizeArg, overlayDefault, ConsoleRenderer::Automatic) {}
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
-                 ConsoleRenderer /*renderer*/)
+                 ConsoleRenderer rendererChoice)
     : ConsoleBase(this), overlay(), open(true), sliding(true), windowWidth(width),
       windowHeight(height), fontSize(std::max(1, fontSizeArg)), font(nullptr), scrollOffset(0),
       historyIndex(0), ownsSizeCells(false), output(new ConsoleOutput(*this)),
@@ -49,6 +50,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
     overlay.bind("console.overlay", overlayDefault);
     slideTimer.reset();
     blinkTimer.reset();
+    renderer = renderers::chooseRenderer(rendererChoice);
     font = new BitmapFont("Courier New", fontSize);
     textColor = {1.0f, 1.0f, 0.25f, 1.0f};
     commandColor = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -67,6 +69,7 @@ Console::~Console() {
     commandLine.clear();
     savedLine.clear();
     delete font;
+    delete renderer; // its GL objects go while the host's context is current
     if (ownsSizeCells) {
         delete windowWidth;
         delete windowHeight;

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include <vorlik/CVar.h>
+#include <vorlik/ConsoleFrame.h>
 #include <vorlik/Display.h>
 
 namespace vorlik {
@@ -92,6 +93,9 @@ struct ConsoleColor {
 
 class Console;
 struct ConsoleOutput;
+namespace renderers {
+class Renderer; // internal: draws a ConsoleFrame
+}
 
 // Which renderer draws the console. Automatic picks from the current context:
 // the fixed-function renderer on a compatibility context, the shader renderer
@@ -137,6 +141,10 @@ public:
 
     // Needs a current GL context. Null width or height: the console keeps cells
     // of its own, filled from the viewport. Loads "cvar.ini". Create with new.
+    // The renderer: Automatic (the first form) takes the fixed-function one on
+    // a compatibility context and the shader one on GL 3.3 core or OpenGL ES 3.0;
+    // one the context cannot run falls back to the other, with a line on
+    // standard error; a context that runs neither draws nothing and says so.
     Console(int* width, int* height, int fontSize, float overlayDefault);
     Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer);
     // On the console's thread. Writes "cvar.ini" first, then takes the queued
@@ -197,7 +205,7 @@ public:
 
     // Drawing: once per frame, after the scene, with the context current.
     void render();    // nothing while closed
-    void drawLines(); // the prompt and the scrollback; called by render
+    void drawLines(); // the prompt and the scrollback through the fixed-function renderer
     double height();  // band height in pixels, with the slide-in
     bool cursorOn();  // blink phase
     // Rebuilds the glyphs at this size (1 to 256); the band's rows follow. Needs the
@@ -209,15 +217,24 @@ public:
     std::size_t promptCursorColumn() const; // characters of promptText() before the cursor
     bool scrollMarkerShown() const;         // extended mode, scrolled back: the marker row shows
 
+    // The frame render() would draw now into this viewport (x, y, width, height),
+    // with no GL call. Moves the slide-in and the blink on, as a drawn frame
+    // does, and writes the viewport's size into the size cells.
+    void buildFrame(const int viewport[4], ConsoleFrame* frame);
+    ConsoleRenderer rendererKind() const; // the renderer drawing this console
+
 private:
     friend struct ConsoleOutput;
     void catchUp();         // queued lines in, "console.log" applied: first in every input call
     void catchUpForFrame(); // the same, and "console.font_size": first in render
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
+    void layoutText(ConsoleFrame* frame);
+    void layoutPrompt(ConsoleFrame* frame, int baseline);
 
-    bool ownsSizeCells; // the size cells were allocated by the constructor
-
-    std::unique_ptr<ConsoleOutput> output; // the console's thread, its log file, its own variables
+    bool ownsSizeCells;                      // the size cells were allocated by the constructor
+    ConsoleFrame frame;                      // this frame's buffers, reused frame after frame
+    renderers::Renderer* renderer = nullptr; // owned; null when the context can run none
+    std::unique_ptr<ConsoleOutput> output;   // the console's thread, its log file, its own variables
     struct Editing; // kill buffer, history of earlier runs, reverse search
     std::unique_ptr<Editing> editing;
 };
