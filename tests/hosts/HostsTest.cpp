@@ -3,6 +3,7 @@
 // and its rules of waiting are in tests/support/XProgram.h.
 #include "XProgram.h"
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -174,6 +175,99 @@ TEST_P(Hosts, SceneIsTheGlutDemos) {
     key("Escape");
     EXPECT_EQ(exitStatus(), 0);
 #endif
+}
+
+// Left-button drags of more than a pixel per motion event scroll the text,
+// right-button drags do not (the pointer moves in window coordinates, which
+// are the framebuffer's pixels here).
+TEST_P(Hosts, OnlyLeftButtonDragsScroll) {
+    startHost();
+    const Shot before = shot();
+    drag(3, 20, 6);
+    key("Up"); // the marker: "help" on the command line
+    const Shot recalled = waitFor("\"help\" recalled", [](const Shot& s) {
+        return s.count(28, 428, 48, kBandBottom, isWhite) > 10;
+    });
+    EXPECT_TRUE(recalled.sameRows(before, 5, 420)) << "a right-button drag scrolled";
+    drag(1, 20, 6);
+    waitFor("the text scrolled", [&](const Shot& s) { return !s.sameRows(before, 5, 420); });
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+// The next three cases need the editing keys and paste to do their work in the
+// library (processKey(ConsoleKey, int) and paste() are empty in this tree):
+// enable them by dropping DISABLED_ once they do.
+//
+// The editing keys as a user presses them, each edit ending in an assignment
+// whose value lands in "cvar.ini": Home, End, Left and Delete; Ctrl-U and
+// Ctrl-Y; Ctrl-K and Ctrl-W.
+TEST_P(Hosts, DISABLED_EditingKeysReachTheLine) {
+    startHost();
+    type("onsole.blend = 0.x5");
+    key("Home");
+    type("c");
+    key("End Left Left Delete Return");
+    type("= 4");
+    key("ctrl+u");
+    type("triangle.size ");
+    key("ctrl+y Return");
+    type("console.max_lines = 1505");
+    key("Left ctrl+k");
+    type(" junk");
+    key("ctrl+w Return Escape");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(saved(record(2, "console.blend", "0.500000"))) << readFile("cvar.ini");
+    EXPECT_TRUE(saved(record(2, "triangle.size", "4.000000"))) << readFile("cvar.ini");
+    EXPECT_TRUE(saved(record(1, "console.max_lines", "150"))) << readFile("cvar.ini");
+}
+
+// Ctrl-V and Shift-Insert paste the CLIPBOARD selection (put there by xclip): a
+// text of two lines runs both, a text without a line break waits on the line.
+TEST_P(Hosts, DISABLED_CtrlVAndShiftInsertPasteTheClipboard) {
+    startHost();
+    auto clip = [](const std::string& text) {
+        const std::string cmd = "printf %s " + quote(text) + " | xclip -selection clipboard -i";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    };
+    clip("triangle.size = 3\nconsole.blend = 0.25\n");
+    key("ctrl+v");
+    // The marker: the band at blend 0.25 shows the paste has run.
+    waitFor("the band at 0.25", [](const Shot& s) {
+        return near(s.at(750, 300), {51, 13, 19}, 4);
+    });
+    clip("console.max_lines = 120");
+    key("shift+Insert Return Escape");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(saved(record(2, "triangle.size", "3.000000"))) << readFile("cvar.ini");
+    EXPECT_TRUE(saved(record(2, "console.blend", "0.250000"))) << readFile("cvar.ini");
+    EXPECT_TRUE(saved(record(1, "console.max_lines", "120"))) << readFile("cvar.ini");
+}
+
+// Page Up and the wheel show older text; Ctrl-End brings the newest back.
+TEST_P(Hosts, DISABLED_PageUpAndTheWheelScrollAndCtrlEndReturns) {
+    startHost();
+    type("help");
+    key("Return");
+    type("help");
+    key("Return");
+    const int top = 5, bottom = 400; // the rows of text, above the marker row and the prompt
+    key("Up");                       // the marker: "help" on the command line once both have run
+    const Shot newest = waitFor("\"help\" recalled", [](const Shot& s) {
+        return s.count(28, 428, 48, kBandBottom, isWhite) > 10;
+    });
+    auto scrolled = [&](const Shot& s) { return !s.sameRows(newest, top, bottom); };
+    auto back = [&](const Shot& s) { return s.sameRows(newest, top, bottom); };
+    key("Prior");
+    waitFor("older text after Page Up", scrolled);
+    key("ctrl+End");
+    waitFor("the newest text again", back);
+    xdo("mousemove --window " + window + " 400 300 click 4");
+    waitFor("older text after a wheel notch", scrolled);
+    key("ctrl+End");
+    waitFor("the newest text again", back);
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Hosts, ::testing::ValuesIn(kHosts),
