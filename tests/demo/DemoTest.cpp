@@ -33,14 +33,7 @@ protected:
     // Starts the demo and waits until its console is fully slid in.
     void startDemo() {
         startProgram(VORLIK_DEMO_PATH, "Vorlik Demo");
-        waitFor("the band fully slid in", [](const Shot& s) { return isBand(s.at(750, 445)); });
-    }
-
-    // The console closed: the scene alone, with the window pixels the triangle covers.
-    int closedConsoleCoverage() {
-        key("grave");
-        Shot s = waitFor("the band gone", [](const Shot& s) { return isBlack(s.at(750, 100)); });
-        return s.count(0, 0, kWidth, kHeight, isDrawn);
+        waitForOpenBand();
     }
 };
 

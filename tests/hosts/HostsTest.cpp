@@ -47,6 +47,11 @@ std::string banner(const Host& host) {
 
 const int kBandBottom = 450; // first window row (from the top) below the open band
 
+// White text on the command line past "] h", where the cursor of an empty line never is.
+int commandLineInk(const Shot& s) {
+    return s.count(28, 428, 48, kBandBottom, isWhite);
+}
+
 // Yellow, the colour of ordinary lines: the banner and the help text.
 bool isText(Rgb c) {
     return c.r > 180 && c.g > 180 && c.b < 100;
@@ -74,14 +79,7 @@ protected:
     // Starts the host and waits until its console is fully slid in.
     void startHost() {
         startProgram(GetParam().path, GetParam().title);
-        waitFor("the band fully slid in", [](const Shot& s) { return isBand(s.at(750, 445)); });
-    }
-
-    // The console closed: the scene alone, with the window pixels the triangle covers.
-    int closedConsoleCoverage() {
-        key("grave");
-        Shot s = waitFor("the band gone", [](const Shot& s) { return isBlack(s.at(750, 100)); });
-        return s.count(0, 0, kWidth, kHeight, isDrawn);
+        waitForOpenBand();
     }
 
     bool saved(const std::string& rec) {
@@ -163,7 +161,7 @@ TEST_P(Hosts, SceneIsTheGlutDemos) {
     GTEST_SKIP() << "vorlik-demo, the reference, was not built";
 #else
     startProgram(VORLIK_DEMO_PATH, "Vorlik Demo");
-    waitFor("the band fully slid in", [](const Shot& s) { return isBand(s.at(750, 445)); });
+    waitForOpenBand();
     closedConsoleCoverage();
     const Shot glut = shot();
     key("Escape");
@@ -185,9 +183,8 @@ TEST_P(Hosts, OnlyLeftButtonDragsScroll) {
     const Shot before = shot();
     drag(3, 20, 6);
     key("Up"); // the marker: "help" on the command line
-    const Shot recalled = waitFor("\"help\" recalled", [](const Shot& s) {
-        return s.count(28, 428, 48, kBandBottom, isWhite) > 10;
-    });
+    const Shot recalled =
+        waitFor("\"help\" recalled", [](const Shot& s) { return commandLineInk(s) > 10; });
     EXPECT_TRUE(recalled.sameRows(before, 5, 420)) << "a right-button drag scrolled";
     drag(1, 20, 6);
     waitFor("the text scrolled", [&](const Shot& s) { return !s.sameRows(before, 5, 420); });
@@ -253,9 +250,8 @@ TEST_P(Hosts, DISABLED_PageUpAndTheWheelScrollAndCtrlEndReturns) {
     key("Return");
     const int top = 5, bottom = 400; // the rows of text, above the marker row and the prompt
     key("Up");                       // the marker: "help" on the command line once both have run
-    const Shot newest = waitFor("\"help\" recalled", [](const Shot& s) {
-        return s.count(28, 428, 48, kBandBottom, isWhite) > 10;
-    });
+    const Shot newest =
+        waitFor("\"help\" recalled", [](const Shot& s) { return commandLineInk(s) > 10; });
     auto scrolled = [&](const Shot& s) { return !s.sameRows(newest, top, bottom); };
     auto back = [&](const Shot& s) { return s.sameRows(newest, top, bottom); };
     key("Prior");

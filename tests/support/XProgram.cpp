@@ -312,5 +312,15 @@ int XProgramTest::exitStatus() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void XProgramTest::waitForOpenBand() {
+    waitFor("the band fully slid in", [](const Shot& s) { return isBand(s.at(750, 445)); });
+}
+
+int XProgramTest::closedConsoleCoverage() {
+    key("grave");
+    Shot s = waitFor("the band gone", [](const Shot& s) { return isBlack(s.at(750, 100)); });
+    return s.count(0, 0, kWidth, kHeight, isDrawn);
+}
+
 } // namespace test
 } // namespace vorlik

@@ -74,6 +74,11 @@ protected:
     Shot waitFor(const char* what, const std::function<bool(const Shot&)>& ready);
     int exitStatus(); // waits for the program to end; its exit status (-1: killed or hung)
 
+    // What every host shows: its console open over three quarters of the window.
+    void waitForOpenBand(); // until the console has fully slid in
+    int
+    closedConsoleCoverage(); // the toggle key, then the scene alone: the pixels the triangle covers
+
 private:
     static void startXvfb();
 };
