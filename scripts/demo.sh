@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a demo and starts it in run/, where its "cvar.ini" stays between runs.
-# Usage: scripts/demo.sh [glut|glfw|sdl2]   (glut, the default: vorlik-demo;
-# glfw: vorlik-glfw-demo on GL 3.3 core; sdl2: vorlik-sdl2-demo on OpenGL ES 3.0)
+# Usage: scripts/demo.sh [glut|glfw|sdl2] [arguments for the demo...]
+#   glut, the default: vorlik-demo; glfw: vorlik-glfw-demo on GL 3.3 core;
+#   sdl2: vorlik-sdl2-demo on OpenGL ES 3.0.
 # With no display (DISPLAY unset) the demo runs on a virtual X display (Xvfb):
 # the script writes a screenshot of the running demo, prints the file's path,
 # and keeps the demo running until interrupted (Ctrl-C ends demo and display).
@@ -10,11 +11,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 scripts/packages.sh demo
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=OFF -DVORLIK_BENCH=OFF >/dev/null
-case "${1:-glut}" in
-  glut) target=vorlik-demo dir=demo title="Vorlik Demo" ;;
-  glfw) target=vorlik-glfw-demo dir=demo-glfw title="Vorlik GLFW Demo" ;;
-  sdl2) target=vorlik-sdl2-demo dir=demo-sdl2 title="Vorlik SDL2 Demo" ;;
-  *) echo "usage: scripts/demo.sh [glut|glfw|sdl2]" >&2; exit 2 ;;
+target=vorlik-demo dir=demo title="Vorlik Demo"
+case "${1:-}" in
+  glut) shift ;;
+  glfw) shift; target=vorlik-glfw-demo dir=demo-glfw title="Vorlik GLFW Demo" ;;
+  sdl2) shift; target=vorlik-sdl2-demo dir=demo-sdl2 title="Vorlik SDL2 Demo" ;;
 esac
 cmake --build build/demo -j 4 --target "$target" >&2
 demo=$root/build/demo/source/$dir/$target
@@ -22,14 +23,14 @@ mkdir -p run
 cd run
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$demo"
+  exec "$demo" "$@"
 fi
 
 source "$root/scripts/xvfb.sh"
 on_xvfb "$(mktemp -d)"
 echo "vorlik: no DISPLAY; running the demo on the virtual X display $DISPLAY (Xvfb)" >&2
 
-"$demo" &
+"$demo" "$@" &
 demo_pid=$!
 if [ -z "$(demo_window "$title")" ]; then
   echo "vorlik: the demo's window did not appear" >&2

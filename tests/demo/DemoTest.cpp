@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace vorlik::test;
 
@@ -30,9 +31,9 @@ int commandLineInk(const Shot& s) {
 
 class Demo : public XProgramTest {
 protected:
-    // Starts the demo and waits until its console is fully slid in.
-    void startDemo() {
-        startProgram(VORLIK_DEMO_PATH, "Vorlik Demo");
+    // Starts the demo with these arguments and waits until its console is fully slid in.
+    void startDemo(const std::vector<std::string>& options = {}) {
+        startProgram(VORLIK_DEMO_PATH, "Vorlik Demo", options);
         waitForOpenBand();
     }
 };
