@@ -5,8 +5,8 @@ set -euo pipefail
 
 declare -A sets
 sets[build]="cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libfreetype-dev libfontconfig-dev fonts-liberation libgl1-mesa-dri libx11-dev"
-sets[demo]="xvfb x11-utils xdotool imagemagick"
-sets[test]="libgtest-dev libbenchmark-dev libx11-dev libegl-dev libegl-mesa0 xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev valgrind"
+sets[demo]="xvfb x11-utils xdotool imagemagick libglfw3-dev libsdl2-dev"
+sets[test]="libgtest-dev libbenchmark-dev libx11-dev libegl-dev libegl-mesa0 xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev valgrind libglfw3-dev libsdl2-dev"
 sets[bench]="libbenchmark-dev libgtest-dev libegl-dev libegl-mesa0 libimgui-dev"
 
 wanted=${sets[build]}
