@@ -60,8 +60,8 @@ emcmake cmake -S . -B "$out/vorlik" -DCMAKE_BUILD_TYPE=Release -DVORLIK_TEST=OFF
 grep "^-- Web demo font:" "$out/configure.log" || true
 cmake --build "$out/vorlik" -j "$jobs"
 rm -rf "$site" && mkdir -p "$site"
-cp "$out/vorlik/source/web/index.html" "$out/vorlik/source/web/vorlik-web-demo.js" \
-   "$out/vorlik/source/web/vorlik-web-demo.wasm" "$site/"
+cp "$out/vorlik/source/demo-web/index.html" "$out/vorlik/source/demo-web/vorlik-web-demo.js" \
+   "$out/vorlik/source/demo-web/vorlik-web-demo.wasm" "$site/"
 step "built $site"
 
 # ---- the browser tests --------------------------------------------------------

@@ -1,6 +1,7 @@
 // vorlik-web-demo: how a program compiled for the browser embeds the console,
-// step by step. The same scene, banner and commands as the desktop hosts, on
-// emscripten's GLFW (a WebGL 2 context, typed text, keys). What a page needs
+// step by step. The same host as the GLFW demo (source/demo-glfw/), on
+// emscripten's GLFW (a WebGL 2 context, typed text, keys): compare them line by
+// line. The same scene, banner and commands. What a page needs
 // beyond a window is set up here with a few lines of the browser's own
 // JavaScript: settings kept in IndexedDB, the physical Backquote key, the
 // wheel, paste, the canvas in device pixels, saving when the page is hidden.
@@ -261,13 +262,6 @@ void saveNow() {
         flushSettings();
 }
 
-void enterLine() {
-    gConsole->processKey('\r');
-    // "exit" and "quit" only ask; anything else may have changed a value.
-    if (gConsole)
-        saveNow();
-}
-
 void onKey(GLFWwindow*, int key, int, int action, int mods) {
     if (action == GLFW_RELEASE || !gConsole)
         return;
@@ -289,23 +283,30 @@ void onKey(GLFWwindow*, int key, int, int action, int mods) {
         return;
     const int modifiers = modifierBits(mods);
     ConsoleKey editing;
-    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)
-        enterLine();
-    else if (key == GLFW_KEY_TAB && modifiers == 0)
-        gConsole->processKey('\t');
-    else if (key == GLFW_KEY_BACKSPACE && modifiers == 0)
-        gConsole->processKey('\b');
-    else if (key == GLFW_KEY_BACKSPACE)
-        gConsole->processKey(ConsoleKey::Backspace, modifiers);
-    else if (editingKey(key, &editing))
+    const bool chord = (modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) != 0;
+    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || key == GLFW_KEY_TAB ||
+        key == GLFW_KEY_BACKSPACE) {
+        // With Ctrl or Alt these are editing keys (Ctrl-Backspace); else what they type.
+        const char c = key == GLFW_KEY_TAB ? '\t' : key == GLFW_KEY_BACKSPACE ? '\b' : '\r';
+        if (chord)
+            gConsole->processKey(ConsoleKey(c), modifiers);
+        else
+            gConsole->processKey(c);
+        // "exit" and "quit" only ask; any other command may have changed a value.
+        if (c == '\r')
+            saveNow();
+    } else if (editingKey(key, &editing)) {
         gConsole->processKey(editing, modifiers);
-    else if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z && (modifiers & (KEYMOD_CTRL | KEYMOD_ALT)))
-        gConsole->processKey(static_cast<ConsoleKey>('a' + (key - GLFW_KEY_A)), modifiers);
+    } else if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z && chord) {
+        // Ctrl-W, Alt-B: the browser names the key by the layout's letter, and so does GLFW here.
+        gConsole->processKey(ConsoleKey('a' + (key - GLFW_KEY_A)), modifiers);
+    }
 }
 
 void onChar(GLFWwindow*, unsigned codepoint) {
     // The toggle key never arrives here: the page keeps it (installPageHandlers).
-    if (gConsole && gConsole->open && codepoint >= 32 && codepoint < 127)
+    // The console's characters are 8-bit: those beyond Latin-1 have no place on its line.
+    if (gConsole && gConsole->open && codepoint >= 32 && codepoint <= 255)
         gConsole->processKey(static_cast<char>(codepoint));
 }
 
