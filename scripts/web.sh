@@ -54,7 +54,8 @@ fi
 # ---- the library and the web demo --------------------------------------------
 step "emscripten build (library, vorlik-web-demo)"
 emcmake cmake -S . -B "$out/vorlik" -DCMAKE_BUILD_TYPE=Release -DVORLIK_TEST=OFF -DVORLIK_DEMO=OFF \
-  -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF -DVORLIK_WEB_DEMO=ON \
+  -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF \
+  -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF -DVORLIK_WEB_DEMO=ON \
   -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" >"$out/configure.log" 2>&1 ||
   { cat "$out/configure.log"; exit 1; }
 grep "^-- Web demo font:" "$out/configure.log" || true
