@@ -408,8 +408,10 @@ EMSCRIPTEN_KEEPALIVE void saveSettings() {
     saveNow();
 }
 
-// For scripts and tests: the value of a variable as the prompt shows it ("" for
-// an unknown name or a function), and the newest scrollback line (n = 0) and older.
+// For scripts and tests: what the console holds, as text. Each pointer stays
+// valid until the next call of the same function.
+
+// The value of a variable as the prompt shows it; "" for an unknown name or a function.
 EMSCRIPTEN_KEEPALIVE const char* variableText(const char* name) {
     static std::string text;
     text.clear();
@@ -418,6 +420,33 @@ EMSCRIPTEN_KEEPALIVE const char* variableText(const char* name) {
         text = cvarValueText(&handle);
     }
     return text.c_str();
+}
+
+// The n-th newest scrollback line (0 the newest); "" past the oldest.
+EMSCRIPTEN_KEEPALIVE const char* lineText(int n) {
+    static std::string text;
+    text.clear();
+    if (gConsole && n >= 0 && static_cast<std::size_t>(n) < gConsole->scrollback.size())
+        text = gConsole->scrollback[static_cast<std::size_t>(n)].text;
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* commandLineText() {
+    static std::string text;
+    text = gConsole ? gConsole->commandLine : std::string();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int scrollOffset() {
+    return gConsole ? gConsole->scrollOffset : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int consoleOpen() {
+    return gConsole && gConsole->open ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int consoleFontSize() {
+    return gConsole ? gConsole->fontSize : 0;
 }
 
 } // extern "C"
