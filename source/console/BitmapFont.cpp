@@ -4,6 +4,7 @@
 #include "GL.h"
 #include "WindowRaster.h"
 #include "platform/GlyphLists.h"
+#include "renderers/Renderer.h"
 
 #include <climits>
 #include <cstdarg>
@@ -82,12 +83,48 @@ std::size_t formatInto(char (&buffer)[kFormatBuffer], const char* format, va_lis
 
 } // namespace
 
-BitmapFont::BitmapFont(const std::string& face, int size) : listBase(glGenLists(kGlyphCount)) {
-    // The glyph images that arrive while the lists are built feed the
-    // console's fast text path.
-    fasttext::beginCapture();
-    bool built = platform::buildGlyphLists(face, size, listBase);
-    fasttext::endCapture(built ? this : nullptr);
+namespace {
+// The images of the font being built, handed over by the glyph source while it
+// compiles the lists, and how many have arrived.
+GlyphImages* gCapture = nullptr;
+int gCaptured = 0;
+
+void noFaceMessage(const std::string& face) {
+    std::fprintf(stderr, "vorlik: cannot load the font face \"%s\"; console text is not drawn\n",
+                 face.c_str());
+}
+} // namespace
+
+namespace platform {
+void supplyGlyphImage(unsigned char c, const GlyphImage& image) {
+    if (!gCapture || c < 32 || c >= 32 + kGlyphCount)
+        return;
+    gCapture->glyph[c - 32] = image;
+    ++gCaptured;
+}
+} // namespace platform
+
+BitmapFont::BitmapFont(const std::string& face, int size) : listBase(0), images(nullptr) {
+    if (!renderers::detectContext().fixedFunction) {
+        images = new GlyphImages();
+        if (!platform::loadGlyphImages(face, size, images->glyph)) {
+            delete images;
+            images = nullptr;
+            noFaceMessage(face);
+        }
+        return;
+    }
+    listBase = glGenLists(kGlyphCount);
+    // The images arrive while the lists are built; the font keeps them when
+    // all 96 do.
+    images = gCapture = new GlyphImages();
+    gCaptured = 0;
+    const bool built = platform::buildGlyphLists(face, size, listBase);
+    gCapture = nullptr;
+    if (!built || gCaptured != kGlyphCount) {
+        delete images;
+        images = nullptr;
+    }
     if (built)
         return;
     // The console still works without glyphs: the lists exist and draw nothing.
@@ -95,12 +132,12 @@ BitmapFont::BitmapFont(const std::string& face, int size) : listBase(glGenLists(
         glNewList(listBase + i, GL_COMPILE);
         glEndList();
     }
-    std::fprintf(stderr, "vorlik: cannot load the font face \"%s\"; console text is not drawn\n",
-                 face.c_str());
+    noFaceMessage(face);
 }
 
 BitmapFont::~BitmapFont() {
     fasttext::forgetFont(this);
+    delete images;
     if (listBase != 0)
         glDeleteLists(listBase, kGlyphCount);
 }

@@ -2,6 +2,7 @@
 #include <vorlik/Console.h>
 
 #include "GL.h"
+#include "renderers/Renderer.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -28,7 +29,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault)
     : Console(width, height, fontSizeArg, overlayDefault, ConsoleRenderer::Automatic) {}
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
-                 ConsoleRenderer /*renderer*/)
+                 ConsoleRenderer rendererChoice)
     : ConsoleBase(this), overlay(), open(true), sliding(true), windowWidth(width),
       windowHeight(height), fontSize(std::max(1, fontSizeArg)), font(nullptr), scrollOffset(0),
       historyIndex(0), ownsSizeCells(false) {
@@ -42,6 +43,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
     overlay.bind("console.overlay", overlayDefault);
     slideTimer.reset();
     blinkTimer.reset();
+    renderer = renderers::chooseRenderer(rendererChoice);
     font = new BitmapFont("Courier New", fontSize);
     textColor = {1.0f, 1.0f, 0.25f, 1.0f};
     commandColor = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -57,6 +59,7 @@ Console::~Console() {
     commandLine.clear();
     savedLine.clear();
     delete font;
+    delete renderer; // after the font: the shader renderer's atlas outlives nothing it was built from
     if (ownsSizeCells) {
         delete windowWidth;
         delete windowHeight;

@@ -54,7 +54,7 @@ struct Slot {
 };
 
 struct FontText {
-    platform::GlyphImage glyph[kGlyphCount];
+    const platform::GlyphImage* glyph = nullptr; // the font's 96 images
     int below = 0, above = 0; // the most pixels any glyph reaches below and above its origin
     int reachLeft = 0;        // ... left of its origin
     int reachRight = 0;       // ... right of its origin
@@ -77,14 +77,21 @@ std::unordered_map<const BitmapFont*, FontText*>& fonts() {
     return *map;
 }
 
-// The images of the font being built, and how many have arrived.
-FontText* gCapture = nullptr;
-int gCaptured = 0;
+void measure(FontText* ft);
 
+// The font's entry, made on its first frame from the images the font owns.
 FontText* fontText(const BitmapFont* font) {
     auto& map = fonts();
     auto it = map.find(font);
-    return it == map.end() ? nullptr : it->second;
+    if (it != map.end())
+        return it->second;
+    if (!font->images || font->listBase == 0)
+        return nullptr;
+    FontText* ft = new FontText();
+    ft->glyph = font->images->glyph;
+    measure(ft);
+    map[font] = ft;
+    return ft;
 }
 
 bool inRange(unsigned char c) {
@@ -103,7 +110,8 @@ int powerOfTwo(int n) {
 }
 
 void measure(FontText* ft) {
-    for (const platform::GlyphImage& g : ft->glyph) {
+    for (int i = 0; i < kGlyphCount; ++i) {
+        const platform::GlyphImage& g = ft->glyph[i];
         if (g.width <= 0 || g.height <= 0)
             continue;
         ft->below = std::max(ft->below, static_cast<int>(std::ceil(g.yorig)) + 1);
@@ -112,8 +120,9 @@ void measure(FontText* ft) {
         ft->reachRight =
             std::max(ft->reachRight, g.width - static_cast<int>(std::floor(g.xorig)) + 1);
     }
-    for (const platform::GlyphImage& g : ft->glyph)
-        ft->maxMove = std::max(ft->maxMove, std::fabs(g.xmove) + std::fabs(g.ymove));
+    for (int i = 0; i < kGlyphCount; ++i)
+        ft->maxMove =
+            std::max(ft->maxMove, std::fabs(ft->glyph[i].xmove) + std::fabs(ft->glyph[i].ymove));
     ft->rowHeight = ft->below + ft->above;
 }
 
@@ -323,7 +332,7 @@ void drawQuads(const FontText* ft, const Piece* pieces) {
         const Slot& s = ft->slots[k];
         if (s.width == 0)
             continue;
-        const ConsoleColor& c = pieces[ft->shown[k]].color;
+        const Piece& c = pieces[ft->shown[k]];
         glColor3f(c.r, c.g, c.b);
         const float s1 = s.width / tw;
         const float t0 = static_cast<float>(k * ft->rowHeight) / th;
@@ -402,12 +411,12 @@ void leaveState(const FontText* ft, BitmapFont* font, const Piece* pieces, std::
         --lastValid;
     }
     const Piece& valid = pieces[lastValid];
-    glColor3f(valid.color.r, valid.color.g, valid.color.b);
+    glColor3f(valid.r, valid.g, valid.b);
     setRaster(valid);
     advanceRaster(ft, valid);
     if (lastValid != count - 1) {
         const Piece& last = pieces[count - 1];
-        glColor3f(last.color.r, last.color.g, last.color.b);
+        glColor3f(last.r, last.g, last.b);
         setRaster(last);
     }
     for (std::size_t i = 0; i < count; ++i)
@@ -482,26 +491,6 @@ bool draw(BitmapFont* font, const Piece* pieces, std::size_t count, const GLint 
     return true;
 }
 
-void beginCapture() {
-    delete gCapture;
-    gCapture = new FontText();
-    gCaptured = 0;
-}
-
-void endCapture(const BitmapFont* font) {
-    FontText* ft = gCapture;
-    gCapture = nullptr;
-    if (!ft)
-        return;
-    if (font && gCaptured == kGlyphCount) {
-        measure(ft);
-        forgetFont(font);
-        fonts()[font] = ft;
-    } else {
-        delete ft;
-    }
-}
-
 void forgetFont(const BitmapFont* font) {
     auto& map = fonts();
     auto it = map.find(font);
@@ -515,15 +504,4 @@ void forgetFont(const BitmapFont* font) {
 
 } // namespace fasttext
 
-namespace platform {
-
-void supplyGlyphImage(unsigned char c, const GlyphImage& image) {
-    if (!fasttext::gCapture || c < fasttext::kFirstChar ||
-        c >= fasttext::kFirstChar + fasttext::kGlyphCount)
-        return;
-    fasttext::gCapture->glyph[c - fasttext::kFirstChar] = image;
-    ++fasttext::gCaptured;
-}
-
-} // namespace platform
 } // namespace vorlik

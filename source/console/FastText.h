@@ -24,13 +24,7 @@ unsigned long composedRows();
 unsigned long framesDrawn(); // frames whose text this path drew
 
 // One call of a text routine, as the console's lists path makes it.
-struct Piece {
-    bool windowPos;     // printWindowPos (the prompt) rather than printRasterPos
-    int x, y;           // the routine's arguments
-    ConsoleColor color; // set with glColor3f before the call
-    const char* text;   // not owned; valid while the frame is drawn
-    std::size_t length;
-};
+using Piece = FrameText;
 
 // Draws the pieces in order with exactly the pixels the lists would give, and
 // leaves what the lists would leave: the current colour, the raster position,
@@ -43,11 +37,10 @@ struct Piece {
 bool draw(BitmapFont* font, const Piece* pieces, std::size_t count, const GLint viewport[4],
           const GLint scissor[4]);
 
-// The font's side: its glyph images arrive while its lists are built, and its
+// The font's side: the path draws from the images the font owns (a font
+// without them, or without lists, is drawn list by list), and the font's
 // texture goes with it.
-void beginCapture();                     // before buildGlyphLists
-void endCapture(const BitmapFont* font); // after it: keeps the images when all 96 arrived
-void forgetFont(const BitmapFont* font); // frees the images and the texture
+void forgetFont(const BitmapFont* font); // frees the path's texture and slots
 
 } // namespace fasttext
 } // namespace vorlik

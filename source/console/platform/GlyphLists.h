@@ -24,9 +24,18 @@ struct GlyphImage {
 
 // Optional, for a platform that has the images at hand: while buildGlyphLists
 // runs, it may hand each list's image here as well (the font defines this).
-// When all 96 arrive, the console draws its text from the images, composed
-// into rows it caches; a platform that hands over none is drawn list by list.
+// When all 96 arrive, the font keeps them and the console draws its text from
+// them; a platform that hands over none is drawn list by list.
 void supplyGlyphImage(unsigned char c, const GlyphImage& image);
 
+// The same 96 images with no GL call, for a context without display lists.
+// False when the face cannot be loaded or any image cannot be had.
+bool loadGlyphImages(const std::string& face, int size, GlyphImage images[96]);
+
 } // namespace platform
+
+// A font's glyph images, characters 32..127.
+struct GlyphImages {
+    platform::GlyphImage glyph[96];
+};
 } // namespace vorlik

@@ -31,8 +31,8 @@ std::vector<GLubyte> bottomUpRows(const FT_Bitmap& bitmap) {
     return rows;
 }
 
-void compileGlyph(FT_Face face, unsigned char c, GLuint list) {
-    GlyphImage image; // stays empty for a glyph the face lacks: the list draws nothing
+GlyphImage loadImage(FT_Face face, unsigned char c) {
+    GlyphImage image; // stays empty for a glyph the face lacks: it draws nothing
     if (FT_Get_Char_Index(face, c) != 0 &&
         FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0 &&
         face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
@@ -46,6 +46,11 @@ void compileGlyph(FT_Face face, unsigned char c, GLuint list) {
         image.xmove = static_cast<GLfloat>(g->advance.x) / 64.0f;
         image.bits = bottomUpRows(g->bitmap);
     }
+    return image;
+}
+
+void compileGlyph(FT_Face face, unsigned char c, GLuint list) {
+    const GlyphImage image = loadImage(face, c);
     glNewList(list, GL_COMPILE);
     if (!image.bits.empty())
         glBitmap(image.width, image.height, image.xorig, image.yorig, image.xmove, image.ymove,
@@ -54,9 +59,8 @@ void compileGlyph(FT_Face face, unsigned char c, GLuint list) {
     supplyGlyphImage(c, image);
 }
 
-} // namespace
-
-bool buildGlyphLists(const std::string& faceName, int size, unsigned listBase) {
+// Opens the face at this pixel size and hands it to use; false when it cannot.
+template <typename Use> bool withFace(const std::string& faceName, int size, Use use) {
     std::string file;
     int index = 0;
     if (!findFontFile(faceName, size, &file, &index))
@@ -68,24 +72,38 @@ bool buildGlyphLists(const std::string& faceName, int size, unsigned listBase) {
     bool ok = FT_New_Face(library, file.c_str(), index, &face) == 0;
     if (ok) {
         ok = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
-        if (ok) {
-            // The images are copied into the lists at compile time, under
-            // these unpack rules; the caller's rules come back afterwards.
-            glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-            glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-            glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-            glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-            for (unsigned c = 32; c < 128; ++c)
-                compileGlyph(face, static_cast<unsigned char>(c), listBase + (c - 32));
-            glPopClientAttrib();
-        }
+        if (ok)
+            use(face);
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
     return ok;
+}
+
+} // namespace
+
+bool buildGlyphLists(const std::string& faceName, int size, unsigned listBase) {
+    return withFace(faceName, size, [listBase](FT_Face face) {
+        // The images are copied into the lists at compile time, under these
+        // unpack rules; the caller's rules come back afterwards.
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+        glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+        for (unsigned c = 32; c < 128; ++c)
+            compileGlyph(face, static_cast<unsigned char>(c), listBase + (c - 32));
+        glPopClientAttrib();
+    });
+}
+
+bool loadGlyphImages(const std::string& faceName, int size, GlyphImage images[96]) {
+    return withFace(faceName, size, [images](FT_Face face) {
+        for (unsigned c = 32; c < 128; ++c)
+            images[c - 32] = loadImage(face, static_cast<unsigned char>(c));
+    });
 }
 
 } // namespace platform

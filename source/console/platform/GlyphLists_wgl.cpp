@@ -125,9 +125,9 @@ void supplyImages(HDC dc) {
         supplyGlyphImage(static_cast<unsigned char>(c), images[c - 32]);
 }
 
-} // namespace
-
-bool buildGlyphLists(const std::string& face, int size, unsigned listBase) {
+// The font selected into the host's device context (or the screen's) while
+// use runs; false when there is neither font nor device context.
+template <typename Use> bool withFont(const std::string& face, int size, Use use) {
     HFONT font = createFont(face, size);
     if (!font)
         return false;
@@ -138,23 +138,41 @@ bool buildGlyphLists(const std::string& face, int size, unsigned listBase) {
         return false;
     }
     HGDIOBJ replaced = SelectObject(dc, font);
-    // The images are copied into the lists at compile time, under these unpack
-    // rules (wglUseFontBitmaps sets the alignment of GDI's rows itself); the
-    // caller's rules come back afterwards.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-    bool built = compileGlyphs(dc, listBase);
-    glPopClientAttrib();
-    if (built)
-        supplyImages(dc);
+    const bool ok = use(dc);
     SelectObject(dc, replaced);
     DeleteObject(font);
     ReleaseDC(window, dc);
-    return built;
+    return ok;
+}
+
+} // namespace
+
+bool loadGlyphImages(const std::string& face, int size, GlyphImage images[96]) {
+    return withFont(face, size, [images](HDC dc) {
+        for (int c = 32; c < 128; ++c)
+            if (!glyphImage(dc, c, &images[c - 32]))
+                return false;
+        return true;
+    });
+}
+
+bool buildGlyphLists(const std::string& face, int size, unsigned listBase) {
+    return withFont(face, size, [listBase](HDC dc) {
+        // The images are copied into the lists at compile time, under these
+        // unpack rules (wglUseFontBitmaps sets the alignment of GDI's rows
+        // itself); the caller's rules come back afterwards.
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+        glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+        bool built = compileGlyphs(dc, listBase);
+        glPopClientAttrib();
+        if (built)
+            supplyImages(dc);
+        return built;
+    });
 }
 
 } // namespace platform

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <vorlik/CVar.h>
+#include <vorlik/ConsoleFrame.h>
 #include <vorlik/Display.h>
 
 namespace vorlik {
@@ -81,6 +82,9 @@ struct ConsoleColor {
 //-----------------------------------------------------------------------------
 
 class Console;
+namespace renderers {
+class Renderer; // internal: draws a ConsoleFrame
+}
 
 // Which renderer draws the console. Automatic picks from the current context:
 // the fixed-function renderer on a compatibility context, the shader renderer
@@ -177,8 +181,18 @@ public:
     std::size_t promptCursorColumn() const; // characters of promptText() before the cursor
     bool scrollMarkerShown() const;         // extended mode, scrolled back: the marker row shows
 
+    // The frame render() would draw now into this viewport (x, y, width, height),
+    // with no GL call. Moves the slide-in and the blink on, as a drawn frame
+    // does, and writes the viewport's size into the size cells.
+    void buildFrame(const int viewport[4], ConsoleFrame* frame);
+    ConsoleRenderer rendererKind() const; // the renderer drawing this console
+
 private:
-    bool ownsSizeCells; // the size cells were allocated by the constructor
+    void layoutText(ConsoleFrame* frame);
+    void layoutPrompt(ConsoleFrame* frame, int baseline);
+    bool ownsSizeCells;                     // the size cells were allocated by the constructor
+    ConsoleFrame frame;                     // this frame's buffers, reused frame after frame
+    renderers::Renderer* renderer = nullptr; // owned; null when the context can run none
 };
 
 // Strips leading spaces from text and cuts it at the next space; returns it.

@@ -43,13 +43,18 @@ public:
 // Bitmap font
 //-----------------------------------------------------------------------------
 
+struct GlyphImages; // the glyphs' images (internal)
+
 // List listBase + (c - 32) draws character c at the raster position and moves
 // the position by the glyph's advance. Built from a bold monospace face of
 // `size` pixels; when no face can be loaded the lists exist and draw nothing
 // (one line on standard error says so). The lists are deleted with the font.
+// On a context without display lists (GL core profile, OpenGL ES) the font
+// makes none, makes no GL call, and holds only the images.
 class BitmapFont {
 public:
-    std::uint32_t listBase; // first of 96 consecutive display lists
+    std::uint32_t listBase; // first of 96 consecutive display lists; 0 when there are none
+    GlyphImages* images;    // owned: the glyphs' images; null when the glyph source gives none
 
     BitmapFont(const std::string& face, int size); // needs a current GL context
     ~BitmapFont();                                 // deletes the lists; needs the context

@@ -1,0 +1,94 @@
+// What the current context can run, and the choice of renderer.
+#include "Renderer.h"
+
+#include "../GL.h"
+
+#include <cstdio>
+#include <cstring>
+
+#ifndef GL_CONTEXT_PROFILE_MASK
+#define GL_CONTEXT_PROFILE_MASK 0x9126
+#endif
+#ifndef GL_CONTEXT_CORE_PROFILE_BIT
+#define GL_CONTEXT_CORE_PROFILE_BIT 0x00000001
+#endif
+#ifndef GL_CONTEXT_COMPATIBILITY_PROFILE_BIT
+#define GL_CONTEXT_COMPATIBILITY_PROFILE_BIT 0x00000002
+#endif
+
+namespace vorlik {
+namespace renderers {
+
+ContextInfo detectContext() {
+    ContextInfo info;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        while (glGetError() != GL_NO_ERROR) {
+        } // no context, or one that refuses the query: leave no error behind
+        return info;
+    }
+    info.version = version;
+    // "OpenGL ES 3.0 Mesa ..." (WebGL 2 reports itself the same way), else "4.5 (Compatibility ...".
+    const char* es = "OpenGL ES ";
+    info.es = std::strncmp(version, es, std::strlen(es)) == 0;
+    if (std::sscanf(info.es ? version + std::strlen(es) : version, "%d.%d", &info.major,
+                    &info.minor) != 2)
+        info.major = info.minor = 0;
+    const int v = info.major * 10 + info.minor;
+    if (info.es) {
+        info.shaders = info.major >= 3;
+        return info;
+    }
+    GLint profile = 0;
+    if (v >= 32)
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    // Before 3.1 every context has the fixed-function pipeline; from 3.2 on
+    // only a compatibility profile has it.
+    info.fixedFunction = v > 0 && (v < 31 || (profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT));
+    info.shaders = v >= 33;
+    return info;
+}
+
+namespace {
+
+bool canRun(const ContextInfo& c, ConsoleRenderer r) {
+    return r == ConsoleRenderer::FixedFunction ? c.fixedFunction : c.shaders;
+}
+
+Renderer* make(const ContextInfo& c, ConsoleRenderer r) {
+    return r == ConsoleRenderer::FixedFunction ? makeFixedFunctionRenderer()
+                                               : makeShaderRenderer(c);
+}
+
+const char* nameOf(ConsoleRenderer r) {
+    return r == ConsoleRenderer::FixedFunction ? "fixed-function" : "shader";
+}
+
+} // namespace
+
+Renderer* chooseRenderer(ConsoleRenderer wanted) {
+    const ContextInfo c = detectContext();
+    const ConsoleRenderer first = wanted == ConsoleRenderer::Shader ? ConsoleRenderer::Shader
+                                                                    : ConsoleRenderer::FixedFunction;
+    const ConsoleRenderer second = first == ConsoleRenderer::Shader ? ConsoleRenderer::FixedFunction
+                                                                    : ConsoleRenderer::Shader;
+    Renderer* r = canRun(c, first) ? make(c, first) : nullptr;
+    if (r)
+        return r;
+    r = canRun(c, second) ? make(c, second) : nullptr;
+    if (r && wanted != ConsoleRenderer::Automatic)
+        std::fprintf(stderr,
+                     "vorlik: the %s renderer cannot run on this GL context (%s); the console "
+                     "draws with the %s renderer\n",
+                     nameOf(first), c.version, nameOf(second));
+    if (!r)
+        std::fprintf(stderr,
+                     "vorlik: this GL context (%s) can run neither the fixed-function renderer "
+                     "nor the shader renderer (GL 3.3 core, OpenGL ES 3.0); the console is not "
+                     "drawn\n",
+                     *c.version ? c.version : "none current");
+    return r;
+}
+
+} // namespace renderers
+} // namespace vorlik
