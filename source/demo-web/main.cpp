@@ -156,11 +156,16 @@ EM_JS(void, mountSettings, (), {
             }
         });
     };
+    // Where the browser has no IndexedDB at all, IDBFS would abort the program:
+    // ask first. A refusal later (a private window) comes back as an error.
+    var available = false;
     try {
-        FS.syncfs(true, function(error) { Module._startConsole(error ? 0 : 1); });
+        available = typeof indexedDB != "undefined" && !!indexedDB;
     } catch (error) {
-        Module._startConsole(0);
     }
+    if (!available)
+        return Module._startConsole(0);
+    FS.syncfs(true, function(error) { Module._startConsole(error ? 0 : 1); });
 });
 
 EM_JS(void, flushSettings, (), { Module.vorlikFlush(); });
@@ -334,9 +339,15 @@ void endProgram() {
 
 void frame() {
     fitCanvas();
+    if (!gConsole) {
+        // The settings are still being read: the scene's variable is declared
+        // after the console's, as in the desktop hosts, so "cvar.ini" lists
+        // them in the same order.
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
     drawScene();
-    if (!gConsole)
-        return; // the settings are still being read
     // Step 4: draw the console last, over the scene. It draws nothing while closed.
     gConsole->render();
     if (gEndRequested)

@@ -226,6 +226,15 @@ function expect(condition, message) {
     throw new Error(message);
 }
 
+// Each check starts with the console open and its line empty, whatever the
+// check before it left.
+async function settle(page) {
+  if (await consoleOpen(page) === 0)
+    await page.keyboard.press('Backquote');
+  for (let i = 0; i < 200 && (await commandLineText(page)) !== ''; ++i)
+    await page.keyboard.press('Backspace');
+}
+
 // Whether the line editor's keys have landed in the library this page was
 // built from: Left moves the cursor back into the line.
 async function editingKeys(page) {
@@ -321,14 +330,14 @@ check('the browser\'s paste goes into the command line', async ({page}) => {
 });
 
 check('"exit" ends the program and keeps its settings', async ({page, url}) => {
-  await typeLine(page, 'console.blend = 0.5');
+  await typeLine(page, 'triangle.size = 3');
   await typeLine(page, 'exit');
   await page.waitForFunction(() => /^Ended/.test(document.getElementById('status').textContent),
     {timeout: kTimeout});
   await flushed(page);
   await load(page, url);
-  expect(await variableText(page, 'console.blend') === '0.500000', 'console.blend not kept');
-  await typeLine(page, 'console.blend = 0.75');
+  expect(await variableText(page, 'triangle.size') === '3.000000', 'triangle.size not kept');
+  await typeLine(page, 'triangle.size = 1');
   await flushed(page);
 });
 
@@ -369,6 +378,7 @@ async function main() {
     await load(page, url);
     for (const {name, body} of checks) {
       try {
+        await settle(page);
         const result = await body({browser, page, url, log});
         if (typeof result === 'string' && result.startsWith('skip')) {
           ++skipped;
