@@ -9,6 +9,17 @@
 namespace vorlik {
 namespace test {
 
+const char* nameOf(ContextKind kind) {
+    switch (kind) {
+    case ContextKind::Core:
+        return "core";
+    case ContextKind::ES:
+        return "ES";
+    default:
+        return "compatibility";
+    }
+}
+
 std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }

@@ -1,5 +1,7 @@
-// The offscreen GL context of the tests: EGL on Mesa's surfaceless platform, an
-// 800x600 pbuffer, desktop OpenGL (compatibility profile). No display server.
+// The offscreen GL contexts of the tests: EGL on Mesa's surfaceless platform,
+// each with its own 800x600 pbuffer: desktop OpenGL in the compatibility
+// profile (the default), GL 3.3 in the core profile, and OpenGL ES 3.0. No
+// display server.
 #pragma once
 
 #include "TestSupport.h"
@@ -15,7 +17,12 @@ namespace test {
 const int kWidth = 800;
 const int kHeight = 600;
 
-bool makeOffscreenContextCurrent(); // once per process; true when a context is current
+enum class ContextKind { Compatibility, Core, ES };
+const char* nameOf(ContextKind kind); // "compatibility", "core", "ES"
+
+// Each kind is made once per process and made current on every call; true
+// when that context is current.
+bool makeOffscreenContextCurrent(ContextKind kind = ContextKind::Compatibility);
 
 struct Rgb {
     int r, g, b;

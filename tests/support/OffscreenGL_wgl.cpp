@@ -43,7 +43,9 @@ bool setPixelFormat(HDC dc) {
 
 } // namespace
 
-bool makeOffscreenContextCurrent() {
+bool makeOffscreenContextCurrent(ContextKind kind) {
+    if (kind != ContextKind::Compatibility)
+        return false; // the Windows suite has the compatibility context only
     static bool done = false, ok = false;
     if (done)
         return ok;

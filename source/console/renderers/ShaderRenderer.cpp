@@ -1,4 +1,471 @@
+// The shader renderer, for OpenGL 3.3 core, OpenGL ES 3.0 and WebGL 2: one
+// program ("#version 330 core" or "#version 300 es", as the context says), one
+// vertex array and one buffer, the font's glyph images in one R8 atlas. Every
+// quad of the frame (the band and each visible glyph) is one instance of six
+// vertices; the whole frame goes up in one buffer upload and is drawn by one
+// instanced draw call. It draws the fixed-function renderer's pixels: the
+// same band colour and blend, each glyph at the pixel the raster position
+// would give it, nearest texels, and the scissor boxes applied on the CPU.
+//
+// GL contract. Needs a current GL 3.3 core (or compatibility) or ES 3.0 context.
+//   Saved and restored: the program, the vertex array, the array buffer, the
+//     active texture unit, the 2D texture and the sampler bound to unit 0, the
+//     viewport, the scissor box and test, the blend enable, functions and
+//     equations, the depth, stencil and cull enables, the polygon mode (not on
+//     ES), and while the atlas is uploaded the pixel-unpack alignment, row
+//     length, skip rows and pixels and the unpack buffer.
+//   Untouched: primitive restart (the draw is not indexed), the depth and
+//     colour masks, the framebuffer binding, every other texture unit.
+//   Owns a program, a vertex array, a buffer and a texture, deleted with the
+//     renderer; the atlas is built again when the console's font changes.
+//   Writes the viewport's width and height into the console's size cells.
+//   Touches nothing at all while the console is closed, or on an empty viewport.
 #include "Renderer.h"
-namespace vorlik { namespace renderers {
-Renderer* makeShaderRenderer(const ContextInfo&) { return nullptr; }
-} }
+
+#if defined(_WIN32)
+// The Windows build has no loader for the GL 3 entry points yet.
+namespace vorlik {
+namespace renderers {
+Renderer* makeShaderRenderer(const ContextInfo&) {
+    return nullptr;
+}
+} // namespace renderers
+} // namespace vorlik
+#else
+
+#include "GL3.h"
+
+#include "../platform/GlyphLists.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace vorlik {
+namespace renderers {
+
+namespace {
+
+const int kGlyphCount = 96;
+const int kAtlasColumns = 16;
+// Where GL places a bitmap: its lower left corner at floor(raster position
+// + epsilon - origin); the fixed-function renderer's images land the same way.
+const float kPlaceEpsilon = 0.0001f;
+
+// One quad: a rectangle of window pixels [x0, x1) x [y0, y1), the atlas texel
+// under its lower left pixel (x -1: a solid quad) and its colour.
+struct Quad {
+    std::int32_t x0, y0, x1, y1;
+    std::int16_t tx, ty;
+    float r, g, b, a;
+};
+
+const char kVertexShader[] = R"(
+layout(location = 0) in ivec4 aRect;
+layout(location = 1) in ivec2 aTexel;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uTarget; // the viewport's size: window pixels 0..uTarget
+flat out ivec2 vOrigin;
+flat out ivec2 vTexel;
+flat out vec4 vColor;
+void main() {
+    // Two triangles: corners (0,0) (1,0) (1,1), (0,0) (1,1) (0,1).
+    int i = gl_VertexID;
+    bool right = i == 1 || i == 2 || i == 4;
+    bool top = i == 2 || i == 4 || i == 5;
+    vec2 p = vec2(right ? aRect.z : aRect.x, top ? aRect.w : aRect.y);
+    gl_Position = vec4(p / uTarget * 2.0 - 1.0, 0.0, 1.0);
+    vOrigin = aRect.xy;
+    vTexel = aTexel;
+    vColor = aColor;
+}
+)";
+
+const char kFragmentShader[] = R"(
+uniform sampler2D uAtlas;
+flat in ivec2 vOrigin;
+flat in ivec2 vTexel;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    if (vTexel.x >= 0) {
+        ivec2 t = vTexel + ivec2(gl_FragCoord.xy) - vOrigin;
+        if (texelFetch(uAtlas, t, 0).r < 0.5)
+            discard;
+    }
+    fragColor = vColor;
+}
+)";
+
+// What the renderer changes, as the host left it.
+struct SavedState {
+    GLint program, vertexArray, arrayBuffer, activeTexture, texture, sampler;
+    GLint viewport[4], scissorBox[4];
+    GLboolean scissor, blend, depth, stencil, cull;
+    GLint blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha, blendEqRgb, blendEqAlpha;
+    GLint polygonMode[2];
+};
+
+int floorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+
+// Intersects [x0, x1) x [y0, y1) with a scissor box (x, y, width, height).
+void clip(int* x0, int* y0, int* x1, int* y1, const int box[4]) {
+    *x0 = std::max(*x0, box[0]);
+    *y0 = std::max(*y0, box[1]);
+    *x1 = std::min(*x1, box[0] + box[2]);
+    *y1 = std::min(*y1, box[1] + box[3]);
+}
+
+class ShaderRenderer : public Renderer {
+public:
+    explicit ShaderRenderer(const ContextInfo& c) : es(c.es) {}
+    ~ShaderRenderer() override {
+        // The context may be gone already at process exit: delete only what exists.
+        if (program)
+            glDeleteProgram(program);
+        if (vertexArray)
+            glDeleteVertexArrays(1, &vertexArray);
+        if (buffer)
+            glDeleteBuffers(1, &buffer);
+        if (atlas)
+            glDeleteTextures(1, &atlas);
+    }
+    ConsoleRenderer kind() const override { return ConsoleRenderer::Shader; }
+
+    void render(Console& console, ConsoleFrame& f) override {
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        console.buildFrame(viewport, &f);
+        if (!f.drawn || failed)
+            return;
+        if (target[0] == 0)
+            glGetIntegerv(GL_MAX_VIEWPORT_DIMS, target);
+        SavedState saved;
+        save(&saved);
+        if (setUp(console)) {
+            layout(console, f);
+            draw();
+        }
+        restore(saved);
+    }
+
+private:
+    void save(SavedState* s) const;
+    void restore(const SavedState& s) const;
+    bool setUp(Console& console);
+    bool makeProgram();
+    void makeAtlas(const BitmapFont* font);
+    void layout(const Console& console, const ConsoleFrame& f);
+    void addText(const FrameText& t, const ConsoleFrame& f);
+    void addQuad(Quad q, const int box[4]);
+    void draw();
+
+    const bool es;
+    bool failed = false; // the program would not build: the console is not drawn
+    GLuint program = 0, vertexArray = 0, buffer = 0, atlas = 0;
+    GLint targetUniform = -1;
+    GLint target[2] = {0, 0}; // the largest viewport: every window pixel lies inside
+    // The atlas: each glyph's image at (texelX, texelY), and what it was made from.
+    const BitmapFont* atlasFont = nullptr;
+    int atlasFontSize = 0;
+    const platform::GlyphImage* glyphs = nullptr; // the font's images, null without any
+    std::int16_t texelX[kGlyphCount] = {}, texelY[kGlyphCount] = {};
+    std::vector<Quad> quads;            // this frame's, reused
+    std::vector<unsigned char> scratch; // the atlas image while it is made
+};
+
+void ShaderRenderer::save(SavedState* s) const {
+    glGetIntegerv(GL_CURRENT_PROGRAM, &s->program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &s->vertexArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &s->arrayBuffer);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &s->activeTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &s->texture);
+    glGetIntegerv(GL_SAMPLER_BINDING, &s->sampler);
+    glGetIntegerv(GL_VIEWPORT, s->viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, s->scissorBox);
+    s->scissor = glIsEnabled(GL_SCISSOR_TEST);
+    s->blend = glIsEnabled(GL_BLEND);
+    s->depth = glIsEnabled(GL_DEPTH_TEST);
+    s->stencil = glIsEnabled(GL_STENCIL_TEST);
+    s->cull = glIsEnabled(GL_CULL_FACE);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &s->blendSrcRgb);
+    glGetIntegerv(GL_BLEND_DST_RGB, &s->blendDstRgb);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &s->blendSrcAlpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &s->blendDstAlpha);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &s->blendEqRgb);
+    glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &s->blendEqAlpha);
+#ifdef GL_POLYGON_MODE
+    if (!es)
+        glGetIntegerv(GL_POLYGON_MODE, s->polygonMode);
+#endif
+}
+
+void enableIf(GLenum cap, GLboolean on) {
+    if (on)
+        glEnable(cap);
+    else
+        glDisable(cap);
+}
+
+void ShaderRenderer::restore(const SavedState& s) const {
+    glUseProgram(static_cast<GLuint>(s.program));
+    glBindVertexArray(static_cast<GLuint>(s.vertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(s.arrayBuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(s.texture));
+    glBindSampler(0, static_cast<GLuint>(s.sampler));
+    glActiveTexture(static_cast<GLenum>(s.activeTexture));
+    glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    glScissor(s.scissorBox[0], s.scissorBox[1], s.scissorBox[2], s.scissorBox[3]);
+    enableIf(GL_SCISSOR_TEST, s.scissor);
+    enableIf(GL_BLEND, s.blend);
+    enableIf(GL_DEPTH_TEST, s.depth);
+    enableIf(GL_STENCIL_TEST, s.stencil);
+    enableIf(GL_CULL_FACE, s.cull);
+    glBlendEquationSeparate(static_cast<GLenum>(s.blendEqRgb), static_cast<GLenum>(s.blendEqAlpha));
+    glBlendFuncSeparate(static_cast<GLenum>(s.blendSrcRgb), static_cast<GLenum>(s.blendDstRgb),
+                        static_cast<GLenum>(s.blendSrcAlpha), static_cast<GLenum>(s.blendDstAlpha));
+#ifdef GL_POLYGON_MODE
+    if (!es)
+        glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(s.polygonMode[0]));
+#endif
+}
+
+bool compiles(GLuint shader, const char* what) {
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok)
+        return true;
+    char log[1024] = "";
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "vorlik: the console's %s shader does not compile: %s\n", what, log);
+    return false;
+}
+
+GLuint shader(GLenum type, const std::string& header, const char* source, const char* what) {
+    GLuint s = glCreateShader(type);
+    const char* parts[2] = {header.c_str(), source};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    if (compiles(s, what))
+        return s;
+    glDeleteShader(s);
+    return 0;
+}
+
+bool ShaderRenderer::makeProgram() {
+    const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                  : "#version 330 core\n";
+    GLuint vs = shader(GL_VERTEX_SHADER, header, kVertexShader, "vertex");
+    GLuint fs = shader(GL_FRAGMENT_SHADER, header, kFragmentShader, "fragment");
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return false;
+    }
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs); // freed with the program
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        std::fprintf(stderr, "vorlik: the console's shader program does not link\n");
+        return false;
+    }
+    targetUniform = glGetUniformLocation(program, "uTarget");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
+
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const GLsizei stride = sizeof(Quad);
+    glVertexAttribIPointer(0, 4, GL_INT, stride, reinterpret_cast<void*>(offsetof(Quad, x0)));
+    glVertexAttribIPointer(1, 2, GL_SHORT, stride, reinterpret_cast<void*>(offsetof(Quad, tx)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Quad, r)));
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1); // one quad per instance
+    }
+    glGenTextures(1, &atlas);
+    return true;
+}
+
+// The glyph images in a grid of 16 columns, one byte a texel (255 where the
+// glyph is lit), bottom row first as the images are.
+void ShaderRenderer::makeAtlas(const BitmapFont* font) {
+    atlasFont = font;
+    glyphs = font && font->images ? font->images->glyph : nullptr;
+    if (!glyphs)
+        return;
+    int cellW = 1, cellH = 1;
+    for (int i = 0; i < kGlyphCount; ++i) {
+        cellW = std::max(cellW, glyphs[i].width);
+        cellH = std::max(cellH, glyphs[i].height);
+    }
+    const int rows = (kGlyphCount + kAtlasColumns - 1) / kAtlasColumns;
+    const int width = cellW * kAtlasColumns, height = cellH * rows;
+    scratch.assign(static_cast<std::size_t>(width) * height, 0);
+    for (int i = 0; i < kGlyphCount; ++i) {
+        const platform::GlyphImage& g = glyphs[i];
+        texelX[i] = static_cast<std::int16_t>(i % kAtlasColumns * cellW);
+        texelY[i] = static_cast<std::int16_t>(i / kAtlasColumns * cellH);
+        const int rowBytes = (g.width + 7) / 8;
+        for (int r = 0; r < g.height; ++r)
+            for (int c = 0; c < g.width; ++c)
+                if (g.bits[static_cast<std::size_t>(r) * rowBytes + (c >> 3)] & (0x80 >> (c & 7)))
+                    scratch[static_cast<std::size_t>(texelY[i] + r) * width + texelX[i] + c] = 255;
+    }
+    GLint alignment, rowLength, skipRows, skipPixels, unpackBuffer;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 scratch.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
+}
+
+bool ShaderRenderer::setUp(Console& console) {
+    if (!program && !makeProgram()) {
+        failed = true;
+        return false;
+    }
+    // setFontSize may have replaced the font since the last frame.
+    if (console.font != atlasFont || console.fontSize != atlasFontSize) {
+        atlasFontSize = console.fontSize;
+        makeAtlas(console.font);
+    }
+    glUseProgram(program);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glBindSampler(0, 0); // the texture's own nearest sampling
+    glViewport(0, 0, target[0], target[1]);
+    glUniform2f(targetUniform, static_cast<float>(target[0]), static_cast<float>(target[1]));
+    glDisable(GL_SCISSOR_TEST); // both boxes are applied to the quads instead
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+#ifdef GL_POLYGON_MODE
+    if (!es)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+#endif
+    return true;
+}
+
+// Keeps the part of q inside the box and inside the largest viewport; the
+// texel moves with the lower left corner.
+void ShaderRenderer::addQuad(Quad q, const int box[4]) {
+    int x0 = q.x0, y0 = q.y0, x1 = q.x1, y1 = q.y1;
+    clip(&x0, &y0, &x1, &y1, box);
+    const int whole[4] = {0, 0, target[0], target[1]};
+    clip(&x0, &y0, &x1, &y1, whole);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    if (q.tx >= 0) {
+        q.tx = static_cast<std::int16_t>(q.tx + (x0 - q.x0));
+        q.ty = static_cast<std::int16_t>(q.ty + (y0 - q.y0));
+    }
+    q.x0 = x0;
+    q.y0 = y0;
+    q.x1 = x1;
+    q.y1 = y1;
+    quads.push_back(q);
+}
+
+// The glyphs of one text call, each where the raster position would put it.
+void ShaderRenderer::addText(const FrameText& t, const ConsoleFrame& f) {
+    float x, y;
+    if (t.windowPos) {
+        // The window-position routine starts one pixel left of and below (x, y).
+        x = static_cast<float>(t.x > INT32_MIN ? t.x - 1 : t.x);
+        y = static_cast<float>(t.y > INT32_MIN ? t.y - 1 : t.y);
+    } else {
+        // A raster position outside the viewport's clip volume draws nothing.
+        if (t.x < 0 || t.y < 0 || t.x > f.viewport[2] || t.y > f.viewport[3])
+            return;
+        x = static_cast<float>(f.viewport[0] + t.x);
+        y = static_cast<float>(f.viewport[1] + t.y);
+    }
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(t.text);
+    for (std::size_t i = 0; i < t.length; ++i) {
+        if (text[i] < 32 || text[i] >= 32 + kGlyphCount)
+            continue; // never drawn, and the position stays
+        const int k = text[i] - 32;
+        const platform::GlyphImage& g = glyphs[k];
+        if (g.width > 0 && g.height > 0) {
+            const int left = floorToInt(x + kPlaceEpsilon - g.xorig);
+            const int bottom = floorToInt(y + kPlaceEpsilon - g.yorig);
+            addQuad({left, bottom, left + g.width, bottom + g.height, texelX[k], texelY[k], t.r,
+                     t.g, t.b, 1.0f},
+                    f.textBox);
+        }
+        x += g.xmove;
+        y += g.ymove;
+    }
+}
+
+void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
+    quads.clear();
+    // The band's quad covers the viewport's pixels from its corner up to, not
+    // including, its last column and row; its box confines it to the band.
+    const int vx = f.viewport[0], vy = f.viewport[1];
+    addQuad({vx + static_cast<int>(f.bandQuad[0]), vy + static_cast<int>(f.bandQuad[1]),
+             vx + static_cast<int>(f.bandQuad[2]), vy + static_cast<int>(f.bandQuad[3]), -1, -1,
+             f.bandColor[0], f.bandColor[1], f.bandColor[2], f.bandColor[3]},
+            f.bandBox);
+    if (!f.textShown || !glyphs)
+        return;
+    for (const FrameText& t : f.texts)
+        addText(t, f);
+}
+
+void ShaderRenderer::draw() {
+    if (quads.empty())
+        return;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)),
+                 quads.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(quads.size()));
+}
+
+} // namespace
+
+Renderer* makeShaderRenderer(const ContextInfo& context) {
+    return new ShaderRenderer(context);
+}
+
+} // namespace renderers
+} // namespace vorlik
+
+#endif

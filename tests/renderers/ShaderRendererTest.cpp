@@ -1,0 +1,306 @@
+// The shader renderer on GL 3.3 core and OpenGL ES 3.0 against the
+// fixed-function renderer on the compatibility context: for each console state
+// of the table, the same framebuffer, byte for byte; and the host's state as
+// it was after render().
+#include "ExpectedFrame.h"
+
+#include <vorlik/CVar.h>
+#include <vorlik/Console.h>
+
+#include "renderers/GL3.h"
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vorlik {
+namespace test {
+namespace {
+
+const ContextKind kShaderKinds[] = {ContextKind::Core, ContextKind::ES};
+
+// GL's defaults for what the cases change, on any of the three kinds.
+void resetState() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glViewport(0, 0, kWidth, kHeight);
+    glScissor(0, 0, kWidth, kHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A value set for one case; the registry outlives it, so it is put back.
+class Setting {
+public:
+    Setting(const char* name, const char* text) {
+        // Declared with the type and default the console gives it.
+        if (std::strcmp(name, "console.max_lines") == 0)
+            var.bind(name, 200);
+        else
+            var.bind(name, 0.75f);
+        old = cvarValueText(&var);
+        cvarSetFromText(&var, text);
+    }
+    ~Setting() { cvarSetFromText(&var, old); }
+
+private:
+    CVar var;
+    std::string old;
+};
+
+std::string textOf(std::size_t length, int seed) {
+    static const char kText[] = "Pack my box with five dozen liquor jugs! 0123456789 "
+                                "%s {[(|)]} ~`^_ @#$&*+-=<>?/\\ \"quoted\" ";
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i)
+        s += kText[(i + seed * 11) % (sizeof kText - 1)];
+    return s;
+}
+
+void mixedLines(Console* c) {
+    const struct {
+        std::string text;
+        int flags;
+    } lines[] = {
+        {textOf(250, 1), LINE_TEXT},
+        {"echo of a command", LINE_COMMAND | LINE_HIDDEN},
+        {"error: bad", LINE_ERROR},
+        {"both flags", LINE_FUNCTION | LINE_ERROR},
+        {"", LINE_TEXT},
+        {"tab\there, newline\nthere, del\x7f, high \x80\xff\xe9 bytes", LINE_TEXT},
+        {textOf(110, 2), LINE_FUNCTION},
+        {"hidden text", LINE_TEXT | LINE_HIDDEN},
+        {textOf(2000, 3), LINE_TEXT},
+        {"help", LINE_COMMAND},
+        {textOf(60, 4), LINE_TEXT},
+    };
+    for (int round = 0; round < 4; ++round)
+        for (const auto& line : lines)
+            c->addLine(line.text.c_str(), line.flags);
+}
+
+struct Case {
+    const char* name;
+    int viewport[4];
+    double seconds;                         // since the console was made (1.5: settled)
+    std::function<void(Console*)> prepare;  // the console's state
+    std::vector<std::pair<const char*, const char*>> settings;
+};
+
+std::vector<Case> cases() {
+    const auto mixed = [](Console* c) {
+        mixedLines(c);
+        c->commandLine = "console.blend = 0.5";
+    };
+    return {
+        {"demo figures, every colour", {0, 0, 800, 600}, 1.5, mixed, {}},
+        {"scrolled back 34 pixels", {0, 0, 800, 600}, 1.5,
+         [=](Console* c) {
+             mixed(c);
+             c->scrollOffset = 34;
+         },
+         {}},
+        {"scrolled far", {0, 0, 800, 600}, 1.5,
+         [=](Console* c) {
+             mixed(c);
+             c->scrollOffset = 700;
+         },
+         {}},
+        {"sliding in", {0, 0, 800, 600}, 0.375, mixed, {}},
+        {"sliding, band under 8 pixels", {0, 0, 800, 600}, 0.01, mixed, {}},
+        {"cursor hidden", {0, 0, 800, 600}, 1.5 + 1.0, mixed, {}},
+        {"cursor inside the line", {0, 0, 800, 600}, 1.5,
+         [=](Console* c) {
+             mixed(c);
+             c->cursorFromEnd = 7;
+         },
+         {}},
+        {"cursor at the line's start", {0, 0, 800, 600}, 1.5,
+         [=](Console* c) {
+             mixed(c);
+             c->cursorFromEnd = c->commandLine.size();
+         },
+         {}},
+        {"marker row, scrolled back", {0, 0, 800, 600}, 1.5,
+         [=](Console* c) {
+             mixed(c);
+             c->enableExtendedMode();
+             c->scrollOffset = 40;
+         },
+         {}},
+        {"long prompt", {0, 0, 800, 600}, 1.5,
+         [](Console* c) { c->commandLine = textOf(400, 5); }, {}},
+        {"empty console", {0, 0, 800, 600}, 1.5, [](Console*) {}, {}},
+        {"viewport away from the corner", {30, 40, 700, 500}, 1.5, mixed, {}},
+        {"viewport above the window's middle", {100, 250, 600, 340}, 1.5, mixed, {}},
+        {"narrow viewport", {10, 20, 50, 300}, 1.5, mixed, {}},
+        {"viewport too narrow for a character", {0, 0, 7, 600}, 1.5, mixed, {}},
+        {"empty viewport", {0, 0, 0, 600}, 1.5, mixed, {}},
+        {"blend 1, overlay 1, scrolled", {0, 0, 800, 600}, 1.5,
+         [=](Console* c) {
+             mixed(c);
+             c->scrollOffset = 60;
+         },
+         {{"console.blend", "1"}, {"console.overlay", "1"}}},
+        {"blend 0.3, max_lines 3", {0, 0, 800, 600}, 1.5, mixed,
+         {{"console.blend", "0.3"}, {"console.max_lines", "3"}}},
+    };
+}
+
+struct Drawn {
+    std::vector<std::uint8_t> pixels;
+    GLenum error;
+};
+
+// Makes a console of `choice` on the `kind` context, puts it in the case's
+// state, draws one frame over the scene colour and reads the framebuffer.
+Drawn draw(ContextKind kind, ConsoleRenderer choice, const Case& c, FakeClock& clock) {
+    EXPECT_TRUE(makeOffscreenContextCurrent(kind));
+    resetState();
+    std::vector<std::unique_ptr<Setting>> settings;
+    for (const auto& s : c.settings)
+        settings.push_back(std::make_unique<Setting>(s.first, s.second));
+    clock.set(1000.0);
+    glViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+    new Console(nullptr, nullptr, 12, 0.75f, choice);
+    EXPECT_EQ(gConsole->rendererKind(), choice);
+    gConsole->scrollback.clear();
+    c.prepare(gConsole);
+    clock.advance(c.seconds);
+    clearToScene();
+    gConsole->render();
+    Drawn d;
+    d.error = glGetError();
+    d.pixels = Pixels().data();
+    delete gConsole;
+    return d;
+}
+
+class ShaderRendererTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        for (ContextKind kind : kShaderKinds)
+            ASSERT_TRUE(makeOffscreenContextCurrent(kind)) << "no " << nameOf(kind) << " context";
+    }
+    void TearDown() override {
+        makeOffscreenContextCurrent(ContextKind::Compatibility);
+        TempDirTest::TearDown();
+    }
+    FakeClock clock;
+};
+
+void expectSamePixels(const std::vector<std::uint8_t>& want, const std::vector<std::uint8_t>& got) {
+    ASSERT_EQ(want.size(), got.size());
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = 0; i < want.size(); i += 4)
+        if (std::memcmp(&want[i], &got[i], 4) != 0 && differing++ == 0)
+            first = i / 4;
+    EXPECT_EQ(differing, 0u) << "first differing pixel (" << first % kWidth << ", "
+                             << first / kWidth << "): " << int(want[first * 4]) << ","
+                             << int(want[first * 4 + 1]) << "," << int(want[first * 4 + 2])
+                             << " expected, " << int(got[first * 4]) << ","
+                             << int(got[first * 4 + 1]) << "," << int(got[first * 4 + 2])
+                             << " drawn";
+}
+
+TEST_F(ShaderRendererTest, DrawsTheFixedFunctionRenderersFramebuffer) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const Drawn reference = draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, c,
+                                     clock);
+        EXPECT_EQ(reference.error, static_cast<GLenum>(GL_NO_ERROR));
+        for (ContextKind kind : kShaderKinds) {
+            SCOPED_TRACE(nameOf(kind));
+            const Drawn drawn = draw(kind, ConsoleRenderer::Shader, c, clock);
+            EXPECT_EQ(drawn.error, static_cast<GLenum>(GL_NO_ERROR));
+            expectSamePixels(reference.pixels, drawn.pixels);
+        }
+    }
+}
+
+TEST_F(ShaderRendererTest, TheContextsAreOfTheirKinds) {
+    ASSERT_TRUE(makeOffscreenContextCurrent(ContextKind::Core));
+    GLint profile = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_EQ(profile, GL_CONTEXT_CORE_PROFILE_BIT);
+    ASSERT_TRUE(makeOffscreenContextCurrent(ContextKind::ES));
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_EQ(version.rfind("OpenGL ES 3.", 0), 0u) << version;
+    // The frame compared is no empty one: text and band both show.
+    const Case c{"demo", {0, 0, 800, 600}, 1.5, [](Console* con) { mixedLines(con); }, {}};
+    const Drawn drawn = draw(ContextKind::ES, ConsoleRenderer::Shader, c, clock);
+    std::map<std::uint32_t, int> colours;
+    for (std::size_t i = 0; i < drawn.pixels.size(); i += 4)
+        ++colours[drawn.pixels[i] << 16 | drawn.pixels[i + 1] << 8 | drawn.pixels[i + 2]];
+    EXPECT_GT(colours[0xffff40], 1000); // yellow text
+    EXPECT_GT(colours[0x40ff40], 100);  // green text
+    EXPECT_GT(colours[0xffffff], 20);   // the white prompt
+}
+
+TEST_F(ShaderRendererTest, AutomaticPicksTheShaderRendererOnCoreAndES) {
+    const struct {
+        ContextKind kind;
+        ConsoleRenderer asked, got;
+    } table[] = {
+        {ContextKind::Compatibility, ConsoleRenderer::Automatic, ConsoleRenderer::FixedFunction},
+        {ContextKind::Compatibility, ConsoleRenderer::Shader, ConsoleRenderer::Shader},
+        {ContextKind::Core, ConsoleRenderer::Automatic, ConsoleRenderer::Shader},
+        {ContextKind::ES, ConsoleRenderer::Automatic, ConsoleRenderer::Shader},
+        {ContextKind::Core, ConsoleRenderer::FixedFunction, ConsoleRenderer::Shader},
+    };
+    for (const auto& t : table) {
+        SCOPED_TRACE(testing::Message() << nameOf(t.kind) << " asked " << int(t.asked));
+        ASSERT_TRUE(makeOffscreenContextCurrent(t.kind));
+        resetState();
+        testing::internal::CaptureStderr();
+        new Console(nullptr, nullptr, 12, 0.75f, t.asked);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(gConsole->rendererKind(), t.got);
+        // Asking for what the context cannot run says so, once.
+        EXPECT_EQ(err.empty(), t.asked == t.got || t.asked == ConsoleRenderer::Automatic) << err;
+        // A console on a core or ES context makes no display lists.
+        if (t.kind != ContextKind::Compatibility) {
+            EXPECT_EQ(gConsole->font->listBase, 0u);
+        }
+        gConsole->render();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        delete gConsole;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(ShaderRendererTest, FontSizeChangedBetweenFramesRebuildsTheAtlas) {
+    Case c{"font size 20", {0, 0, 800, 600}, 1.5, [](Console* con) {
+               mixedLines(con);
+               con->setFontSize(20);
+           },
+           {}};
+    const Drawn reference =
+        draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, c, clock);
+    for (ContextKind kind : kShaderKinds) {
+        SCOPED_TRACE(nameOf(kind));
+        // A frame at the first size, then the change, then the frame compared.
+        Case twice = c;
+        twice.prepare = [](Console* con) {
+            mixedLines(con);
+            con->render();
+            con->setFontSize(20);
+        };
+        const Drawn drawn = draw(kind, ConsoleRenderer::Shader, twice, clock);
+        EXPECT_EQ(drawn.error, static_cast<GLenum>(GL_NO_ERROR));
+        expectSamePixels(reference.pixels, drawn.pixels);
+    }
+}
+
+} // namespace
+} // namespace test
+} // namespace vorlik
