@@ -74,8 +74,19 @@ if [ $test -eq 1 ]; then
     cp tests/web/package.json tests/web/package-lock.json "$out/"
     (cd "$out" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
   fi
+  # The glyph images of the desktop (fontconfig's face) and of the page (the
+  # embedded face, FreeType for wasm), for the test to compare.
+  step "glyph dumps (desktop and wasm)"
+  cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DVORLIK_TEST=OFF -DVORLIK_DEMO=OFF \
+    -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF \
+    -DVORLIK_WEB_DEMO=ON >"$out/native-configure.log" 2>&1 || { cat "$out/native-configure.log"; exit 1; }
+  cmake --build "$out/native" -j "$jobs" --target vorlik-glyph-dump >"$out/native-build.log" 2>&1 ||
+    { tail -50 "$out/native-build.log"; exit 1; }
+  "$out/native/source/demo-web/vorlik-glyph-dump" 12 24 >"$out/glyphs-desktop.txt"
+  node "$out/vorlik/source/demo-web/vorlik-glyph-dump.js" 12 24 >"$out/glyphs-web.txt"
   step "browser tests (headless Chromium)"
-  NODE_PATH=$out/node_modules node tests/web/browser-test.js "$site"
+  NODE_PATH=$out/node_modules node tests/web/browser-test.js "$site" \
+    "$out/glyphs-desktop.txt" "$out/glyphs-web.txt"
   step "done"
 fi
 

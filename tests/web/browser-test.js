@@ -5,8 +5,10 @@
 // of this script. One fresh browser profile for the whole run, so IndexedDB
 // carries the settings from one load of the page to the next.
 //
-// Usage: node tests/web/browser-test.js SITE_FOLDER   (NODE_PATH names the
-// folder holding puppeteer-core; scripts/web.sh --test sets it up)
+// Usage: node tests/web/browser-test.js SITE_FOLDER [DESKTOP_GLYPHS WEB_GLYPHS]
+// (NODE_PATH names the folder holding puppeteer-core; scripts/web.sh --test
+// sets it up and writes the two glyph dumps, vorlik-glyph-dump's output on the
+// desktop and under node, which must be the same).
 // Prints "ok - ..." or "not ok - ..." per check and a closing
 // "N passed, N failed" line; exits 1 when any check failed.
 
@@ -18,6 +20,7 @@ const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
+const glyphDumps = process.argv.slice(3, 5);
 const kTimeout = 30000; // ms for the page to start or a wait to hold
 
 // ---- a static server on 127.0.0.1 ------------------------------------------
@@ -247,6 +250,16 @@ async function editingKeys(page) {
     await page.keyboard.press('Backspace');
   return line === 'acb';
 }
+
+if (glyphDumps.length === 2)
+  check('the page\'s glyphs are the desktop\'s (the same images at 12 and 24 pixels)', async () => {
+    const [desktop, web] = glyphDumps.map((f) => fs.readFileSync(f, 'utf8'));
+    expect(desktop.split('\n').length > 190, 'the desktop dump is short');
+    const a = desktop.split('\n'), b = web.split('\n');
+    const first = a.findIndex((line, i) => line !== b[i]);
+    expect(first < 0 && a.length === b.length,
+      `first difference:\n    desktop: ${a[first]}\n    web:     ${b[first]}`);
+  });
 
 check('start-up: banner in the browser\'s console, band over the top three quarters, text drawn',
   async ({page, log}) => {
