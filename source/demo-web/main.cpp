@@ -37,6 +37,14 @@ bool gPersistent = false; // the settings folder is kept in IndexedDB
 bool gEndRequested = false; // "exit" or "quit" ran: the console goes at the end of the frame
 int gWidth = 0, gHeight = 0; // the canvas in device pixels
 
+// The mouse as the last button event left it; drags scroll relative to it.
+// Positions are canvas pixels, the console's own, 0 at the top.
+int gMouseButton = GLFW_MOUSE_BUTTON_LEFT;
+int gMouseAction = GLFW_RELEASE;
+int gMouseY = 0;       // y at that event
+int gLastMotionY = -1; // y of the previous motion event since then; -1: none yet
+double gCursorY = 0.0; // the latest cursor y (emscripten's GLFW gives canvas pixels)
+
 //-----------------------------------------------------------------------------
 // The scene: a triangle sized by "triangle.size", as in the GLUT demo
 //-----------------------------------------------------------------------------
@@ -315,6 +323,32 @@ void onChar(GLFWwindow*, unsigned codepoint) {
         gConsole->processKey(static_cast<char>(codepoint));
 }
 
+int canvasY(double y) {
+    return static_cast<int>(std::lround(y));
+}
+
+void onMouseButton(GLFWwindow*, int button, int action, int) {
+    gMouseButton = button;
+    gMouseAction = action;
+    gMouseY = canvasY(gCursorY);
+    gLastMotionY = -1;
+}
+
+void onCursor(GLFWwindow*, double, double cursorY) {
+    gCursorY = cursorY;
+    const int y = canvasY(cursorY);
+    int prev = gLastMotionY == -1 ? gMouseY : gLastMotionY;
+    gLastMotionY = y;
+    int d = y - prev;
+    if (!gConsole || gMouseButton != GLFW_MOUSE_BUTTON_LEFT || gMouseAction != GLFW_PRESS)
+        return;
+    // Dragging down shows older text; steps of one pixel are jitter.
+    if (d > 1)
+        gConsole->scrollUp(d);
+    else if (d < -1)
+        gConsole->scrollDown(-d);
+}
+
 //-----------------------------------------------------------------------------
 // The web's "exit" and "quit"
 //-----------------------------------------------------------------------------
@@ -484,6 +518,8 @@ int main() {
     // Step 3: the inputs.
     glfwSetKeyCallback(gWindow, onKey);
     glfwSetCharCallback(gWindow, onChar);
+    glfwSetMouseButtonCallback(gWindow, onMouseButton);
+    glfwSetCursorPosCallback(gWindow, onCursor);
     installPageHandlers();
 
     // Step 2 runs once the saved settings are read back (startConsole).

@@ -310,6 +310,22 @@ check('Escape closes the console and saves; Backquote opens it again', async ({p
   await bandSlidIn(page);
 });
 
+check('a drag with the left button scrolls the text', async ({page}) => {
+  for (let i = 0; i < 3; ++i)
+    await typeLine(page, 'help');
+  await page.mouse.move(400, 200);
+  await page.mouse.down();
+  await page.mouse.move(400, 260, {steps: 6});
+  await page.mouse.up();
+  const offset = await scrollOffset(page);
+  expect(offset > 0, 'dragging down did not scroll back');
+  await page.mouse.move(400, 300);
+  await page.mouse.down();
+  await page.mouse.move(400, 200, {steps: 6});
+  await page.mouse.up();
+  expect(await scrollOffset(page) < offset, 'dragging up did not scroll forward');
+});
+
 check('the wheel scrolls the text', async ({page}) => {
   if (!(await editingKeys(page)))
     return 'skip: the library gives the wheel no meaning yet (the line editor\'s keys)';
