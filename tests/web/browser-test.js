@@ -284,6 +284,17 @@ check('an assignment is kept in IndexedDB and restored after a reload', async ({
   await load(page, url);
   expect(await variableText(page, 'triangle.size') === '2.000000',
     `after the reload triangle.size is ${await variableText(page, 'triangle.size')}`);
+  // With the line editor's history of earlier runs, Up finds the command too.
+  if (await editingKeys(page)) {
+    let found = false;
+    for (let i = 0; i < 4 && !found; ++i) {
+      await page.keyboard.press('ArrowUp');
+      found = (await commandLineText(page)) === 'triangle.size = 2';
+    }
+    expect(found, 'the command is not in the history after the reload');
+    for (let i = 0; i < 4; ++i)
+      await page.keyboard.press('ArrowDown');
+  }
   await typeLine(page, 'triangle.size = 1');
   await flushed(page);
 });
@@ -355,7 +366,8 @@ check('the browser\'s paste goes into the command line', async ({page}) => {
       new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
   });
   const newest = await lines(page, 3);
-  expect(newest.includes('Sum: 3.000000'), `the pasted line did not run: ${JSON.stringify(newest)}`);
+  expect(newest.some((l) => l.trim() === 'Sum: 3.000000'),
+    `the pasted line did not run: ${JSON.stringify(newest)}`);
 });
 
 check('"exit" ends the program and keeps its settings', async ({page, url}) => {
