@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GL.h"
+
+#include <chrono>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,10 +34,26 @@ std::int64_t liveHeapBytes();
 Console* console();
 void advanceClock(double seconds);
 
+// Seconds per frame of draw() followed by glFinish, so the GL's work is
+// counted; one untimed frame first, as any earlier frame of a program.
+template <typename Draw> double timeFrames(benchmark::State& state, Draw draw) {
+    draw();
+    glFinish();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        draw();
+        glFinish();
+    }
+    auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(end - start).count() /
+           static_cast<double>(state.iterations());
+}
+
 void registerRegistryBenchmarks();
 void registerConsoleBenchmarks();
 void registerPersistenceBenchmarks();
 void registerFrameBenchmarks();
+void registerShaderFrameBenchmarks();
 
 } // namespace bench
 } // namespace vorlik

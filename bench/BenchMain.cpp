@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     bench::registerConsoleBenchmarks();
     bench::registerPersistenceBenchmarks();
     bench::registerFrameBenchmarks();
+    bench::registerShaderFrameBenchmarks();
     benchmark::AddCustomContext("gl_renderer",
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::AddCustomContext("gl_version",

@@ -84,19 +84,6 @@ void drawFloor(Console* c) {
     glPopAttrib();
 }
 
-template <typename Draw> double timeFrames(benchmark::State& state, Draw draw) {
-    draw(); // composes the fast path's rows before timing, as any earlier frame would
-    glFinish();
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        draw();
-        glFinish();
-    }
-    auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(end - start).count() /
-           static_cast<double>(state.iterations());
-}
-
 void floorFrame(benchmark::State& state) {
     Console* c = console();
     fill(c, 0);

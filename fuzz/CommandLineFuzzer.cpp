@@ -1,5 +1,8 @@
 // The command line: input bytes become key presses and the other console
 // operations, with a frame drawn on the offscreen context every few steps.
+// Built with VORLIK_FUZZ_NO_GL (fuzz_command_line_frames) it makes no GL
+// context at all and lays the frames out without drawing them, checking what
+// they point at, thousands of inputs a second.
 //
 // Bytes below 0xf0 are typed as keys (13 Enter, 9 Tab, 8 Backspace, anything
 // else appended); 0xf0..0xf9 are the other operations (the switch below).
@@ -74,12 +77,47 @@ void checkConsole() {
         fail("scrollOffset is negative");
 }
 
+#ifdef VORLIK_FUZZ_NO_GL
+ConsoleFrame gFrame;
+
+// Whether [text, text + length) lies inside s.
+bool within(const FrameText& t, const std::string& s) {
+    return t.text >= s.data() && t.text + t.length <= s.data() + s.size();
+}
+
+// Every text of the frame reads characters the console holds; the sum makes
+// AddressSanitizer look at each of them.
+void checkFrame(const ConsoleFrame& f) {
+    unsigned sum = 0;
+    for (const FrameText& t : f.texts) {
+        bool held = within(t, f.prompt) || within(t, f.cursor) || within(t, f.markerText);
+        for (const ConsoleLine& line : gConsole->scrollback)
+            held = held || within(t, line.text);
+        if (!held)
+            fail("a frame text points outside the console's characters");
+        for (std::size_t i = 0; i < t.length; ++i)
+            sum += static_cast<unsigned char>(t.text[i]);
+    }
+    if (f.textShown && f.textBox[3] < 0)
+        fail("the text box has a negative height");
+    if (f.promptTexts > f.texts.size() || f.texts.size() > 200)
+        fail("the frame holds more texts than rows");
+    (void)sum;
+}
+
+void frame(int width, int height) {
+    const int viewport[4] = {0, 0, width, height};
+    gConsole->buildFrame(viewport, &gFrame);
+    checkFrame(gFrame);
+}
+#else
 void frame(int width, int height) {
     glViewport(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gConsole->render();
     fuzz::checkGL("Console::render");
 }
+#endif
 
 // The state every input starts from: the console as just created, open, with
 // the variables at their defaults.
@@ -105,7 +143,9 @@ void resetConsole() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enterTempDir();
+#ifndef VORLIK_FUZZ_NO_GL
     fuzz::startGL();
+#endif
     fuzz::installClock();
     CVar("exit", stayFunction);
     CVar("quit", stayFunction);

@@ -5,7 +5,8 @@
 # timeout, out-of-memory) fails the command; its input is kept in
 # build/fuzz/findings/<target>/.
 #
-#   scripts/fuzz.sh --ci            about 20 s a target, about a minute in all
+#   scripts/fuzz.sh --ci            about 20 s a target (the two command-line
+#                                   variants 10 s each), about a minute in all
 #   scripts/fuzz.sh                 120 s a target
 #   scripts/fuzz.sh --seconds 600   600 s a target
 #   scripts/fuzz.sh --seconds 600 loader    one target only
@@ -23,18 +24,19 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 seconds=120
+ci=0
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --ci) seconds=20 ;;
+    --ci) seconds=20; ci=1 ;;
     --seconds) seconds=$2; shift ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
-    loader|command_line|drawing) targets+=("$1") ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    loader|command_line|command_line_frames|drawing) targets+=("$1") ;;
     *) echo "fuzz.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
 done
-[ ${#targets[@]} -gt 0 ] || targets=(loader command_line drawing)
+[ ${#targets[@]} -gt 0 ] || targets=(loader command_line command_line_frames drawing)
 
 if [ -x scripts/packages.sh ]; then scripts/packages.sh test; fi
 if ! command -v clang++ >/dev/null; then
@@ -51,26 +53,30 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 
-declare -A max_len=([loader]=4096 [command_line]=2048 [drawing]=4096)
+declare -A max_len=([loader]=4096 [command_line]=2048 [command_line_frames]=2048 [drawing]=4096)
 # Inputs at full length from the start where a byte costs little; the command
-# line draws a frame every 16 steps, so it grows its inputs gradually.
-declare -A len_control=([loader]=0 [command_line]=100 [drawing]=0)
+# line draws a frame every 16 steps, so it grows its inputs gradually; its
+# variant without GL only lays the frames out, so a byte costs little there too.
+declare -A len_control=([loader]=0 [command_line]=100 [command_line_frames]=0 [drawing]=0)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorlik-fuzz-corpus-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
 
 for target in "${targets[@]}"; do
   corpus=$work/$target
+  seeds=fuzz/corpus/${target%_frames} # both command-line variants start from one corpus
   mkdir -p "$corpus"
-  cp fuzz/corpus/$target/* "$corpus"/
+  cp "$seeds"/* "$corpus"/
   findings=$root/$build/findings/$target
   mkdir -p "$findings"
   dict=()
-  [ -f fuzz/$target.dict ] && dict=(-dict="$root/fuzz/$target.dict")
-  left=$seconds runs=0 round=0
+  [ -f "fuzz/${target%_frames}.dict" ] && dict=(-dict="$root/fuzz/${target%_frames}.dict")
+  target_seconds=$seconds
+  [ $ci = 1 ] && [[ $target == command_line* ]] && target_seconds=$((seconds / 2))
+  left=$target_seconds runs=0 round=0
   log=$root/$build/$target.log
   : >"$log"
-  echo "== fuzzing $target for $seconds s"
+  echo "== fuzzing $target for $target_seconds s"
   while [ "$left" -gt 0 ]; do
     slice=$(( left < 120 ? left : 120 ))
     round=$((round + 1))
@@ -87,7 +93,7 @@ for target in "${targets[@]}"; do
     left=$((left - slice))
   done
   units=$(find "$corpus" -type f | wc -l)
-  echo "fuzz $target: $runs runs in $seconds s ($round rounds), corpus $units inputs," \
+  echo "fuzz $target: $runs runs in $target_seconds s ($round rounds), corpus $units inputs," \
        "$( [ $status -eq 0 ] && echo 'no findings' || echo 'FINDING' )"
   [ $status -eq 0 ] || break
 done

@@ -8,6 +8,7 @@
 #include <vorlik/Console.h>
 
 #include "renderers/GL3.h"
+#include "renderers/Renderer.h"
 
 #include <cstring>
 #include <functional>
@@ -160,9 +161,18 @@ struct Drawn {
     GLenum error;
 };
 
+// How the shader renderer draws the text: from a text image composed in this
+// frame, from the one kept from the frame before, or as glyph quads.
+enum class Way { Composed, Kept, GlyphQuads };
+const char* nameOf(Way w) {
+    return w == Way::Composed ? "text image composed" : w == Way::Kept ? "text image kept"
+                                                                        : "glyph quads";
+}
+
 // Makes a console of `choice` on the `kind` context, puts it in the case's
 // state, draws one frame over the scene colour and reads the framebuffer.
-Drawn draw(ContextKind kind, ConsoleRenderer choice, const Case& c, FakeClock& clock) {
+Drawn draw(ContextKind kind, ConsoleRenderer choice, const Case& c, FakeClock& clock,
+           Way way = Way::Composed) {
     EXPECT_TRUE(makeOffscreenContextCurrent(kind));
     resetState();
     std::vector<std::unique_ptr<Setting>> settings;
@@ -175,8 +185,14 @@ Drawn draw(ContextKind kind, ConsoleRenderer choice, const Case& c, FakeClock& c
     gConsole->scrollback.clear();
     c.prepare(gConsole);
     clock.advance(c.seconds);
+    renderers::setShaderTextImage(way != Way::GlyphQuads);
+    if (way == Way::Kept) {
+        clearToScene();
+        gConsole->render(); // the same frame again: the clock stands still
+    }
     clearToScene();
     gConsole->render();
+    renderers::setShaderTextImage(true);
     Drawn d;
     d.error = glGetError();
     d.pixels = Pixels().data();
@@ -218,12 +234,13 @@ TEST_F(ShaderRendererTest, DrawsTheFixedFunctionRenderersFramebuffer) {
         const Drawn reference = draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, c,
                                      clock);
         EXPECT_EQ(reference.error, static_cast<GLenum>(GL_NO_ERROR));
-        for (ContextKind kind : kShaderKinds) {
-            SCOPED_TRACE(nameOf(kind));
-            const Drawn drawn = draw(kind, ConsoleRenderer::Shader, c, clock);
-            EXPECT_EQ(drawn.error, static_cast<GLenum>(GL_NO_ERROR));
-            expectSamePixels(reference.pixels, drawn.pixels);
-        }
+        for (ContextKind kind : kShaderKinds)
+            for (Way way : {Way::Composed, Way::Kept, Way::GlyphQuads}) {
+                SCOPED_TRACE(testing::Message() << nameOf(kind) << ", " << nameOf(way));
+                const Drawn drawn = draw(kind, ConsoleRenderer::Shader, c, clock, way);
+                EXPECT_EQ(drawn.error, static_cast<GLenum>(GL_NO_ERROR));
+                expectSamePixels(reference.pixels, drawn.pixels);
+            }
     }
 }
 

@@ -35,6 +35,12 @@ Renderer* chooseRenderer(ConsoleRenderer wanted);
 
 Renderer* makeFixedFunctionRenderer();
 Renderer* makeShaderRenderer(const ContextInfo& context); // null where it is not built
+// The shader renderer's drawing of a frame already laid out (the benchmarks
+// draw parts of frames so); r comes from makeShaderRenderer.
+void drawShaderFrame(Renderer* r, Console& console, const ConsoleFrame& frame);
+// On by default: unchanged text is drawn from the text image it was composed
+// into. Off, every frame is drawn as glyph quads (tests compare both ways).
+void setShaderTextImage(bool on);
 
 // The fixed-function renderer's text: the frame's texts through the fast
 // text path or the font's lists. Console::drawLines draws with it.

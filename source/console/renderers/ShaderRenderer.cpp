@@ -1,11 +1,21 @@
 // The shader renderer, for OpenGL 3.3 core, OpenGL ES 3.0 and WebGL 2: one
 // program ("#version 330 core" or "#version 300 es", as the context says), one
 // vertex array and one buffer, the font's glyph images in one R8 atlas. Every
-// quad of the frame (the band and each visible glyph) is one instance of six
-// vertices; the whole frame goes up in one buffer upload and is drawn by one
-// instanced draw call. It draws the fixed-function renderer's pixels: the
-// same band colour and blend, each glyph at the pixel the raster position
-// would give it, nearest texels, and the scissor boxes applied on the CPU.
+// quad of the frame is one instance of six vertices; the frame's quads go up
+// in one buffer upload and are drawn by one instanced draw call. It draws the
+// fixed-function renderer's pixels: the same band colour and blend, each glyph
+// at the pixel the raster position would give it, nearest texels, and the
+// scissor boxes applied on the CPU.
+//
+// The text is laid out as one quad a glyph, sampling the atlas. While those
+// quads stay as they were (the common frame: nothing typed, printed or
+// blinked), the frame is drawn from a text image composed from them once: an
+// R8 texture of colour indices over the box the glyphs cover, read by the
+// band's own quad (text over band in one fragment) and by up to four quads for
+// text outside the band's quad. So a frame costs the GL about what the band
+// alone costs. A frame whose glyphs changed is composed anew (one texture
+// upload); a text image too big, or text of more than 15 colours, is drawn as
+// glyph quads instead.
 //
 // GL contract. Needs a current GL 3.3 core (or compatibility) or ES 3.0 context.
 //   Saved and restored: the program, the vertex array, the array buffer, the
@@ -29,6 +39,8 @@ namespace renderers {
 Renderer* makeShaderRenderer(const ContextInfo&) {
     return nullptr;
 }
+void drawShaderFrame(Renderer*, Console&, const ConsoleFrame&) {}
+void setShaderTextImage(bool) {}
 } // namespace renderers
 } // namespace vorlik
 #else
@@ -42,6 +54,7 @@ Renderer* makeShaderRenderer(const ContextInfo&) {
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,18 +70,25 @@ const int kAtlasColumns = 16;
 const float kPlaceEpsilon = 0.0001f;
 
 // One quad: a rectangle of window pixels [x0, x1) x [y0, y1), the atlas texel
-// under its lower left pixel (x -1: a solid quad) and its colour.
+// under its lower left pixel, and its colour. A texel x below 0 says what else
+// it is: kSolid, kBandUnderText (the band's colour where the text image has no
+// text) or kTextOnly (the text image alone).
 struct Quad {
     std::int32_t x0, y0, x1, y1;
     std::int16_t tx, ty;
     float r, g, b, a;
 };
 
+const std::int16_t kSolid = -1, kBandUnderText = -2, kTextOnly = -3;
+bool gTextImage = true; // tests and benchmarks turn it off to draw glyph quads
+const int kPaletteSize = 16;   // index 0 is "no text"
+const int kMaxTextImage = 4096; // pixels a side
+
 const char kVertexShader[] = R"(
 layout(location = 0) in ivec4 aRect;
 layout(location = 1) in ivec2 aTexel;
 layout(location = 2) in vec4 aColor;
-uniform vec2 uTarget; // the viewport's size: window pixels 0..uTarget
+uniform vec4 uTarget; // the viewport: its lower left window pixel and its size
 flat out ivec2 vOrigin;
 flat out ivec2 vTexel;
 flat out vec4 vColor;
@@ -78,7 +98,7 @@ void main() {
     bool right = i == 1 || i == 2 || i == 4;
     bool top = i == 2 || i == 4 || i == 5;
     vec2 p = vec2(right ? aRect.z : aRect.x, top ? aRect.w : aRect.y);
-    gl_Position = vec4(p / uTarget * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4((p - uTarget.xy) / uTarget.zw * 2.0 - 1.0, 0.0, 1.0);
     vOrigin = aRect.xy;
     vTexel = aTexel;
     vColor = aColor;
@@ -86,18 +106,30 @@ void main() {
 )";
 
 const char kFragmentShader[] = R"(
-uniform sampler2D uAtlas;
+uniform sampler2D uTexture; // the atlas, or the text image
+uniform ivec4 uText;        // the text image's lower left window pixel and size
+uniform vec4 uPalette[16];  // the text image's colours; index 0 is no text
 flat in ivec2 vOrigin;
 flat in ivec2 vTexel;
 flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    if (vTexel.x >= 0) {
-        ivec2 t = vTexel + ivec2(gl_FragCoord.xy) - vOrigin;
-        if (texelFetch(uAtlas, t, 0).r < 0.5)
+    ivec2 f = ivec2(gl_FragCoord.xy);
+    if (vTexel.x >= 0) { // a glyph
+        if (texelFetch(uTexture, vTexel + f - vOrigin, 0).r < 0.5)
             discard;
+        fragColor = vColor;
+    } else if (vTexel.x == -1) {
+        fragColor = vColor;
+    } else {
+        ivec2 t = f - uText.xy;
+        int index = 0;
+        if (all(greaterThanEqual(t, ivec2(0))) && all(lessThan(t, uText.zw)))
+            index = int(texelFetch(uTexture, t, 0).r * 255.0 + 0.5);
+        if (index == 0 && vTexel.x == -3)
+            discard;
+        fragColor = index == 0 ? vColor : uPalette[index];
     }
-    fragColor = vColor;
 }
 )";
 
@@ -135,6 +167,8 @@ public:
             glDeleteBuffers(1, &buffer);
         if (atlas)
             glDeleteTextures(1, &atlas);
+        if (textImage)
+            glDeleteTextures(1, &textImage);
     }
     ConsoleRenderer kind() const override { return ConsoleRenderer::Shader; }
 
@@ -142,6 +176,10 @@ public:
         GLint viewport[4];
         glGetIntegerv(GL_VIEWPORT, viewport);
         console.buildFrame(viewport, &f);
+        draw(console, f);
+    }
+
+    void draw(Console& console, const ConsoleFrame& f) {
         if (!f.drawn || failed)
             return;
         if (target[0] == 0)
@@ -150,7 +188,7 @@ public:
         save(&saved);
         if (setUp(console)) {
             layout(console, f);
-            draw();
+            upload();
         }
         restore(saved);
     }
@@ -164,20 +202,32 @@ private:
     void layout(const Console& console, const ConsoleFrame& f);
     void addText(const FrameText& t, const ConsoleFrame& f);
     void addQuad(Quad q, const int box[4]);
-    void draw();
+    bool useTextImage(const Quad& band);
+    bool composeTextImage();
+    void upload(); // and draw
 
     const bool es;
     bool failed = false; // the program would not build: the console is not drawn
-    GLuint program = 0, vertexArray = 0, buffer = 0, atlas = 0;
-    GLint targetUniform = -1;
+    GLuint program = 0, vertexArray = 0, buffer = 0, atlas = 0, textImage = 0;
+    GLint targetUniform = -1, textUniform = -1, paletteUniform = -1;
     GLint target[2] = {0, 0}; // the largest viewport: every window pixel lies inside
     // The atlas: each glyph's image at (texelX, texelY), and what it was made from.
     const BitmapFont* atlasFont = nullptr;
     int atlasFontSize = 0;
     const platform::GlyphImage* glyphs = nullptr; // the font's images, null without any
     std::int16_t texelX[kGlyphCount] = {}, texelY[kGlyphCount] = {};
-    std::vector<Quad> quads;            // this frame's, reused
-    std::vector<unsigned char> scratch; // the atlas image while it is made
+    int atlasWidth = 0;
+    std::vector<unsigned char> atlasImage; // the atlas, kept to compose text images from
+    std::vector<Quad> glyphQuads;          // this frame's glyphs, reused
+    std::vector<Quad> quads;               // this frame's quads as drawn, reused
+    // The text image: the glyph quads it was composed from, its box and colours.
+    std::vector<Quad> composed;
+    bool composedValid = false;
+    int imageBox[4] = {0, 0, 0, 0}; // x, y, width, height
+    int textWidth = 0, textHeight = 0; // of the texture
+    float palette[kPaletteSize * 4] = {};
+    int paletteCount = 1;
+    std::vector<unsigned char> textPixels;
 };
 
 void ShaderRenderer::save(SavedState* s) const {
@@ -237,6 +287,33 @@ void ShaderRenderer::restore(const SavedState& s) const {
 #endif
 }
 
+// Defines the bound 2D texture as this R8 image, nearest and clamped, with
+// tightly packed rows read from client memory; the unpack state comes back.
+void texImage(int width, int height, const unsigned char* pixels) {
+    GLint alignment, rowLength, skipRows, skipPixels, unpackBuffer;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
+}
+
 bool compiles(GLuint shader, const char* what) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -282,8 +359,10 @@ bool ShaderRenderer::makeProgram() {
         return false;
     }
     targetUniform = glGetUniformLocation(program, "uTarget");
+    textUniform = glGetUniformLocation(program, "uText");
+    paletteUniform = glGetUniformLocation(program, "uPalette");
     glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "uAtlas"), 0);
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
 
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &buffer);
@@ -299,6 +378,7 @@ bool ShaderRenderer::makeProgram() {
         glVertexAttribDivisor(i, 1); // one quad per instance
     }
     glGenTextures(1, &atlas);
+    glGenTextures(1, &textImage);
     return true;
 }
 
@@ -316,7 +396,9 @@ void ShaderRenderer::makeAtlas(const BitmapFont* font) {
     }
     const int rows = (kGlyphCount + kAtlasColumns - 1) / kAtlasColumns;
     const int width = cellW * kAtlasColumns, height = cellH * rows;
-    scratch.assign(static_cast<std::size_t>(width) * height, 0);
+    atlasWidth = width;
+    composedValid = false;
+    atlasImage.assign(static_cast<std::size_t>(width) * height, 0);
     for (int i = 0; i < kGlyphCount; ++i) {
         const platform::GlyphImage& g = glyphs[i];
         texelX[i] = static_cast<std::int16_t>(i % kAtlasColumns * cellW);
@@ -325,32 +407,11 @@ void ShaderRenderer::makeAtlas(const BitmapFont* font) {
         for (int r = 0; r < g.height; ++r)
             for (int c = 0; c < g.width; ++c)
                 if (g.bits[static_cast<std::size_t>(r) * rowBytes + (c >> 3)] & (0x80 >> (c & 7)))
-                    scratch[static_cast<std::size_t>(texelY[i] + r) * width + texelX[i] + c] = 255;
+                    atlasImage[static_cast<std::size_t>(texelY[i] + r) * width + texelX[i] + c] =
+                        255;
     }
-    GLint alignment, rowLength, skipRows, skipPixels, unpackBuffer;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
-    glGetIntegerv(GL_UNPACK_SKIP_ROWS, &skipRows);
-    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skipPixels);
-    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glBindTexture(GL_TEXTURE_2D, atlas);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 scratch.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipPixels);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(unpackBuffer));
+    texImage(width, height, atlasImage.data());
 }
 
 bool ShaderRenderer::setUp(Console& console) {
@@ -366,10 +427,7 @@ bool ShaderRenderer::setUp(Console& console) {
     glUseProgram(program);
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBindTexture(GL_TEXTURE_2D, atlas);
     glBindSampler(0, 0); // the texture's own nearest sampling
-    glViewport(0, 0, target[0], target[1]);
-    glUniform2f(targetUniform, static_cast<float>(target[0]), static_cast<float>(target[1]));
     glDisable(GL_SCISSOR_TEST); // both boxes are applied to the quads instead
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -386,7 +444,7 @@ bool ShaderRenderer::setUp(Console& console) {
 
 // Keeps the part of q inside the box and inside the largest viewport; the
 // texel moves with the lower left corner.
-void ShaderRenderer::addQuad(Quad q, const int box[4]) {
+void ShaderRenderer::addQuad(Quad q, const int box[4]) { // into glyphQuads
     int x0 = q.x0, y0 = q.y0, x1 = q.x1, y1 = q.y1;
     clip(&x0, &y0, &x1, &y1, box);
     const int whole[4] = {0, 0, target[0], target[1]};
@@ -401,7 +459,7 @@ void ShaderRenderer::addQuad(Quad q, const int box[4]) {
     q.y0 = y0;
     q.x1 = x1;
     q.y1 = y1;
-    quads.push_back(q);
+    glyphQuads.push_back(q);
 }
 
 // The glyphs of one text call, each where the raster position would put it.
@@ -437,23 +495,131 @@ void ShaderRenderer::addText(const FrameText& t, const ConsoleFrame& f) {
 }
 
 void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
+    glyphQuads.clear();
     quads.clear();
     // The band's quad covers the viewport's pixels from its corner up to, not
     // including, its last column and row; its box confines it to the band.
     const int vx = f.viewport[0], vy = f.viewport[1];
     addQuad({vx + static_cast<int>(f.bandQuad[0]), vy + static_cast<int>(f.bandQuad[1]),
-             vx + static_cast<int>(f.bandQuad[2]), vy + static_cast<int>(f.bandQuad[3]), -1, -1,
-             f.bandColor[0], f.bandColor[1], f.bandColor[2], f.bandColor[3]},
+             vx + static_cast<int>(f.bandQuad[2]), vy + static_cast<int>(f.bandQuad[3]), kSolid,
+             kSolid, f.bandColor[0], f.bandColor[1], f.bandColor[2], f.bandColor[3]},
             f.bandBox);
-    if (!f.textShown || !glyphs)
+    const bool hasBand = !glyphQuads.empty();
+    Quad band{};
+    if (hasBand) {
+        band = glyphQuads.front();
+        glyphQuads.clear();
+    }
+    if (f.textShown && glyphs)
+        for (const FrameText& t : f.texts)
+            addText(t, f);
+    if (glyphQuads.empty() || !gTextImage || !useTextImage(band)) {
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        if (hasBand)
+            quads.push_back(band);
+        quads.insert(quads.end(), glyphQuads.begin(), glyphQuads.end());
         return;
-    for (const FrameText& t : f.texts)
-        addText(t, f);
+    }
+    // Text over the band in the band's own quad; text outside it alone.
+    glBindTexture(GL_TEXTURE_2D, textImage);
+    Quad part = band;
+    part.tx = part.ty = kBandUnderText;
+    if (hasBand)
+        quads.push_back(part);
+    const int x0 = imageBox[0], y0 = imageBox[1], x1 = x0 + imageBox[2], y1 = y0 + imageBox[3];
+    part.tx = part.ty = kTextOnly;
+    if (!hasBand) {
+        part.x0 = x0, part.y0 = y0, part.x1 = x1, part.y1 = y1;
+        quads.push_back(part);
+        return;
+    }
+    const int bx0 = std::clamp(band.x0, x0, x1), bx1 = std::clamp(band.x1, x0, x1);
+    const int by0 = std::clamp(band.y0, y0, y1), by1 = std::clamp(band.y1, y0, y1);
+    const int strips[4][4] = {{x0, y0, x1, by0}, {x0, by1, x1, y1}, {x0, by0, bx0, by1},
+                              {bx1, by0, x1, by1}};
+    for (const auto& r : strips)
+        if (r[2] > r[0] && r[3] > r[1]) {
+            part.x0 = r[0], part.y0 = r[1], part.x1 = r[2], part.y1 = r[3];
+            quads.push_back(part);
+        }
 }
 
-void ShaderRenderer::draw() {
+// Whether this frame draws from the text image, composed anew when the glyph
+// quads differ from the ones it holds.
+bool ShaderRenderer::useTextImage(const Quad&) {
+    const bool same = composedValid && composed.size() == glyphQuads.size() &&
+                      std::equal(composed.begin(), composed.end(), glyphQuads.begin(),
+                                 [](const Quad& a, const Quad& b) {
+                                     return std::memcmp(&a, &b, sizeof a) == 0;
+                                 });
+    if (!same) {
+        composed = glyphQuads;
+        composedValid = composeTextImage();
+    }
+    if (!composedValid)
+        return false;
+    glUniform4i(textUniform, imageBox[0], imageBox[1], imageBox[2], imageBox[3]);
+    glUniform4fv(paletteUniform, kPaletteSize, palette);
+    return true;
+}
+
+// The glyph quads painted in order into an image of palette indices over the
+// box they cover, and uploaded; false when it would be too big or need more
+// colours than the palette holds.
+bool ShaderRenderer::composeTextImage() {
+    int x0 = glyphQuads[0].x0, y0 = glyphQuads[0].y0, x1 = glyphQuads[0].x1,
+        y1 = glyphQuads[0].y1;
+    for (const Quad& q : glyphQuads) {
+        x0 = std::min(x0, q.x0), y0 = std::min(y0, q.y0);
+        x1 = std::max(x1, q.x1), y1 = std::max(y1, q.y1);
+    }
+    const int w = x1 - x0, h = y1 - y0;
+    if (w > kMaxTextImage || h > kMaxTextImage)
+        return false;
+    paletteCount = 1;
+    textPixels.assign(static_cast<std::size_t>(w) * h, 0);
+    for (const Quad& q : glyphQuads) {
+        int index = 1;
+        while (index < paletteCount &&
+               (palette[index * 4] != q.r || palette[index * 4 + 1] != q.g ||
+                palette[index * 4 + 2] != q.b))
+            ++index;
+        if (index == paletteCount) {
+            if (paletteCount == kPaletteSize)
+                return false;
+            const float c[4] = {q.r, q.g, q.b, 1.0f};
+            std::copy(c, c + 4, palette + index * 4);
+            ++paletteCount;
+        }
+        for (int y = q.y0; y < q.y1; ++y) {
+            const unsigned char* from =
+                atlasImage.data() + static_cast<std::size_t>(q.ty + y - q.y0) * atlasWidth + q.tx;
+            unsigned char* to = textPixels.data() + static_cast<std::size_t>(y - y0) * w - x0;
+            for (int x = q.x0; x < q.x1; ++x)
+                if (from[x - q.x0])
+                    to[x] = static_cast<unsigned char>(index);
+        }
+    }
+    const int box[4] = {x0, y0, w, h};
+    std::copy(box, box + 4, imageBox);
+    glBindTexture(GL_TEXTURE_2D, textImage);
+    texImage(w, h, textPixels.data());
+    return true;
+}
+
+void ShaderRenderer::upload() {
     if (quads.empty())
         return;
+    // A viewport of just the quads' box: the GL rasterises no more than that.
+    int x0 = quads[0].x0, y0 = quads[0].y0, x1 = quads[0].x1, y1 = quads[0].y1;
+    for (const Quad& q : quads) {
+        x0 = std::min(x0, q.x0), y0 = std::min(y0, q.y0);
+        x1 = std::max(x1, q.x1), y1 = std::max(y1, q.y1);
+    }
+    glViewport(x0, y0, x1 - x0, y1 - y0);
+    glUniform4f(targetUniform, static_cast<float>(x0), static_cast<float>(y0),
+                static_cast<float>(x1 - x0), static_cast<float>(y1 - y0));
+    // New storage each frame: the GL never waits for the last frame's draw.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)),
                  quads.data(), GL_STREAM_DRAW);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(quads.size()));
@@ -463,6 +629,14 @@ void ShaderRenderer::draw() {
 
 Renderer* makeShaderRenderer(const ContextInfo& context) {
     return new ShaderRenderer(context);
+}
+
+void setShaderTextImage(bool on) {
+    gTextImage = on;
+}
+
+void drawShaderFrame(Renderer* r, Console& console, const ConsoleFrame& frame) {
+    static_cast<ShaderRenderer*>(r)->draw(console, frame);
 }
 
 } // namespace renderers
