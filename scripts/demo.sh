@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds the demo and starts it in run/, where its "cvar.ini" stays between runs.
+# Builds a demo and starts it in run/, where its "cvar.ini" stays between runs.
+# Usage: scripts/demo.sh [glut|glfw|sdl2] [arguments for the demo...]
+#   glut, the default: vorlik-demo; glfw: vorlik-glfw-demo on GL 3.3 core;
+#   sdl2: vorlik-sdl2-demo on OpenGL ES 3.0.
 # With no display (DISPLAY unset) the demo runs on a virtual X display (Xvfb):
 # the script writes a screenshot of the running demo, prints the file's path,
 # and keeps the demo running until interrupted (Ctrl-C ends demo and display).
@@ -8,27 +11,33 @@ cd "$(dirname "$0")/.."
 root=$PWD
 scripts/packages.sh demo
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=OFF -DVORLIK_BENCH=OFF >/dev/null
-cmake --build build/demo -j 4 --target vorlik-demo >&2
-demo=$root/build/demo/source/demo/vorlik-demo
+target=vorlik-demo dir=demo title="Vorlik Demo"
+case "${1:-}" in
+  glut) shift ;;
+  glfw) shift; target=vorlik-glfw-demo dir=demo-glfw title="Vorlik GLFW Demo" ;;
+  sdl2) shift; target=vorlik-sdl2-demo dir=demo-sdl2 title="Vorlik SDL2 Demo" ;;
+esac
+cmake --build build/demo -j 4 --target "$target" >&2
+demo=$root/build/demo/source/$dir/$target
 mkdir -p run
 cd run
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$demo"
+  exec "$demo" "$@"
 fi
 
 source "$root/scripts/xvfb.sh"
 on_xvfb "$(mktemp -d)"
 echo "vorlik: no DISPLAY; running the demo on the virtual X display $DISPLAY (Xvfb)" >&2
 
-"$demo" &
+"$demo" "$@" &
 demo_pid=$!
-if [ -z "$(demo_window)" ]; then
+if [ -z "$(demo_window "$title")" ]; then
   echo "vorlik: the demo's window did not appear" >&2
   exit 1
 fi
 sleep 1.5 # the console slides in over 0.75 s
-shot=$root/run/demo-screenshot.png
+shot=$root/run/${target#vorlik-}-screenshot.png
 import -window root "$shot"
 echo "$shot"
 echo "vorlik: the demo keeps running on $DISPLAY until interrupted (Ctrl-C)" >&2

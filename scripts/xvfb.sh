@@ -4,7 +4,8 @@
 #                  lock file and names it on file descriptor 3 once it accepts
 #                  clients), sets xvfb_pid and exports DISPLAY. DIR keeps the
 #                  display number. Returns non-zero when no server came up.
-# demo_window      waits up to 30 s for the demo's window and prints its id.
+# demo_window [TITLE]  waits up to 30 s for the demo's window (titled TITLE,
+#                  "Vorlik Demo" by default) and prints its id.
 # on_xvfb DIR      what the demo scripts share: on exit or interrupt, stops the
 #                  demo ($demo_pid) and Xvfb and removes DIR; then start_xvfb DIR.
 
@@ -22,7 +23,7 @@ start_xvfb() {
 }
 
 demo_window() {
-  timeout 30 xdotool search --sync --onlyvisible --name '^Vorlik Demo$' | head -1
+  timeout 30 xdotool search --sync --onlyvisible --name "^${1:-Vorlik Demo}\$" | head -1
 }
 
 on_xvfb() {
