@@ -209,6 +209,8 @@ EM_JS(void, installPageHandlers, (), {
             Module._wheel(event.deltaY < 0 ? notches : -notches);
     }, {passive: false});
     document.addEventListener("paste", function(event) {
+        if (document.activeElement != canvas)
+            return;
         var text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
         event.preventDefault();
         if (text)
