@@ -33,8 +33,8 @@ const float kDemoVersion = 0.5f;
 const int kFontSize = 12; // CSS pixels; the console gets this times devicePixelRatio
 
 GLFWwindow* gWindow = nullptr;
-bool gPersistent = false; // the settings folder is kept in IndexedDB
-bool gEndRequested = false; // "exit" or "quit" ran: the console goes at the end of the frame
+bool gPersistent = false;    // the settings folder is kept in IndexedDB
+bool gEndRequested = false;  // "exit" or "quit" ran: the console goes at the end of the frame
 int gWidth = 0, gHeight = 0; // the canvas in device pixels
 
 // The mouse as the last button event left it; drags scroll relative to it.
@@ -133,6 +133,8 @@ void drawScene() {
 // The page: status line, settings folder, canvas size
 //-----------------------------------------------------------------------------
 
+// The page's JavaScript, as the browser reads it.
+// clang-format off
 // The one-line status under the canvas.
 EM_JS(void, showStatus, (const char* text), {
     var status = document.getElementById("status");
@@ -223,6 +225,13 @@ EM_JS(void, installPageHandlers, (), {
     });
     canvas.focus();
 });
+// clang-format on
+
+// The console's font size for the current pixel ratio.
+int fontSizeNow() {
+    const double ratio = emscripten_get_device_pixel_ratio();
+    return std::max(1, static_cast<int>(std::lround(kFontSize * ratio)));
+}
 
 // Keeps the canvas's backing store at its CSS size in device pixels, so text
 // is sharp on HiDPI screens; the console's font follows the pixel ratio.
@@ -237,13 +246,9 @@ void fitCanvas() {
         gWidth = width;
         gHeight = height;
     }
-    const int fontSize = std::max(1, static_cast<int>(std::lround(kFontSize * ratio)));
+    const int fontSize = fontSizeNow();
     if (gConsole && gConsole->fontSize != fontSize)
         gConsole->setFontSize(fontSize);
-}
-
-int fontSizeNow() {
-    return std::max(1, static_cast<int>(std::lround(kFontSize * emscripten_get_device_pixel_ratio())));
 }
 
 //-----------------------------------------------------------------------------
@@ -251,22 +256,27 @@ int fontSizeNow() {
 //-----------------------------------------------------------------------------
 
 int modifierBits(int mods) {
-    return (mods & GLFW_MOD_SHIFT ? KEYMOD_SHIFT : 0) | (mods & GLFW_MOD_CONTROL ? KEYMOD_CTRL : 0) |
-           (mods & GLFW_MOD_ALT ? KEYMOD_ALT : 0);
+    return (mods & GLFW_MOD_SHIFT ? KEYMOD_SHIFT : 0) |
+           (mods & GLFW_MOD_CONTROL ? KEYMOD_CTRL : 0) | (mods & GLFW_MOD_ALT ? KEYMOD_ALT : 0);
 }
 
+// The console's name for a key that is not a typed character.
 bool editingKey(int key, ConsoleKey* out) {
-    switch (key) {
-    case GLFW_KEY_LEFT: *out = ConsoleKey::Left; return true;
-    case GLFW_KEY_RIGHT: *out = ConsoleKey::Right; return true;
-    case GLFW_KEY_HOME: *out = ConsoleKey::Home; return true;
-    case GLFW_KEY_END: *out = ConsoleKey::End; return true;
-    case GLFW_KEY_PAGE_UP: *out = ConsoleKey::PageUp; return true;
-    case GLFW_KEY_PAGE_DOWN: *out = ConsoleKey::PageDown; return true;
-    case GLFW_KEY_INSERT: *out = ConsoleKey::Insert; return true;
-    case GLFW_KEY_DELETE: *out = ConsoleKey::Delete; return true;
-    default: return false;
-    }
+    static const struct {
+        int from;
+        ConsoleKey to;
+    } kKeys[] = {
+        {GLFW_KEY_LEFT, ConsoleKey::Left},      {GLFW_KEY_RIGHT, ConsoleKey::Right},
+        {GLFW_KEY_HOME, ConsoleKey::Home},      {GLFW_KEY_END, ConsoleKey::End},
+        {GLFW_KEY_PAGE_UP, ConsoleKey::PageUp}, {GLFW_KEY_PAGE_DOWN, ConsoleKey::PageDown},
+        {GLFW_KEY_INSERT, ConsoleKey::Insert},  {GLFW_KEY_DELETE, ConsoleKey::Delete},
+    };
+    for (const auto& k : kKeys)
+        if (k.from == key) {
+            *out = k.to;
+            return true;
+        }
+    return false;
 }
 
 void saveNow() {

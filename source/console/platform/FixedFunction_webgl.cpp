@@ -23,6 +23,8 @@ void reached(const char* name) {
 
 extern "C" {
 
+// One line each.
+// clang-format off
 void glAlphaFunc(GLenum, GLclampf) { reached("glAlphaFunc"); }
 void glBegin(GLenum) { reached("glBegin"); }
 void glBitmap(GLsizei, GLsizei, GLfloat, GLfloat, GLfloat, GLfloat, const GLubyte*) {
@@ -54,5 +56,6 @@ void glRasterPos4f(GLfloat, GLfloat, GLfloat, GLfloat) { reached("glRasterPos4f"
 void glTexCoord2f(GLfloat, GLfloat) { reached("glTexCoord2f"); }
 void glTexEnvi(GLenum, GLenum, GLint) { reached("glTexEnvi"); }
 void glVertex2f(GLfloat, GLfloat) { reached("glVertex2f"); }
+// clang-format on
 
 } // extern "C"
