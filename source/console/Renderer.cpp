@@ -57,10 +57,7 @@ void Console::drawLines() {
         return;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const int W = *windowWidth, H = *windowHeight;
-    buildFrame(viewport, &frame); // the text of the frame laid out at the stored size
-    *windowWidth = W;
-    *windowHeight = H;
+    buildFrame(viewport, &frame);
     renderers::drawFixedFunctionText(font, frame);
 }
 

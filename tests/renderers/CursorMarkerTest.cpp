@@ -10,18 +10,11 @@ namespace vorlik {
 namespace test {
 namespace {
 
-class CursorMarkerTest : public GLTest {
+class CursorMarkerTest : public ConsoleGLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        new Console(nullptr, nullptr, 12, 0.75f);
+        ConsoleGLTest::SetUp();
         clock.advance(1.5); // settled, and the next frame shows the cursor
-    }
-    void TearDown() override {
-        delete gConsole;
-        GLTest::TearDown();
     }
     // The demo's figures: band from 150, text box 151..593, prompt glyphs from (4, 156).
     ExpectedFrame demoFrame() const {
@@ -32,7 +25,6 @@ protected:
     }
     int advance() const { return static_cast<int>(gConsole->font->images->glyph[0].xmove); }
     Rgb white() const { return rgbOf(gConsole->commandColor); }
-    FakeClock clock;
 };
 
 TEST_F(CursorMarkerTest, CursorStandsUnderTheCharacterItPrecedes) {

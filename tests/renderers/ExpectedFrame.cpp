@@ -93,5 +93,18 @@ void renderAndExpect(Console* console, const ExpectedFrame& f) {
     EXPECT_EQ(wrong, 0) << "pixels that differ from the expected frame";
 }
 
+void ConsoleGLTest::SetUp() {
+    GLTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    new Console(nullptr, nullptr, 12, 0.75f);
+}
+
+void ConsoleGLTest::TearDown() {
+    delete gConsole;
+    glViewport(0, 0, kWidth, kHeight);
+    GLTest::TearDown();
+}
+
 } // namespace test
 } // namespace vorlik

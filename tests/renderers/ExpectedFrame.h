@@ -48,5 +48,14 @@ void renderAndExpect(Console* console, const ExpectedFrame& f);
 
 void clearToScene();
 
+// A console at the demo's figures on the compatibility context, with the
+// clock set by the test; the viewport is put back afterwards.
+class ConsoleGLTest : public GLTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    FakeClock clock;
+};
+
 } // namespace test
 } // namespace vorlik

@@ -11,21 +11,7 @@ namespace vorlik {
 namespace test {
 namespace {
 
-class OffsetViewportTest : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        new Console(nullptr, nullptr, 12, 0.75f);
-    }
-    void TearDown() override {
-        delete gConsole;
-        glViewport(0, 0, kWidth, kHeight);
-        GLTest::TearDown();
-    }
-    FakeClock clock;
-};
+using OffsetViewportTest = ConsoleGLTest;
 
 TEST_F(OffsetViewportTest, EachPartInItsOwnCoordinates) {
     struct Case {

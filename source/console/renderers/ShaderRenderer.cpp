@@ -202,7 +202,7 @@ private:
     void layout(const Console& console, const ConsoleFrame& f);
     void addText(const FrameText& t, const ConsoleFrame& f);
     void addQuad(Quad q, const int box[4]);
-    bool useTextImage(const Quad& band);
+    bool useTextImage();
     bool composeTextImage();
     void upload(); // and draw
 
@@ -513,7 +513,7 @@ void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
     if (f.textShown && glyphs)
         for (const FrameText& t : f.texts)
             addText(t, f);
-    if (glyphQuads.empty() || !gTextImage || !useTextImage(band)) {
+    if (glyphQuads.empty() || !gTextImage || !useTextImage()) {
         glBindTexture(GL_TEXTURE_2D, atlas);
         if (hasBand)
             quads.push_back(band);
@@ -546,7 +546,7 @@ void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
 
 // Whether this frame draws from the text image, composed anew when the glyph
 // quads differ from the ones it holds.
-bool ShaderRenderer::useTextImage(const Quad&) {
+bool ShaderRenderer::useTextImage() {
     const bool same = composedValid && composed.size() == glyphQuads.size() &&
                       std::equal(composed.begin(), composed.end(), glyphQuads.begin(),
                                  [](const Quad& a, const Quad& b) {

@@ -130,6 +130,10 @@ public:
 
     // Needs a current GL context. Null width or height: the console keeps cells
     // of its own, filled from the viewport. Loads "cvar.ini". Create with new.
+    // The renderer: Automatic (the first form) takes the fixed-function one on
+    // a compatibility context and the shader one on GL 3.3 core or OpenGL ES 3.0;
+    // one the context cannot run falls back to the other, with a line on
+    // standard error; a context that runs neither draws nothing and says so.
     Console(int* width, int* height, int fontSize, float overlayDefault);
     Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer);
     ~Console() override; // writes "cvar.ini" first; frees the font and its own cells
@@ -171,7 +175,7 @@ public:
 
     // Drawing: once per frame, after the scene, with the context current.
     void render();    // nothing while closed
-    void drawLines(); // the prompt and the scrollback; called by render
+    void drawLines(); // the prompt and the scrollback through the fixed-function renderer
     double height();  // band height in pixels, with the slide-in
     bool cursorOn();  // blink phase
     void setFontSize(int pixels); // rebuilds the glyphs at this size (at least 1); needs the context
