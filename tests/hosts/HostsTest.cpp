@@ -192,6 +192,25 @@ TEST_P(Hosts, OnlyLeftButtonDragsScroll) {
     EXPECT_EQ(exitStatus(), 0);
 }
 
+// A screen of twice the usual density (Xft.dpi 192, which GLFW reads as a
+// content scale of 2): the GLFW host asks for a 24-pixel font, so the text on
+// the band is twice as wide and reaches past x = 700, where at 12 pixels only
+// the band is. SDL2 has no content scale on X11.
+TEST_P(Hosts, GlfwFontFollowsTheContentScale) {
+    if (std::string(GetParam().name) != "glfw")
+        GTEST_SKIP() << "SDL2 reads no content scale on X11";
+    {
+        ServerResources dense(display, "Xft.dpi:\t192\n");
+        ASSERT_TRUE(dense.ok());
+        startProgram(GetParam().path, GetParam().title); // GLFW reads them as it connects
+    }
+    const Shot s =
+        waitFor("the band fully slid in", [](const Shot& s) { return isBand(s.at(790, 445)); });
+    EXPECT_GT(s.count(700, 2, 800, kBandBottom - 20, isText), 100);
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
 // The next three cases need the editing keys and paste to do their work in the
 // library (processKey(ConsoleKey, int) and paste() are empty in this tree):
 // enable them by dropping DISABLED_ once they do.

@@ -1,5 +1,6 @@
 #include "XClient.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace vorlik {
@@ -20,6 +21,24 @@ bool requestWindowClose(const std::string& display, unsigned long window) {
     XSync(x, False);
     XCloseDisplay(x);
     return true;
+}
+
+ServerResources::ServerResources(const std::string& display, const std::string& resources)
+    : connection(XOpenDisplay(display.c_str())) {
+    if (Display* x = static_cast<Display*>(connection)) {
+        XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "RESOURCE_MANAGER", False),
+                        XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()),
+                        static_cast<int>(resources.size()));
+        XSync(x, False);
+    }
+}
+
+ServerResources::~ServerResources() {
+    if (Display* x = static_cast<Display*>(connection)) {
+        XDeleteProperty(x, DefaultRootWindow(x), XInternAtom(x, "RESOURCE_MANAGER", False));
+        XCloseDisplay(x);
+    }
 }
 
 } // namespace test
