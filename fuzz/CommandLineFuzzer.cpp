@@ -100,8 +100,12 @@ void checkFrame(const ConsoleFrame& f) {
     }
     if (f.textShown && f.textBox[3] < 0)
         fail("the text box has a negative height");
-    if (f.promptTexts > f.texts.size() || f.texts.size() > 200)
-        fail("the frame holds more texts than rows");
+    // At most the prompt row's two, the marker and every piece of every line.
+    std::size_t pieces = 3;
+    for (const ConsoleLine& line : gConsole->scrollback)
+        pieces += line.text.size() + 1;
+    if (f.promptTexts > f.texts.size() || f.promptTexts > 2 || f.texts.size() > pieces)
+        fail("the frame holds more texts than the console has pieces");
     (void)sum;
 }
 

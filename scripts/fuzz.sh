@@ -53,7 +53,8 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 
-declare -A max_len=([loader]=4096 [command_line]=2048 [command_line_frames]=2048 [drawing]=4096)
+# The frames variant keeps its inputs shorter: thousands of them a second.
+declare -A max_len=([loader]=4096 [command_line]=2048 [command_line_frames]=512 [drawing]=4096)
 # Inputs at full length from the start where a byte costs little; the command
 # line draws a frame every 16 steps, so it grows its inputs gradually; its
 # variant without GL only lays the frames out, so a byte costs little there too.

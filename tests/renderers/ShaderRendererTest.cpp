@@ -10,7 +10,9 @@
 #include "renderers/GL3.h"
 #include "renderers/Renderer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,7 +22,11 @@ namespace vorlik {
 namespace test {
 namespace {
 
+#if defined(_WIN32)
+const ContextKind kShaderKinds[] = {ContextKind::Core}; // WGL gives no ES context
+#else
 const ContextKind kShaderKinds[] = {ContextKind::Core, ContextKind::ES};
+#endif
 
 // GL's defaults for what the cases change, on any of the three kinds.
 void resetState() {
@@ -249,6 +255,7 @@ TEST_F(ShaderRendererTest, TheContextsAreOfTheirKinds) {
     GLint profile = 0;
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     EXPECT_EQ(profile, GL_CONTEXT_CORE_PROFILE_BIT);
+#if !defined(_WIN32)
     ASSERT_TRUE(makeOffscreenContextCurrent(ContextKind::ES));
     const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     EXPECT_EQ(version.rfind("OpenGL ES 3.", 0), 0u) << version;
@@ -261,6 +268,7 @@ TEST_F(ShaderRendererTest, TheContextsAreOfTheirKinds) {
     EXPECT_GT(colours[0xffff40], 1000); // yellow text
     EXPECT_GT(colours[0x40ff40], 100);  // green text
     EXPECT_GT(colours[0xffffff], 20);   // the white prompt
+#endif
 }
 
 TEST_F(ShaderRendererTest, AutomaticPicksTheShaderRendererOnCoreAndES) {
@@ -275,6 +283,10 @@ TEST_F(ShaderRendererTest, AutomaticPicksTheShaderRendererOnCoreAndES) {
         {ContextKind::Core, ConsoleRenderer::FixedFunction, ConsoleRenderer::Shader},
     };
     for (const auto& t : table) {
+        if (std::find(std::begin(kShaderKinds), std::end(kShaderKinds), t.kind) ==
+                std::end(kShaderKinds) &&
+            t.kind != ContextKind::Compatibility)
+            continue;
         SCOPED_TRACE(testing::Message() << nameOf(t.kind) << " asked " << int(t.asked));
         ASSERT_TRUE(makeOffscreenContextCurrent(t.kind));
         resetState();

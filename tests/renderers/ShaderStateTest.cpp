@@ -186,7 +186,12 @@ protected:
 };
 
 TEST_F(ShaderStateTest, HostStateReadsBackTheSame) {
-    for (ContextKind kind : {ContextKind::Core, ContextKind::ES}) {
+#if defined(_WIN32)
+    const ContextKind kinds[] = {ContextKind::Core}; // WGL gives no ES context
+#else
+    const ContextKind kinds[] = {ContextKind::Core, ContextKind::ES};
+#endif
+    for (ContextKind kind : kinds) {
         SCOPED_TRACE(nameOf(kind));
         ASSERT_TRUE(makeOffscreenContextCurrent(kind));
         const bool es = kind == ContextKind::ES;

@@ -3,6 +3,8 @@
 // font finds it by class and title, as it finds a GLUT host's window.
 #include "OffscreenGL.h"
 
+#include <GL/wglext.h>
+
 #include <cstdio>
 #include <ostream>
 
@@ -41,15 +43,9 @@ bool setPixelFormat(HDC dc) {
     return format != 0 && SetPixelFormat(dc, format, &want);
 }
 
-} // namespace
-
-bool makeOffscreenContextCurrent(ContextKind kind) {
-    if (kind != ContextKind::Compatibility)
-        return false; // the Windows suite has the compatibility context only
-    static bool done = false, ok = false;
-    if (done)
-        return ok;
-    done = true;
+// The compatibility context first: it is also what wglCreateContextAttribsARB
+// is looked up with, for the GL 3.3 core context made on the same window.
+bool makeCompatibility(HDC* dcOut, HGLRC* contextOut) {
     HWND window = createHiddenWindow();
     if (!window) {
         std::fprintf(stderr, "offscreen GL: no hidden window\n");
@@ -65,8 +61,48 @@ bool makeOffscreenContextCurrent(ContextKind kind) {
         std::fprintf(stderr, "offscreen GL: no WGL context\n");
         return false;
     }
-    ok = true;
-    return ok;
+    *dcOut = dc;
+    *contextOut = context;
+    return true;
+}
+
+HGLRC makeCore(HDC dc) {
+    auto create = reinterpret_cast<PFNWGLCREATECONTEXTATTRIBSARBPROC>(
+        reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
+    if (!create) {
+        std::fprintf(stderr, "offscreen GL: no WGL_ARB_create_context\n");
+        return nullptr;
+    }
+    const int attribs[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 3,
+                           WGL_CONTEXT_PROFILE_MASK_ARB, WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
+    HGLRC core = create(dc, nullptr, attribs);
+    if (!core)
+        std::fprintf(stderr, "offscreen GL: no GL 3.3 core context\n");
+    return core;
+}
+
+} // namespace
+
+bool makeOffscreenContextCurrent(ContextKind kind) {
+    if (kind == ContextKind::ES)
+        return false; // the Windows suite has no OpenGL ES context
+    static bool done = false, ok = false;
+    static HDC dc = nullptr;
+    static HGLRC compatibility = nullptr, core = nullptr;
+    static bool coreTried = false;
+    if (!done) {
+        done = true;
+        ok = makeCompatibility(&dc, &compatibility);
+    }
+    if (!ok)
+        return false;
+    if (kind == ContextKind::Core && !coreTried) {
+        coreTried = true;
+        wglMakeCurrent(dc, compatibility);
+        core = makeCore(dc);
+    }
+    HGLRC context = kind == ContextKind::Core ? core : compatibility;
+    return context && wglMakeCurrent(dc, context);
 }
 
 } // namespace test

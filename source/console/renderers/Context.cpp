@@ -23,8 +23,10 @@ ContextInfo detectContext() {
     ContextInfo info;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version) {
-        while (glGetError() != GL_NO_ERROR) {
-        } // no context, or one that refuses the query: leave no error behind
+        // No context, or one that refuses the query: leave no error behind. A
+        // bounded loop, as with no context some GLs report an error forever.
+        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+        }
         return info;
     }
     info.version = version;

@@ -32,19 +32,6 @@
 //   Touches nothing at all while the console is closed, or on an empty viewport.
 #include "Renderer.h"
 
-#if defined(_WIN32)
-// The Windows build has no loader for the GL 3 entry points yet.
-namespace vorlik {
-namespace renderers {
-Renderer* makeShaderRenderer(const ContextInfo&) {
-    return nullptr;
-}
-void drawShaderFrame(Renderer*, Console&, const ConsoleFrame&) {}
-void setShaderTextImage(bool) {}
-} // namespace renderers
-} // namespace vorlik
-#else
-
 #include "GL3.h"
 
 #include "../platform/GlyphLists.h"
@@ -203,6 +190,7 @@ private:
     void addText(const FrameText& t, const ConsoleFrame& f);
     void addQuad(Quad q, const int box[4]);
     bool useTextImage();
+    void sign(const ConsoleFrame& f);
     bool composeTextImage();
     void upload(); // and draw
 
@@ -223,8 +211,8 @@ private:
     // The text image: the glyph quads it was composed from, its box and colours.
     std::vector<Quad> composed;
     bool composedValid = false;
+    std::string signature, composedSignature; // of this frame's texts, of the image's
     int imageBox[4] = {0, 0, 0, 0}; // x, y, width, height
-    int textWidth = 0, textHeight = 0; // of the texture
     float palette[kPaletteSize * 4] = {};
     int paletteCount = 1;
     std::vector<unsigned char> textPixels;
@@ -510,10 +498,16 @@ void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
         band = glyphQuads.front();
         glyphQuads.clear();
     }
-    if (f.textShown && glyphs)
+    // The same texts at the same places as the text image's: its glyph quads
+    // need not be laid out again.
+    const bool text = f.textShown && glyphs;
+    if (text)
+        sign(f);
+    const bool kept = text && gTextImage && composedValid && signature == composedSignature;
+    if (text && !kept)
         for (const FrameText& t : f.texts)
             addText(t, f);
-    if (glyphQuads.empty() || !gTextImage || !useTextImage()) {
+    if (!kept && (glyphQuads.empty() || !gTextImage || !useTextImage())) {
         glBindTexture(GL_TEXTURE_2D, atlas);
         if (hasBand)
             quads.push_back(band);
@@ -521,6 +515,8 @@ void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
         return;
     }
     // Text over the band in the band's own quad; text outside it alone.
+    if (kept)
+        glUniform4i(textUniform, imageBox[0], imageBox[1], imageBox[2], imageBox[3]);
     glBindTexture(GL_TEXTURE_2D, textImage);
     Quad part = band;
     part.tx = part.ty = kBandUnderText;
@@ -544,6 +540,25 @@ void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
         }
 }
 
+// What the frame's text is drawn from: the viewport, the text box and every
+// text's place, colour and characters, one after another.
+void ShaderRenderer::sign(const ConsoleFrame& f) {
+    signature.clear();
+    const auto put = [this](const void* p, std::size_t n) {
+        signature.append(static_cast<const char*>(p), n);
+    };
+    put(f.viewport, sizeof f.viewport);
+    put(f.textBox, sizeof f.textBox);
+    for (const FrameText& t : f.texts) {
+        const float c[3] = {t.r, t.g, t.b};
+        const int at[3] = {t.windowPos, t.x, t.y};
+        put(at, sizeof at);
+        put(c, sizeof c);
+        put(&t.length, sizeof t.length);
+        put(t.text, t.length);
+    }
+}
+
 // Whether this frame draws from the text image, composed anew when the glyph
 // quads differ from the ones it holds.
 bool ShaderRenderer::useTextImage() {
@@ -556,6 +571,7 @@ bool ShaderRenderer::useTextImage() {
         composed = glyphQuads;
         composedValid = composeTextImage();
     }
+    composedSignature = signature;
     if (!composedValid)
         return false;
     glUniform4i(textUniform, imageBox[0], imageBox[1], imageBox[2], imageBox[3]);
@@ -628,6 +644,13 @@ void ShaderRenderer::upload() {
 } // namespace
 
 Renderer* makeShaderRenderer(const ContextInfo& context) {
+#if defined(_WIN32)
+    if (!loadGL3Functions()) {
+        std::fprintf(stderr, "vorlik: this GL context lacks GL 3 entry points the shader "
+                             "renderer needs\n");
+        return nullptr;
+    }
+#endif
     return new ShaderRenderer(context);
 }
 
@@ -641,5 +664,3 @@ void drawShaderFrame(Renderer* r, Console& console, const ConsoleFrame& frame) {
 
 } // namespace renderers
 } // namespace vorlik
-
-#endif
