@@ -134,8 +134,7 @@ void imguiFrame(benchmark::State& state, test::ContextKind kind, const std::stri
     io.IniFilename = nullptr;
     io.DisplaySize = ImVec2(test::kWidth, test::kHeight);
     io.DeltaTime = 1.0f / 60.0f;
-    ImGui_ImplOpenGL3_Init(kind == test::ContextKind::ES ? "#version 300 es"
-                                                         : "#version 330 core");
+    ImGui_ImplOpenGL3_Init(kind == test::ContextKind::ES ? "#version 300 es" : "#version 330 core");
     const float H = test::kHeight;
     const double s = timeFrames(state, [&] {
         ImGui_ImplOpenGL3_NewFrame();
@@ -145,7 +144,8 @@ void imguiFrame(benchmark::State& state, test::ContextKind kind, const std::stri
         list->AddRectFilled(ImVec2(1, 0), ImVec2(test::kWidth - 1, H - band[1]),
                             IM_COL32(204, 51, 76, 191));
         const int* box = frame.textBox;
-        list->PushClipRect(ImVec2(box[0], H - (box[1] + box[3])), ImVec2(box[0] + box[2], H - box[1]));
+        list->PushClipRect(ImVec2(box[0], H - (box[1] + box[3])),
+                           ImVec2(box[0] + box[2], H - box[1]));
         for (const FrameText& t : frame.texts)
             list->AddText(ImVec2(static_cast<float>(t.x), H - t.y - 10.0f),
                           IM_COL32(t.r * 255, t.g * 255, t.b * 255, 255), t.text,
@@ -184,13 +184,13 @@ void registerShaderFrameBenchmarks() {
     for (const auto& k : kinds) {
         const std::string prefix = std::string("frame/") + k.name;
         const test::ContextKind kind = k.kind;
-        benchmark::RegisterBenchmark((prefix + "floor").c_str(),
-                                     [=](benchmark::State& s) { floorFrame(s, kind, prefix); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "floor").c_str(), [=](benchmark::State& s) {
+            floorFrame(s, kind, prefix);
+        })->Unit(benchmark::kMicrosecond);
 #ifdef VORLIK_BENCH_IMGUI
-        benchmark::RegisterBenchmark((prefix + "imgui").c_str(),
-                                     [=](benchmark::State& s) { imguiFrame(s, kind, prefix); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "imgui").c_str(), [=](benchmark::State& s) {
+            imguiFrame(s, kind, prefix);
+        })->Unit(benchmark::kMicrosecond);
 #endif
         const struct {
             const char* name;
@@ -200,10 +200,9 @@ void registerShaderFrameBenchmarks() {
                      {"full_36_rows_glyph_quads", Text::GlyphQuads}};
         for (const auto& f : fulls) {
             const Text text = f.text;
-            benchmark::RegisterBenchmark(
-                (prefix + f.name).c_str(),
-                [=](benchmark::State& s) { fullFrame(s, kind, prefix, text); })
-                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((prefix + f.name).c_str(), [=](benchmark::State& s) {
+                fullFrame(s, kind, prefix, text);
+            })->Unit(benchmark::kMicrosecond);
         }
     }
     benchmark::RegisterBenchmark("frame/cpu_build_36_rows", buildFrameOnly)

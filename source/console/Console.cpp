@@ -59,7 +59,7 @@ Console::~Console() {
     commandLine.clear();
     savedLine.clear();
     delete font;
-    delete renderer; // after the font: the shader renderer's atlas outlives nothing it was built from
+    delete renderer; // its GL objects go while the host's context is current
     if (ownsSizeCells) {
         delete windowWidth;
         delete windowHeight;

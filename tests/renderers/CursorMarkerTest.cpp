@@ -31,7 +31,7 @@ TEST_F(CursorMarkerTest, CursorStandsUnderTheCharacterItPrecedes) {
     ASSERT_NE(gConsole->font->images, nullptr);
     const struct {
         std::size_t fromEnd;
-        std::size_t column; // of "] abcdef"
+        std::size_t column;                       // of "] abcdef"
     } cases[] = {{1, 7}, {3, 5}, {6, 2}, {9, 2}}; // past the start: at the start
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fromEnd);

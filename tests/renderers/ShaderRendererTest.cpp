@@ -97,8 +97,8 @@ void mixedLines(Console* c) {
 struct Case {
     const char* name;
     int viewport[4];
-    double seconds;                         // since the console was made (1.5: settled)
-    std::function<void(Console*)> prepare;  // the console's state
+    double seconds;                        // since the console was made (1.5: settled)
+    std::function<void(Console*)> prepare; // the console's state
     std::vector<std::pair<const char*, const char*>> settings;
 };
 
@@ -109,13 +109,17 @@ std::vector<Case> cases() {
     };
     return {
         {"demo figures, every colour", {0, 0, 800, 600}, 1.5, mixed, {}},
-        {"scrolled back 34 pixels", {0, 0, 800, 600}, 1.5,
+        {"scrolled back 34 pixels",
+         {0, 0, 800, 600},
+         1.5,
          [=](Console* c) {
              mixed(c);
              c->scrollOffset = 34;
          },
          {}},
-        {"scrolled far", {0, 0, 800, 600}, 1.5,
+        {"scrolled far",
+         {0, 0, 800, 600},
+         1.5,
          [=](Console* c) {
              mixed(c);
              c->scrollOffset = 700;
@@ -124,40 +128,54 @@ std::vector<Case> cases() {
         {"sliding in", {0, 0, 800, 600}, 0.375, mixed, {}},
         {"sliding, band under 8 pixels", {0, 0, 800, 600}, 0.01, mixed, {}},
         {"cursor hidden", {0, 0, 800, 600}, 1.5 + 1.0, mixed, {}},
-        {"cursor inside the line", {0, 0, 800, 600}, 1.5,
+        {"cursor inside the line",
+         {0, 0, 800, 600},
+         1.5,
          [=](Console* c) {
              mixed(c);
              c->cursorFromEnd = 7;
          },
          {}},
-        {"cursor at the line's start", {0, 0, 800, 600}, 1.5,
+        {"cursor at the line's start",
+         {0, 0, 800, 600},
+         1.5,
          [=](Console* c) {
              mixed(c);
              c->cursorFromEnd = c->commandLine.size();
          },
          {}},
-        {"marker row, scrolled back", {0, 0, 800, 600}, 1.5,
+        {"marker row, scrolled back",
+         {0, 0, 800, 600},
+         1.5,
          [=](Console* c) {
              mixed(c);
              c->enableExtendedMode();
              c->scrollOffset = 40;
          },
          {}},
-        {"long prompt", {0, 0, 800, 600}, 1.5,
-         [](Console* c) { c->commandLine = textOf(400, 5); }, {}},
+        {"long prompt",
+         {0, 0, 800, 600},
+         1.5,
+         [](Console* c) { c->commandLine = textOf(400, 5); },
+         {}},
         {"empty console", {0, 0, 800, 600}, 1.5, [](Console*) {}, {}},
         {"viewport away from the corner", {30, 40, 700, 500}, 1.5, mixed, {}},
         {"viewport above the window's middle", {100, 250, 600, 340}, 1.5, mixed, {}},
         {"narrow viewport", {10, 20, 50, 300}, 1.5, mixed, {}},
         {"viewport too narrow for a character", {0, 0, 7, 600}, 1.5, mixed, {}},
         {"empty viewport", {0, 0, 0, 600}, 1.5, mixed, {}},
-        {"blend 1, overlay 1, scrolled", {0, 0, 800, 600}, 1.5,
+        {"blend 1, overlay 1, scrolled",
+         {0, 0, 800, 600},
+         1.5,
          [=](Console* c) {
              mixed(c);
              c->scrollOffset = 60;
          },
          {{"console.blend", "1"}, {"console.overlay", "1"}}},
-        {"blend 0.3, max_lines 3", {0, 0, 800, 600}, 1.5, mixed,
+        {"blend 0.3, max_lines 3",
+         {0, 0, 800, 600},
+         1.5,
+         mixed,
          {{"console.blend", "0.3"}, {"console.max_lines", "3"}}},
     };
 }
@@ -171,8 +189,9 @@ struct Drawn {
 // frame, from the one kept from the frame before, or as glyph quads.
 enum class Way { Composed, Kept, GlyphQuads };
 const char* nameOf(Way w) {
-    return w == Way::Composed ? "text image composed" : w == Way::Kept ? "text image kept"
-                                                                        : "glyph quads";
+    return w == Way::Composed ? "text image composed"
+           : w == Way::Kept   ? "text image kept"
+                              : "glyph quads";
 }
 
 // Makes a console of `choice` on the `kind` context, puts it in the case's
@@ -237,8 +256,8 @@ void expectSamePixels(const std::vector<std::uint8_t>& want, const std::vector<s
 TEST_F(ShaderRendererTest, DrawsTheFixedFunctionRenderersFramebuffer) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        const Drawn reference = draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, c,
-                                     clock);
+        const Drawn reference =
+            draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, c, clock);
         EXPECT_EQ(reference.error, static_cast<GLenum>(GL_NO_ERROR));
         for (ContextKind kind : kShaderKinds)
             for (Way way : {Way::Composed, Way::Kept, Way::GlyphQuads}) {
@@ -308,7 +327,10 @@ TEST_F(ShaderRendererTest, AutomaticPicksTheShaderRendererOnCoreAndES) {
 }
 
 TEST_F(ShaderRendererTest, FontSizeChangedBetweenFramesRebuildsTheAtlas) {
-    Case c{"font size 20", {0, 0, 800, 600}, 1.5, [](Console* con) {
+    Case c{"font size 20",
+           {0, 0, 800, 600},
+           1.5,
+           [](Console* con) {
                mixedLines(con);
                con->setFontSize(20);
            },

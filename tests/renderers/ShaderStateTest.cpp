@@ -55,9 +55,12 @@ Snapshot snapshot(bool es) {
     s["scissor box"] = ints(GL_SCISSOR_BOX, 4);
     s["colour mask"] = ints(GL_COLOR_WRITEMASK, 4);
     const std::pair<const char*, GLenum> enables[] = {
-        {"scissor test", GL_SCISSOR_TEST}, {"blend", GL_BLEND},
-        {"depth test", GL_DEPTH_TEST},     {"stencil test", GL_STENCIL_TEST},
-        {"cull face", GL_CULL_FACE},       {"restart fixed index", GL_PRIMITIVE_RESTART_FIXED_INDEX},
+        {"scissor test", GL_SCISSOR_TEST},
+        {"blend", GL_BLEND},
+        {"depth test", GL_DEPTH_TEST},
+        {"stencil test", GL_STENCIL_TEST},
+        {"cull face", GL_CULL_FACE},
+        {"restart fixed index", GL_PRIMITIVE_RESTART_FIXED_INDEX},
     };
     for (const auto& e : enables)
         s[e.first] = {glIsEnabled(e.second)};
@@ -80,7 +83,8 @@ GLuint hostProgram(bool es) {
     const char* vs = "in vec2 p; void main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
     const char* fs = "out vec4 c; void main() { c = vec4(0.0, 1.0, 0.0, 1.0); }\n";
     GLuint program = glCreateProgram();
-    for (auto [type, body] : {std::make_pair(GL_VERTEX_SHADER, vs), std::make_pair(GL_FRAGMENT_SHADER, fs)}) {
+    for (auto [type, body] :
+         {std::make_pair(GL_VERTEX_SHADER, vs), std::make_pair(GL_FRAGMENT_SHADER, fs)}) {
         GLuint sh = glCreateShader(type);
         const char* parts[2] = {header, body};
         glShaderSource(sh, 2, parts, nullptr);

@@ -71,8 +71,9 @@ bool make(ContextKind kind, Made* m) {
                            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                            EGL_NONE};
     const EGLint gles3[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    const EGLint* attribs =
-        kind == ContextKind::Core ? core : kind == ContextKind::ES ? gles3 : nullptr;
+    const EGLint* attribs = kind == ContextKind::Core ? core
+                            : kind == ContextKind::ES ? gles3
+                                                      : nullptr;
     m->context = eglCreateContext(d, config, EGL_NO_CONTEXT, attribs);
     if (m->context == EGL_NO_CONTEXT) {
         std::fprintf(stderr, "offscreen GL: no %s context\n", nameOf(kind));

@@ -73,8 +73,13 @@ HGLRC makeCore(HDC dc) {
         std::fprintf(stderr, "offscreen GL: no WGL_ARB_create_context\n");
         return nullptr;
     }
-    const int attribs[] = {WGL_CONTEXT_MAJOR_VERSION_ARB, 3, WGL_CONTEXT_MINOR_VERSION_ARB, 3,
-                           WGL_CONTEXT_PROFILE_MASK_ARB, WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
+    const int attribs[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
+                           3,
+                           WGL_CONTEXT_MINOR_VERSION_ARB,
+                           3,
+                           WGL_CONTEXT_PROFILE_MASK_ARB,
+                           WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
+                           0};
     HGLRC core = create(dc, nullptr, attribs);
     if (!core)
         std::fprintf(stderr, "offscreen GL: no GL 3.3 core context\n");

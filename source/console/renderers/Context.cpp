@@ -30,7 +30,8 @@ ContextInfo detectContext() {
         return info;
     }
     info.version = version;
-    // "OpenGL ES 3.0 Mesa ..." (WebGL 2 reports itself the same way), else "4.5 (Compatibility ...".
+    // "OpenGL ES 3.0 Mesa ..." (WebGL 2 reports itself the same way), else "4.5 (Compatibility
+    // ...".
     const char* es = "OpenGL ES ";
     info.es = std::strncmp(version, es, std::strlen(es)) == 0;
     if (std::sscanf(info.es ? version + std::strlen(es) : version, "%d.%d", &info.major,
@@ -70,10 +71,11 @@ const char* nameOf(ConsoleRenderer r) {
 
 Renderer* chooseRenderer(ConsoleRenderer wanted) {
     const ContextInfo c = detectContext();
-    const ConsoleRenderer first = wanted == ConsoleRenderer::Shader ? ConsoleRenderer::Shader
-                                                                    : ConsoleRenderer::FixedFunction;
-    const ConsoleRenderer second = first == ConsoleRenderer::Shader ? ConsoleRenderer::FixedFunction
-                                                                    : ConsoleRenderer::Shader;
+    const ConsoleRenderer first = wanted == ConsoleRenderer::Shader
+                                      ? ConsoleRenderer::Shader
+                                      : ConsoleRenderer::FixedFunction;
+    const ConsoleRenderer second =
+        first == ConsoleRenderer::Shader ? ConsoleRenderer::FixedFunction : ConsoleRenderer::Shader;
     Renderer* r = canRun(c, first) ? make(c, first) : nullptr;
     if (r)
         return r;

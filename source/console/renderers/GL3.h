@@ -15,44 +15,44 @@
 namespace vorlik {
 namespace renderers {
 
-#define VORLIK_GL3_FUNCTIONS(X) \
-    X(PFNGLACTIVETEXTUREPROC, ActiveTexture) \
-    X(PFNGLATTACHSHADERPROC, AttachShader) \
-    X(PFNGLBINDBUFFERPROC, BindBuffer) \
-    X(PFNGLBINDSAMPLERPROC, BindSampler) \
-    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) \
-    X(PFNGLBLENDEQUATIONPROC, BlendEquation) \
-    X(PFNGLBLENDEQUATIONSEPARATEPROC, BlendEquationSeparate) \
-    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate) \
-    X(PFNGLBUFFERDATAPROC, BufferData) \
-    X(PFNGLCLEARDEPTHFPROC, ClearDepthf) \
-    X(PFNGLCOMPILESHADERPROC, CompileShader) \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram) \
-    X(PFNGLCREATESHADERPROC, CreateShader) \
-    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) \
-    X(PFNGLDELETEPROGRAMPROC, DeleteProgram) \
-    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers) \
-    X(PFNGLDELETESHADERPROC, DeleteShader) \
-    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays) \
-    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced) \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
-    X(PFNGLGENBUFFERSPROC, GenBuffers) \
-    X(PFNGLGENSAMPLERSPROC, GenSamplers) \
-    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) \
-    X(PFNGLGETPROGRAMIVPROC, GetProgramiv) \
-    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog) \
-    X(PFNGLGETSHADERIVPROC, GetShaderiv) \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram) \
-    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri) \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource) \
-    X(PFNGLUNIFORM1IPROC, Uniform1i) \
-    X(PFNGLUNIFORM4FPROC, Uniform4f) \
-    X(PFNGLUNIFORM4FVPROC, Uniform4fv) \
-    X(PFNGLUNIFORM4IPROC, Uniform4i) \
-    X(PFNGLUSEPROGRAMPROC, UseProgram) \
-    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor) \
-    X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer) \
+#define VORLIK_GL3_FUNCTIONS(X)                                                                    \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                       \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                                                         \
+    X(PFNGLBINDBUFFERPROC, BindBuffer)                                                             \
+    X(PFNGLBINDSAMPLERPROC, BindSampler)                                                           \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                   \
+    X(PFNGLBLENDEQUATIONPROC, BlendEquation)                                                       \
+    X(PFNGLBLENDEQUATIONSEPARATEPROC, BlendEquationSeparate)                                       \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                               \
+    X(PFNGLBUFFERDATAPROC, BufferData)                                                             \
+    X(PFNGLCLEARDEPTHFPROC, ClearDepthf)                                                           \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                       \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                       \
+    X(PFNGLCREATESHADERPROC, CreateShader)                                                         \
+    X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                       \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                       \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                                     \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                                                         \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                             \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced)                                           \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                                   \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                             \
+    X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                           \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                                   \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                         \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                 \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                                           \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                                             \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                           \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                                               \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                         \
+    X(PFNGLUNIFORM1IPROC, Uniform1i)                                                               \
+    X(PFNGLUNIFORM4FPROC, Uniform4f)                                                               \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                                             \
+    X(PFNGLUNIFORM4IPROC, Uniform4i)                                                               \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                             \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                                           \
+    X(PFNGLVERTEXATTRIBIPOINTERPROC, VertexAttribIPointer)                                         \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)
 
 struct GL3Functions {

@@ -20,7 +20,7 @@ PROC entryPoint(const char* name) {
 bool loadGL3Functions() {
     bool all = true;
 #define VORLIK_GL3_LOAD(type, name)                                                                \
-    gGL3.name = reinterpret_cast<type>(reinterpret_cast<void*>(entryPoint("gl" #name)));          \
+    gGL3.name = reinterpret_cast<type>(reinterpret_cast<void*>(entryPoint("gl" #name)));           \
     all = all && gGL3.name != nullptr;
     VORLIK_GL3_FUNCTIONS(VORLIK_GL3_LOAD)
 #undef VORLIK_GL3_LOAD

@@ -11,8 +11,8 @@ namespace renderers {
 // What the current context can run, read as Dear ImGui's OpenGL 3 backend
 // reads it: the GL_VERSION string, then GL_CONTEXT_PROFILE_MASK from 3.2 on.
 struct ContextInfo {
-    bool es = false;           // OpenGL ES (WebGL 2 included)
-    int major = 0, minor = 0;  // 0.0 when GL_VERSION cannot be read (no context)
+    bool es = false;            // OpenGL ES (WebGL 2 included)
+    int major = 0, minor = 0;   // 0.0 when GL_VERSION cannot be read (no context)
     bool fixedFunction = false; // display lists, raster positions, immediate mode
     bool shaders = false;       // "#version 330 core" or "#version 300 es"
     const char* version = "";   // the GL_VERSION string, "" when there is none

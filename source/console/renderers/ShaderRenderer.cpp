@@ -67,8 +67,8 @@ struct Quad {
 };
 
 const std::int16_t kSolid = -1, kBandUnderText = -2, kTextOnly = -3;
-bool gTextImage = true; // tests and benchmarks turn it off to draw glyph quads
-const int kPaletteSize = 16;   // index 0 is "no text"
+bool gTextImage = true;         // tests and benchmarks turn it off to draw glyph quads
+const int kPaletteSize = 16;    // index 0 is "no text"
 const int kMaxTextImage = 4096; // pixels a side
 
 const char kVertexShader[] = R"(
@@ -212,7 +212,7 @@ private:
     std::vector<Quad> composed;
     bool composedValid = false;
     std::string signature, composedSignature; // of this frame's texts, of the image's
-    int imageBox[4] = {0, 0, 0, 0}; // x, y, width, height
+    int imageBox[4] = {0, 0, 0, 0};           // x, y, width, height
     float palette[kPaletteSize * 4] = {};
     int paletteCount = 1;
     std::vector<unsigned char> textPixels;
@@ -325,8 +325,9 @@ GLuint shader(GLenum type, const std::string& header, const char* source, const 
 }
 
 bool ShaderRenderer::makeProgram() {
-    const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                  : "#version 330 core\n";
+    const std::string header =
+        es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+           : "#version 330 core\n";
     GLuint vs = shader(GL_VERTEX_SHADER, header, kVertexShader, "vertex");
     GLuint fs = shader(GL_FRAGMENT_SHADER, header, kFragmentShader, "fragment");
     if (!vs || !fs) {
@@ -415,7 +416,7 @@ bool ShaderRenderer::setUp(Console& console) {
     glUseProgram(program);
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBindSampler(0, 0); // the texture's own nearest sampling
+    glBindSampler(0, 0);        // the texture's own nearest sampling
     glDisable(GL_SCISSOR_TEST); // both boxes are applied to the quads instead
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -531,8 +532,8 @@ void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
     }
     const int bx0 = std::clamp(band.x0, x0, x1), bx1 = std::clamp(band.x1, x0, x1);
     const int by0 = std::clamp(band.y0, y0, y1), by1 = std::clamp(band.y1, y0, y1);
-    const int strips[4][4] = {{x0, y0, x1, by0}, {x0, by1, x1, y1}, {x0, by0, bx0, by1},
-                              {bx1, by0, x1, by1}};
+    const int strips[4][4] = {
+        {x0, y0, x1, by0}, {x0, by1, x1, y1}, {x0, by0, bx0, by1}, {bx1, by0, x1, by1}};
     for (const auto& r : strips)
         if (r[2] > r[0] && r[3] > r[1]) {
             part.x0 = r[0], part.y0 = r[1], part.x1 = r[2], part.y1 = r[3];
@@ -562,11 +563,10 @@ void ShaderRenderer::sign(const ConsoleFrame& f) {
 // Whether this frame draws from the text image, composed anew when the glyph
 // quads differ from the ones it holds.
 bool ShaderRenderer::useTextImage() {
-    const bool same = composedValid && composed.size() == glyphQuads.size() &&
-                      std::equal(composed.begin(), composed.end(), glyphQuads.begin(),
-                                 [](const Quad& a, const Quad& b) {
-                                     return std::memcmp(&a, &b, sizeof a) == 0;
-                                 });
+    const bool same =
+        composedValid && composed.size() == glyphQuads.size() &&
+        std::equal(composed.begin(), composed.end(), glyphQuads.begin(),
+                   [](const Quad& a, const Quad& b) { return std::memcmp(&a, &b, sizeof a) == 0; });
     if (!same) {
         composed = glyphQuads;
         composedValid = composeTextImage();
@@ -583,8 +583,7 @@ bool ShaderRenderer::useTextImage() {
 // box they cover, and uploaded; false when it would be too big or need more
 // colours than the palette holds.
 bool ShaderRenderer::composeTextImage() {
-    int x0 = glyphQuads[0].x0, y0 = glyphQuads[0].y0, x1 = glyphQuads[0].x1,
-        y1 = glyphQuads[0].y1;
+    int x0 = glyphQuads[0].x0, y0 = glyphQuads[0].y0, x1 = glyphQuads[0].x1, y1 = glyphQuads[0].y1;
     for (const Quad& q : glyphQuads) {
         x0 = std::min(x0, q.x0), y0 = std::min(y0, q.y0);
         x1 = std::max(x1, q.x1), y1 = std::max(y1, q.y1);

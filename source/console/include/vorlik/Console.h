@@ -194,8 +194,8 @@ public:
 private:
     void layoutText(ConsoleFrame* frame);
     void layoutPrompt(ConsoleFrame* frame, int baseline);
-    bool ownsSizeCells;                     // the size cells were allocated by the constructor
-    ConsoleFrame frame;                     // this frame's buffers, reused frame after frame
+    bool ownsSizeCells;                      // the size cells were allocated by the constructor
+    ConsoleFrame frame;                      // this frame's buffers, reused frame after frame
     renderers::Renderer* renderer = nullptr; // owned; null when the context can run none
 };
 
