@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the given package sets need, when missing.
-# Usage: scripts/packages.sh demo|test [more sets...]
+# Usage: scripts/packages.sh demo|test|bench|web|npm [more sets...]
 set -euo pipefail
 
 declare -A sets
@@ -8,6 +8,9 @@ sets[build]="cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev 
 sets[demo]="xvfb x11-utils xdotool imagemagick libglfw3-dev libsdl2-dev"
 sets[test]="libgtest-dev libbenchmark-dev libx11-dev libegl-dev libegl-mesa0 xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev valgrind libglfw3-dev libsdl2-dev"
 sets[bench]="libbenchmark-dev libgtest-dev libegl-dev libegl-mesa0 libimgui-dev"
+# The web build and its browser tests (npm itself is the npm set, for a node without it).
+sets[web]="emscripten nodejs chromium fonts-liberation fontconfig dpkg-dev debian-archive-keyring python3 xz-utils"
+sets[npm]="npm"
 
 wanted=${sets[build]}
 for s in "$@"; do wanted="$wanted ${sets[$s]}"; done

@@ -39,3 +39,6 @@ scripts/valgrind-demo.sh
 
 echo "== windows (cross-built with mingw-w64, run under Wine)"
 scripts/windows.sh
+
+echo "== web (built with emscripten, tested in headless Chromium)"
+scripts/web.sh --test

@@ -42,49 +42,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # ---- freeglut for Windows, from Debian's source package -----------------------
-# The URI of the system's apt source for the main archive of this release
-# (deb822 .sources files first, then the one-line sources.list format).
-system_mirror() {
-  local codename=$1 f uri
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    uri=$(awk -v c="$codename" '
-      /^[[:space:]]*$/ { if (uri != "" && suite) { print uri; exit } uri=""; suite=0; next }
-      /^URIs:/ { uri=$2 }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == c) suite=1 }
-      END { if (uri != "" && suite) print uri }' "$f" | head -n 1)
-    [ -n "$uri" ] && { echo "$uri"; return 0; }
-  done
-  [ -f /etc/apt/sources.list ] &&
-    awk -v c="$codename" '$1 == "deb" && $0 ~ (" " c " ") { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:/) { print $i; exit } }' /etc/apt/sources.list | head -n 1
-}
-
+. scripts/debian-source.sh
 freeglut_build() {
-  local apt src
-  apt=$(mktemp -d)
-  chmod 755 "$apt"
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
-  # Debian's source index for this one download only: the system's sources,
-  # lists and caches stay as they are.
-  # The mirror and release are the system's own, as its apt sources name them.
-  local codename mirror
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  mirror=$(system_mirror "$codename")
-  [ -n "$mirror" ] || { echo "vorlik: no Debian mirror found in the apt sources" >&2; return 1; }
-  # apt checks what it downloads against the archive's signed index (the
-  # system's Debian keyring), so the sources are verified before they build;
-  # dpkg-source's own note about the maintainer's signature is only that.
-  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg signed=""
-  [ -f "$keyring" ] && signed="[signed-by=$keyring] "
-  echo "deb-src $signed$mirror $codename main" >"$apt/sources.list"
-  local opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
-              -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -qq)
-  [ "$(id -u)" -eq 0 ] && opts+=(-o "APT::Sandbox::User=root")
-  rm -rf "$out/freeglut-src" && mkdir -p "$out/freeglut-src"
-  apt-get "${opts[@]}" update
-  (cd "$out/freeglut-src" && apt-get "${opts[@]}" source --download-only freeglut &&
-     dpkg-source -x --skip-patches ./freeglut_*.dsc freeglut >/dev/null)
-  rm -rf "$apt"
+  local src
+  debian_source freeglut "$out/freeglut-src" --skip-patches
   src=$out/freeglut-src/freeglut
   # Static, named glut with <GL/glut.h>, as a GLUT program expects it.
   cmake -S "$src" -B "$out/freeglut-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \

@@ -44,9 +44,15 @@ mode_t modeFor(const char* path) {
     struct stat st;
     if (::stat(path, &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
+#if defined(__EMSCRIPTEN__)
+    // Emscripten's C library starts with a umask of 0777 that its own file
+    // systems never apply: honoured here, it would make a file nobody can read.
+    return 0666;
+#else
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+#endif
 }
 
 } // namespace

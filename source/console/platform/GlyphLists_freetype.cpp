@@ -1,10 +1,12 @@
-// Glyphs from FreeType, the face found by fontconfig: Linux's stand-in for
-// GDI fonts and WGL font bitmaps.
+// Glyphs from FreeType, the face's file found by the platform's font lookup
+// (FontFile.h): the stand-in for GDI fonts and WGL font bitmaps on Linux and
+// in the browser.
 #include "GlyphLists.h"
+
+#include "FontFile.h"
 
 #include "../GL.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -14,35 +16,6 @@ namespace vorlik {
 namespace platform {
 
 namespace {
-
-// The file and face index that fontconfig picks for a bold monospace face of
-// this name and pixel size, as any Linux program would get it.
-bool matchFace(const std::string& face, int size, std::string* file, int* index) {
-    if (!FcInit())
-        return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-    FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, size);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    bool found = false;
-    FcChar8* path = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        *file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch)
-            *index = 0;
-        found = true;
-    }
-    if (match)
-        FcPatternDestroy(match);
-    return found;
-}
 
 // FreeType's monochrome rows run top-down with a pitch of their own; glBitmap
 // wants bottom-up rows, packed to the byte.
@@ -90,7 +63,7 @@ void compileGlyph(FT_Face face, unsigned char c, GLuint list) {
 template <typename Use> bool withFace(const std::string& faceName, int size, Use use) {
     std::string file;
     int index = 0;
-    if (!matchFace(faceName, size, &file, &index))
+    if (!findFontFile(faceName, size, &file, &index))
         return false;
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0)

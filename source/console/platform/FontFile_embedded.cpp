@@ -1,0 +1,21 @@
+// The one face a page carries: a file the build embeds in the program's
+// virtual file system (there is no fontconfig in a browser). It is the file
+// fontconfig gives the desktop for the console's face, so text has the same
+// pixels there and here; every face name maps to it.
+#include "FontFile.h"
+
+#ifndef VORLIK_EMBEDDED_FONT_FILE
+#define VORLIK_EMBEDDED_FONT_FILE "/vorlik/console.ttf"
+#endif
+
+namespace vorlik {
+namespace platform {
+
+bool findFontFile(const std::string&, int, std::string* file, int* index) {
+    *file = VORLIK_EMBEDDED_FONT_FILE;
+    *index = 0;
+    return true;
+}
+
+} // namespace platform
+} // namespace vorlik
