@@ -20,6 +20,10 @@ cmake --build build/test-sanitize -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+# llvmpipe rasterises on the calling thread: no driver threads come and go
+# while LeakSanitizer stops the process to scan it (its tracer has crashed on
+# one such thread on a loaded two-core machine).
+export LP_NUM_THREADS=0
 ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs"
 
 echo "== thread sanitizer build and tests (console core and threading only)"
