@@ -1,5 +1,6 @@
 // Options, string texts, bounds and change callbacks of registered variables.
 #include "CVarInfo.h"
+#include "HexDigits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,7 +202,6 @@ void CVar::onChange(CVarChangeFunc f) {
 std::string cvarEscape(const std::string& text) {
     if (text.empty())
         return "\\";
-    static const char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
     for (char ch : text) {
@@ -210,26 +210,11 @@ std::string cvarEscape(const std::string& text) {
             out += ch;
         } else {
             out += '\\';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
+            appendHexByte(out, c);
         }
     }
     return out;
 }
-
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 bool cvarUnescape(const std::string& token, std::string* text) {
     text->clear();

@@ -1,5 +1,6 @@
 // The history file: one entry a line, escaped so that any line reads back.
 #include "CommandHistory.h"
+#include "HexDigits.h"
 
 #include "platform/FileAccess.h"
 
@@ -31,7 +32,6 @@ std::size_t CommandHistory::countUpTo(std::uint64_t echo) const {
 }
 
 std::string CommandHistory::text() const {
-    static const char kHex[] = "0123456789abcdef";
     std::string out;
     for (const Entry& entry : entries_) {
         for (char c : entry.line) {
@@ -45,8 +45,7 @@ std::string CommandHistory::text() const {
             } else if (byte < 32 && c != '\t') {
                 // Control bytes as \xHH: Windows ends a text-mode read at Ctrl-Z (26).
                 out += "\\x";
-                out += kHex[byte >> 4];
-                out += kHex[byte & 15];
+                appendHexByte(out, byte);
             } else {
                 out += c;
             }
@@ -57,16 +56,6 @@ std::string CommandHistory::text() const {
 }
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // One line of the file back to its entry; an escape it does not know stays as written.
 std::string unescape(const std::string& bytes, std::size_t from, std::size_t to) {
