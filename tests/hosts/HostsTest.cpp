@@ -134,6 +134,22 @@ TEST_P(Hosts, TypedSizeIsSavedAndLoadedOnTheNextStart) {
     EXPECT_TRUE(saved(record(2, "triangle.size", "2.000000"))) << readFile("cvar.ini");
 }
 
+// The hosts run in extended mode: several commands on one line, a built-in of
+// that mode and the log file, all typed at the prompt.
+TEST_P(Hosts, ExtendedModeCommandsAndTheLogFileWork) {
+    startHost();
+    type("console.log = 1; triangle.size = 3; toggle console.max_lines 50 60");
+    key("Return Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(saved(record(2, "triangle.size", "3.000000"))) << readFile("cvar.ini");
+    EXPECT_TRUE(saved(record(1, "console.max_lines", "50"))) << readFile("cvar.ini");
+    EXPECT_TRUE(saved(record(1, "console.log", "1"))) << readFile("cvar.ini");
+    const std::string log = readFile("vorlik.log");
+    EXPECT_NE(log.find("console.log: 1\ntriangle.size: 3.000000\nconsole.max_lines: 50\n"),
+              std::string::npos)
+        << log;
+}
+
 // Up walks back through the commands; closing the window ends the program as
 // Escape does, saving what was set.
 TEST_P(Hosts, UpRecallsCommandsAndClosingTheWindowSaves) {
