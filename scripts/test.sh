@@ -14,8 +14,9 @@ cmake --build build/test-release -j "$jobs"
 ctest --test-dir build/test-release --output-on-failure -j "$jobs"
 
 echo "== sanitizer build and tests"
+# The benchmarks are built once, by the release build; nothing here runs them.
 cmake -S . -B build/test-sanitize -DCMAKE_BUILD_TYPE=Debug -DVORLIK_TEST=ON \
-  -DVORLIK_SANITIZE=ON >/dev/null
+  -DVORLIK_SANITIZE=ON -DVORLIK_BENCH=OFF >/dev/null
 cmake --build build/test-sanitize -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
