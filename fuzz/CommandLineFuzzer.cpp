@@ -125,8 +125,11 @@ void checkConsole() {
     Console& c = *gConsole;
     if (c.scrollback.size() > 100)
         fail("the scrollback holds more than 100 lines");
-    if (c.historyIndex < 0 || c.historyIndex > commandCount())
-        fail("historyIndex is outside the commands in the scrollback");
+    // Up walks the scrollback's commands and, in extended mode, on into the
+    // history's older entries (at most 1,000).
+    const int walk = commandCount() + (c.extended ? 1000 : 0);
+    if (c.historyIndex < 0 || c.historyIndex > walk)
+        fail("historyIndex is outside the lines Up walks");
     if (c.scrollOffset < 0)
         fail("scrollOffset is negative");
     if (CVar("fz.ro", 7).getInt() != 7)
@@ -296,6 +299,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break; // any byte as a key
         case 0xfa:
             gConsole->extended = !gConsole->extended;
+            // A host never leaves extended mode; here browsing ends with it,
+            // as the history's entries leave the walk.
+            if (!gConsole->extended)
+                gConsole->historyIndex = 0;
             break;
         case 0xfb:
             writeScript(in);
