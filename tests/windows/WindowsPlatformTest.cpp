@@ -10,10 +10,12 @@
 #include <vorlik/CVarTrie.h>
 #include <vorlik/Display.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorlik {
@@ -174,6 +176,33 @@ TEST_F(WindowsGlyphs, FromTheScreenWhenNoWindowMatches) {
     ASSERT_EQ(FindWindowA("GLUT", "Vorlik Demo"), nullptr);
     BitmapFont font("Courier New", 12);
     SetWindowTextA(window, "Vorlik Demo");
+    expectConsoleFace(font, 12);
+}
+
+// A window of the host's class and title may close at any moment: another
+// program's (a second console host, or the test programs that run beside this
+// one) or another thread's. Between the lookup and GetDC, or while the glyphs
+// are read, it is gone; every font built meanwhile still gets all its glyphs.
+TEST_F(WindowsGlyphs, WhileWindowsOfTheHostsNameComeAndGo) {
+    std::atomic<bool> stop{false};
+    std::thread churn([&stop] {
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        while (!stop) {
+            HWND w = CreateWindowA("GLUT", "Vorlik Demo", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                                   nullptr, nullptr, instance, nullptr);
+            if (w)
+                DestroyWindow(w);
+        }
+    });
+    int withoutGlyphs = 0;
+    for (int i = 0; i < 400; ++i) {
+        BitmapFont font("Courier New", 12);
+        withoutGlyphs += font.images == nullptr;
+    }
+    stop = true;
+    churn.join();
+    EXPECT_EQ(withoutGlyphs, 0);
+    BitmapFont font("Courier New", 12);
     expectConsoleFace(font, 12);
 }
 

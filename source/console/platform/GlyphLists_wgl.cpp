@@ -115,33 +115,51 @@ bool glyphImage(HDC dc, int c, GlyphImage* image) {
 }
 
 // Hands the console the image of every list, or none at all when any one of
-// them cannot be had: the console then draws list by list.
-void supplyImages(HDC dc) {
+// them cannot be had: the console then draws list by list. Whether it did.
+bool supplyImages(HDC dc) {
     std::vector<GlyphImage> images(96);
     for (int c = 32; c < 128; ++c)
         if (!glyphImage(dc, c, &images[c - 32]))
-            return;
+            return false;
     for (int c = 32; c < 128; ++c)
         supplyGlyphImage(static_cast<unsigned char>(c), images[c - 32]);
+    return true;
+}
+
+// The font selected into dc while use runs.
+template <typename Use> bool onDeviceContext(HDC dc, HFONT font, Use& use) {
+    HGDIOBJ replaced = SelectObject(dc, font);
+    if (!replaced || replaced == HGDI_ERROR)
+        return false;
+    const bool ok = use(dc);
+    SelectObject(dc, replaced);
+    return ok;
 }
 
 // The font selected into the host's device context (or the screen's) while
-// use runs; false when there is neither font nor device context.
+// use runs; false when there is neither font nor device context. The window
+// found by class and title may be another program's or another thread's and
+// close at any moment: between the lookup and GetDC, or while use reads the
+// glyphs. When its device context cannot be had or use fails on it, use runs
+// again on the screen's, which serves as well.
 template <typename Use> bool withFont(const std::string& face, int size, Use use) {
     HFONT font = createFont(face, size);
     if (!font)
         return false;
-    HWND window = FindWindowA(kWindowClass, kWindowTitle);
-    HDC dc = GetDC(window); // no window: the screen's device context
-    if (!dc) {
-        DeleteObject(font);
-        return false;
+    bool ok = false;
+    if (HWND window = FindWindowA(kWindowClass, kWindowTitle)) {
+        if (HDC dc = GetDC(window)) {
+            ok = onDeviceContext(dc, font, use);
+            ReleaseDC(window, dc);
+        }
     }
-    HGDIOBJ replaced = SelectObject(dc, font);
-    const bool ok = use(dc);
-    SelectObject(dc, replaced);
+    if (!ok) {
+        if (HDC screen = GetDC(nullptr)) {
+            ok = onDeviceContext(screen, font, use);
+            ReleaseDC(nullptr, screen);
+        }
+    }
     DeleteObject(font);
-    ReleaseDC(window, dc);
     return ok;
 }
 
@@ -157,7 +175,11 @@ bool loadGlyphImages(const std::string& face, int size, GlyphImage images[96]) {
 }
 
 bool buildGlyphLists(const std::string& face, int size, unsigned listBase) {
-    return withFont(face, size, [listBase](HDC dc) {
+    // Lists and images from one device context; when the images cannot be
+    // had from the window's, the screen's is tried for both, and lists
+    // without images are still lists.
+    bool built = false;
+    withFont(face, size, [listBase, &built](HDC dc) {
         // The images are copied into the lists at compile time, under these
         // unpack rules (wglUseFontBitmaps sets the alignment of GDI's rows
         // itself); the caller's rules come back afterwards.
@@ -167,12 +189,11 @@ bool buildGlyphLists(const std::string& face, int size, unsigned listBase) {
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
         glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
         glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-        bool built = compileGlyphs(dc, listBase);
+        built = compileGlyphs(dc, listBase);
         glPopClientAttrib();
-        if (built)
-            supplyImages(dc);
-        return built;
+        return built && supplyImages(dc);
     });
+    return built;
 }
 
 } // namespace platform
