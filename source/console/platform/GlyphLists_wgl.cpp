@@ -179,7 +179,16 @@ bool buildGlyphLists(const std::string& face, int size, unsigned listBase) {
     // had from the window's, the screen's is tried for both, and lists
     // without images are still lists.
     bool built = false;
-    withFont(face, size, [listBase, &built](HDC dc) {
+    int attempts = 0;
+    withFont(face, size, [listBase, &built, &attempts](HDC dc) {
+        // A build that failed on a window closing meanwhile may have left GL
+        // errors of its own (Mesa answers a glyph that came without an image
+        // with GL_OUT_OF_MEMORY): they are cleared before the screen's try,
+        // so the host never sees them. A bounded loop, as some GLs report an
+        // error forever.
+        if (attempts++ > 0)
+            for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+            }
         // The images are copied into the lists at compile time, under these
         // unpack rules (wglUseFontBitmaps sets the alignment of GDI's rows
         // itself); the caller's rules come back afterwards.
