@@ -19,6 +19,7 @@
 // routines would leave: the colour and raster position of the last call, and
 // the list base when a printRasterPos call was among them.
 #include "FastText.h"
+#include "GlyphPlacement.h"
 #include "WindowRaster.h"
 
 #include <algorithm>
@@ -36,10 +37,6 @@ namespace {
 
 const int kFirstChar = 32;
 const int kGlyphCount = 96;
-// How GL implementations place a bitmap: its lower left corner at
-// floor(raster position + epsilon - origin), the epsilon absorbing the
-// rounding of the transforms that produced the raster position.
-const float kPlaceEpsilon = 0.0001f;
 
 bool gEnabled = true;
 unsigned long gComposed = 0;
@@ -96,10 +93,6 @@ FontText* fontText(const BitmapFont* font) {
 
 bool inRange(unsigned char c) {
     return c >= kFirstChar && c < kFirstChar + kGlyphCount;
-}
-
-int floorToInt(float v) {
-    return static_cast<int>(std::floor(v));
 }
 
 int powerOfTwo(int n) {
@@ -212,16 +205,9 @@ bool rasterStart(const Piece& p, float* x, float* y) {
 // Calls f(glyph, left, bottom) for each glyph with an image, placed as the
 // lists would place it from the raster position (x, y).
 template <typename F> void placeGlyphs(const FontText* ft, const Piece& p, float x, float y, F f) {
-    const unsigned char* text = reinterpret_cast<const unsigned char*>(p.text);
-    for (std::size_t i = 0; i < p.length; ++i) {
-        if (!inRange(text[i]))
-            continue; // never drawn, and the raster position stays
-        const platform::GlyphImage& g = ft->glyph[text[i] - kFirstChar];
-        if (g.width > 0 && g.height > 0)
-            f(g, floorToInt(x + kPlaceEpsilon - g.xorig), floorToInt(y + kPlaceEpsilon - g.yorig));
-        x += g.xmove;
-        y += g.ymove;
-    }
+    vorlik::placeGlyphs(
+        ft->glyph, reinterpret_cast<const unsigned char*>(p.text), p.length, x, y,
+        [&f](int, const platform::GlyphImage& g, int left, int bottom) { f(g, left, bottom); });
 }
 
 // Composes the piece's row image, clipped to the text box, into its slot.

@@ -34,6 +34,8 @@
 
 #include "GL3.h"
 
+#include "../GlyphPlacement.h"
+#include "../WindowRaster.h"
 #include "../platform/GlyphLists.h"
 
 #include <algorithm>
@@ -52,9 +54,6 @@ namespace {
 
 const int kGlyphCount = 96;
 const int kAtlasColumns = 16;
-// Where GL places a bitmap: its lower left corner at floor(raster position
-// + epsilon - origin); the fixed-function renderer's images land the same way.
-const float kPlaceEpsilon = 0.0001f;
 
 // One quad: a rectangle of window pixels [x0, x1) x [y0, y1), the atlas texel
 // under its lower left pixel, and its colour. A texel x below 0 says what else
@@ -128,10 +127,6 @@ struct SavedState {
     GLint blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha, blendEqRgb, blendEqAlpha;
     GLint polygonMode[2];
 };
-
-int floorToInt(float v) {
-    return static_cast<int>(std::floor(v));
-}
 
 // Intersects [x0, x1) x [y0, y1) with a scissor box (x, y, width, height).
 void clip(int* x0, int* y0, int* x1, int* y1, const int box[4]) {
@@ -456,8 +451,8 @@ void ShaderRenderer::addText(const FrameText& t, const ConsoleFrame& f) {
     float x, y;
     if (t.windowPos) {
         // The window-position routine starts one pixel left of and below (x, y).
-        x = static_cast<float>(t.x > INT32_MIN ? t.x - 1 : t.x);
-        y = static_cast<float>(t.y > INT32_MIN ? t.y - 1 : t.y);
+        x = static_cast<float>(pixelBefore(t.x));
+        y = static_cast<float>(pixelBefore(t.y));
     } else {
         // A raster position outside the viewport's clip volume draws nothing.
         if (t.x < 0 || t.y < 0 || t.x > f.viewport[2] || t.y > f.viewport[3])
@@ -465,22 +460,12 @@ void ShaderRenderer::addText(const FrameText& t, const ConsoleFrame& f) {
         x = static_cast<float>(f.viewport[0] + t.x);
         y = static_cast<float>(f.viewport[1] + t.y);
     }
-    const unsigned char* text = reinterpret_cast<const unsigned char*>(t.text);
-    for (std::size_t i = 0; i < t.length; ++i) {
-        if (text[i] < 32 || text[i] >= 32 + kGlyphCount)
-            continue; // never drawn, and the position stays
-        const int k = text[i] - 32;
-        const platform::GlyphImage& g = glyphs[k];
-        if (g.width > 0 && g.height > 0) {
-            const int left = floorToInt(x + kPlaceEpsilon - g.xorig);
-            const int bottom = floorToInt(y + kPlaceEpsilon - g.yorig);
-            addQuad({left, bottom, left + g.width, bottom + g.height, texelX[k], texelY[k], t.r,
-                     t.g, t.b, 1.0f},
-                    f.textBox);
-        }
-        x += g.xmove;
-        y += g.ymove;
-    }
+    placeGlyphs(glyphs, reinterpret_cast<const unsigned char*>(t.text), t.length, x, y,
+                [&](int k, const platform::GlyphImage& g, int left, int bottom) {
+                    addQuad({left, bottom, left + g.width, bottom + g.height, texelX[k], texelY[k],
+                             t.r, t.g, t.b, 1.0f},
+                            f.textBox);
+                });
 }
 
 void ShaderRenderer::layout(const Console&, const ConsoleFrame& f) {
