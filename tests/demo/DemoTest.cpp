@@ -241,11 +241,13 @@ TEST_F(Demo, PageUpAndTheWheelScrollCtrlEndComesBack) {
         type("add " + std::to_string(i * 111));
         key("Return");
     }
-    type("help"); // the marker: on the line once all before it has run
-    waitFor("the marker typed", [](const Shot& s) { return commandLineInk(s) > 10; });
-    key("ctrl+u");
-    const Shot newest =
-        waitFor("the marker killed", [](const Shot& s) { return commandLineInk(s) == 0; });
+    // The marker that all before it has run: the error line of a command that
+    // does not exist (a typed marker would look like the lines typed before it).
+    type("no.such.name");
+    key("Return");
+    const Shot newest = waitFor("the marker's error line", [](const Shot& s) {
+        return s.count(0, kTextTop, 200, kBandBottom, isError) > 10; // left of the triangle
+    });
     key("Prior");
     Shot paged = waitFor("Page Up scrolled the text",
                          [&](const Shot& s) { return !s.sameRows(newest, kTextTop, kTextBottom); });

@@ -279,10 +279,14 @@ TEST_P(Hosts, PageUpAndTheWheelScrollAndCtrlEndReturns) {
     key("Return");
     type("help");
     key("Return");
+    // The marker that both have run: the error line of a third, which nothing
+    // before it shows (a recalled "help" would look like the typed one).
+    type("no.such.name");
+    key("Return");
     const int top = 5, bottom = 400; // the rows of text, above the marker row and the prompt
-    key("Up");                       // the marker: "help" on the command line once both have run
-    const Shot newest =
-        waitFor("\"help\" recalled", [](const Shot& s) { return commandLineInk(s) > 10; });
+    const Shot newest = waitFor("the error line of the third command", [](const Shot& s) {
+        return s.count(0, 2, 200, kBandBottom - 20, isError) > 10; // left of the triangle
+    });
     auto scrolled = [&](const Shot& s) { return !s.sameRows(newest, top, bottom); };
     auto back = [&](const Shot& s) { return s.sameRows(newest, top, bottom); };
     key("Prior");

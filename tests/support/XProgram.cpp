@@ -90,6 +90,10 @@ bool isWhite(Rgb c) {
     return c.r > 180 && c.g > 180 && c.b > 180;
 }
 
+bool isError(Rgb c) {
+    return near(c, Rgb{255, 128, 64}, 24);
+}
+
 // ---- processes ------------------------------------------------------------
 
 namespace {

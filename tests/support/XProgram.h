@@ -43,6 +43,7 @@ bool isBand(Rgb c);  // the band's colour (0.8, 0.2, 0.3) at "console.blend" 0.7
 bool isBlack(Rgb c); // the clear colour
 bool isDrawn(Rgb c); // anything but the clear colour
 bool isWhite(Rgb c); // the command colour
+bool isError(Rgb c); // the error colour; the band over the triangle comes near it
 
 std::string quote(const std::string& s); // for the shell, in single quotes
 
