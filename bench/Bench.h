@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "GL.h"
+#include "platform/GL.h"
 
 #include <chrono>
 

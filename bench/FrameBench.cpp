@@ -14,8 +14,8 @@
 
 #include <vorlik/CVar.h>
 
-#include "FastText.h"
-#include "GL.h"
+#include "renderers/gl1/FastText.h"
+#include "platform/GL.h"
 
 #include <chrono>
 #include <map>

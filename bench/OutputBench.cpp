@@ -4,7 +4,7 @@
 // in costs the console's thread, with the log file off and on.
 #include "Bench.h"
 
-#include "PrintQueue.h"
+#include "output/PrintQueue.h"
 
 #include <atomic>
 #include <thread>

@@ -16,7 +16,7 @@
 #include "Bench.h"
 
 #include "OffscreenGL.h"
-#include "renderers/Renderer.h"
+#include "renderers/GLRenderers.h"
 
 #include <map>
 #include <string>
@@ -87,12 +87,12 @@ void floorFrame(benchmark::State& state, test::ContextKind kind, const std::stri
         state.SkipWithError("no shader renderer on this context");
         return;
     }
-    renderers::Renderer* r = renderers::makeShaderRenderer(renderers::detectContext());
+    Renderer* r = renderers::makeShaderRenderer(renderers::detectContext());
     ConsoleFrame frame;
     const double s = timeFrames(state, [&] {
         sc.console->buildFrame(kViewport, &frame);
         frame.textShown = false;
-        renderers::drawShaderFrame(r, *sc.console, frame);
+        r->draw(frame);
     });
     delete r;
     record(state, prefix + "floor", s, prefix);

@@ -1,12 +1,14 @@
-// The console object: construction, destruction and the scrollback.
+// The console object: construction and destruction, the switches of extended
+// mode, output and the scrollback, threads and the log. The console wires its
+// parts (ConsoleParts.h); the work is theirs.
 #include <vorlik/Console.h>
 
-#include "CommandLine.h"
-#include "ConsoleEditing.h"
-#include "ConsoleOutput.h"
-#include "GL.h"
-#include "PrintQueue.h"
-#include "renderers/Renderer.h"
+#include "ConsoleParts.h"
+#include "frame/GlyphAtlas.h"
+#include "language/ExtendedBuiltins.h"
+#include "output/PrintQueue.h"
+#include "platform/GL.h"
+#include "renderers/GLRenderers.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -20,7 +22,19 @@ Console* gConsole = nullptr;
 namespace {
 const std::size_t kScrollbackLines = 100;
 const int kPrintBuffer = 1024; // print keeps at most 1023 characters
+
+bool drawsWithGL(ConsoleRenderer r) {
+    return r == ConsoleRenderer::Automatic || r == ConsoleRenderer::FixedFunction ||
+           r == ConsoleRenderer::Shader;
+}
 } // namespace
+
+ConsoleFeatures ConsoleFeatures::extendedMode() {
+    ConsoleFeatures f;
+    f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
+    f.historyFile = f.ownVariables = f.scrollMarker = true;
+    return f;
+}
 
 ConsoleBase::ConsoleBase(Console* self) {
     gConsole = self;
@@ -30,19 +44,40 @@ ConsoleBase::~ConsoleBase() {
     gConsole = nullptr;
 }
 
+Console::Parts::Parts(Console& console)
+    : output(&console, [&console](ConsoleLine&& line) { console.appendLine(std::move(line)); }) {}
+
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault)
     : Console(width, height, fontSizeArg, overlayDefault, ConsoleRenderer::Automatic) {}
+
+Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault, Renderer* own)
+    : Console(width, height, fontSizeArg, overlayDefault,
+              own ? ConsoleRenderer::Host : ConsoleRenderer::None) {
+    // Delegated: the host's renderer is known once the console is whole, so
+    // it is given the atlas here, and the size cells their first size.
+    parts->renderer = own;
+    if (!own)
+        return;
+    if (ownsSizeCells) {
+        int viewport[4] = {0, 0, 0, 0};
+        own->viewport(viewport);
+        *windowWidth = viewport[2];
+        *windowHeight = viewport[3];
+    }
+    own->atlasChanged(parts->atlas);
+}
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
                  ConsoleRenderer rendererChoice)
     : ConsoleBase(this), overlay(), open(true), sliding(true), windowWidth(width),
       windowHeight(height), fontSize(std::max(1, fontSizeArg)), font(nullptr), scrollOffset(0),
-      historyIndex(0), ownsSizeCells(false), output(new ConsoleOutput(*this)),
-      editing(new Editing) {
+      historyIndex(0), ownsSizeCells(false), parts(new Parts(*this)) {
     printqueue::attach(this); // other threads' lines may wait for it from now on
+    const bool gl = drawsWithGL(rendererChoice);
     if (!width || !height) {
         GLint viewport[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_VIEWPORT, viewport);
+        if (gl)
+            glGetIntegerv(GL_VIEWPORT, viewport);
         windowWidth = new int(viewport[2]);
         windowHeight = new int(viewport[3]);
         ownsSizeCells = true;
@@ -50,8 +85,13 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
     overlay.bind("console.overlay", overlayDefault);
     slideTimer.reset();
     blinkTimer.reset();
-    renderer = renderers::chooseRenderer(rendererChoice);
-    font = new BitmapFont("Courier New", fontSize);
+    parts->kind = rendererChoice;
+    if (gl) {
+        parts->renderer = renderers::chooseRenderer(rendererChoice, &font, &parts->kind);
+        parts->ownsRenderer = true;
+    }
+    parts->displayLists = gl; // where the context has them
+    setFont(fontSize);
     textColor = {1.0f, 1.0f, 0.25f, 1.0f};
     commandColor = {1.0f, 1.0f, 1.0f, 1.0f};
     functionColor = {0.25f, 1.0f, 0.25f, 1.0f};
@@ -63,13 +103,14 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
 Console::~Console() {
     saveCVars(); // first, while every variable is alive
     // Lines other threads queued go in (and to the log); no more come.
-    output->finish();
-    editing->saveHistory(*this);
+    parts->output.finish();
+    parts->prompt.saveHistory();
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();
     delete font;
-    delete renderer; // its GL objects go while the host's context is current
+    if (parts->ownsRenderer)
+        delete parts->renderer; // its GL objects go while the host's context is current
     if (ownsSizeCells) {
         delete windowWidth;
         delete windowHeight;
@@ -77,28 +118,37 @@ Console::~Console() {
     // overlay is destroyed next (its cell stays registered); ~ConsoleBase clears gConsole last.
 }
 
+//-----------------------------------------------------------------------------
+// Extended mode
+//-----------------------------------------------------------------------------
+
 void Console::enableExtendedMode() {
     if (extended)
         return;
-    extended = true;
-    editing->loadHistory();
-    output->bindVariables();     // "console.log", "console.font_size"
-    startExtendedCommands(this); // last: the built-ins, then "autoexec.cfg"
+    setConsoleFeatures(*this, ConsoleFeatures::extendedMode());
+    // In this order: the history file, the console's own variables, then the
+    // built-ins and "autoexec.cfg", which may use everything before it.
+    parts->prompt.loadHistory();
+    if (parts->features.ownVariables)
+        parts->output.bindVariables(fontSize);
+    if (parts->features.extendedBuiltins)
+        startExtendedCommands(this);
 }
 
-std::string Console::promptText() const {
-    return editing->search.active() ? editing->search.prompt() : "] " + commandLine;
+const ConsoleFeatures& Console::features() const {
+    return parts->features;
 }
 
-std::size_t Console::promptCursorColumn() const {
-    if (editing->search.active())
-        return editing->search.promptCursor();
-    return 2 + commandLine.size() - std::min(cursorFromEnd, commandLine.size());
+void setConsoleFeatures(Console& console, const ConsoleFeatures& features) {
+    console.parts->features = features;
+    console.parts->prompt.useHistoryFile(features.historyFile);
+    console.extended = features.historyFile || features.commandSeparators ||
+                       features.extendedBuiltins || features.ownVariables;
 }
 
-bool Console::scrollMarkerShown() const {
-    return extended && scrollOffset > 0;
-}
+//-----------------------------------------------------------------------------
+// Output
+//-----------------------------------------------------------------------------
 
 void Console::addLine(const char* text, int flags) {
     if (!onConsoleThread()) { // the console's thread takes it in its next call
@@ -106,20 +156,19 @@ void Console::addLine(const char* text, int flags) {
         return;
     }
     if (printqueue::pending())
-        output->takeQueued(); // what other threads printed before this comes first
+        parts->output.takeQueued(); // what other threads printed before this comes first
     appendLine(ConsoleLine{text ? text : "", flags});
 }
 
 void Console::appendLine(ConsoleLine&& line) {
-    if (extended)
-        output->applyLogVariable(); // "console.log = 1" logs its own result line
+    if (parts->features.ownVariables)
+        parts->output.applyLogVariable(); // "console.log = 1" logs its own result line
     if (scrollback.size() >= kScrollbackLines)
         scrollback.pop_back();
     scrollback.push_front(std::move(line));
     if (scrollback.front().flags & LINE_COMMAND)
-        ++editing->echoes; // the history walk counts the echoes that have left
-    if (output->log.isOpen())
-        output->logLine(scrollback.front());
+        parts->prompt.echoAdded(); // the history walk counts the echoes that have left
+    parts->output.logLine(scrollback.front());
 }
 
 namespace {
@@ -132,25 +181,24 @@ void formatLine(char (&buffer)[kPrintBuffer], const char* format, va_list args) 
 
 } // namespace
 
+#define VORLIK_FORMAT_LINE(buffer, format)                                                        \
+    char buffer[kPrintBuffer];                                                                     \
+    va_list args;                                                                                  \
+    va_start(args, format);                                                                        \
+    formatLine(buffer, format, args);                                                              \
+    va_end(args)
+
 void Console::print(const char* format, ...) {
     if (!format)
         return;
-    char buffer[kPrintBuffer];
-    va_list args;
-    va_start(args, format);
-    formatLine(buffer, format, args);
-    va_end(args);
+    VORLIK_FORMAT_LINE(buffer, format);
     addLine(buffer, LINE_TEXT);
 }
 
 void Console::printBoth(const char* format, ...) {
     if (!format)
         return;
-    char buffer[kPrintBuffer];
-    va_list args;
-    va_start(args, format);
-    formatLine(buffer, format, args);
-    va_end(args);
+    VORLIK_FORMAT_LINE(buffer, format);
     addLine(buffer, LINE_TEXT);
     // On the calling thread, at once, whichever thread that is: standard output
     // keeps each thread's order and loses nothing when the queue is full.
@@ -161,12 +209,46 @@ void Console::printBoth(const char* format, ...) {
 void consolePrint(const char* format, ...) {
     if (!format)
         return;
-    char buffer[kPrintBuffer];
-    va_list args;
-    va_start(args, format);
-    formatLine(buffer, format, args);
-    va_end(args);
+    VORLIK_FORMAT_LINE(buffer, format);
     consoleAddLine(buffer, LINE_TEXT);
+}
+
+#undef VORLIK_FORMAT_LINE
+
+void consoleAddLine(const char* text, int flags) {
+    std::string line = text ? text : "";
+    if (Console* own = printqueue::pushToAttached(line, flags))
+        own->addLine(line.c_str(), flags);
+}
+
+//-----------------------------------------------------------------------------
+// Threads and the log
+//-----------------------------------------------------------------------------
+
+void Console::catchUp() {
+    if (printqueue::pending() && onConsoleThread())
+        parts->output.takeQueued();
+    if (parts->features.ownVariables)
+        parts->output.applyLogVariable();
+}
+
+void Console::catchUpForFrame() {
+    catchUp();
+    int wanted = 0;
+    if (parts->features.ownVariables && open && parts->output.fontSizeChanged(&wanted))
+        setFontSize(wanted);
+}
+
+void Console::setConsoleThread(std::thread::id thread) {
+    parts->output.setThread(thread);
+}
+
+bool Console::onConsoleThread() const {
+    return parts->output.onThread();
+}
+
+bool Console::setLogFile(bool on) {
+    return parts->output.setLog(on);
 }
 
 } // namespace vorlik

@@ -6,7 +6,7 @@
 #include <vorlik/Console.h>
 
 #include "Clipboard.h"
-#include "GL.h" // the platform's GL and GLU headers, in the right order
+#include "platform/GL.h" // the platform's GL and GLU headers, in the right order
 #include <GL/freeglut.h>
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // nearest to a text that no registered name begins with. An executable of its
 // own: extended mode's names never reach today's completion tests.
 #include "ConsoleFixture.h"
-#include "NameDistance.h"
+#include "language/NameDistance.h"
 
 #include <string>
 #include <vector>

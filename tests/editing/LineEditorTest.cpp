@@ -1,6 +1,6 @@
 // The line editor on its own: key sequences through the key table and the
 // editor, each case ending in a line, a cursor and a kill buffer. No console.
-#include "LineEditor.h"
+#include "prompt/LineEditor.h"
 
 #include <gtest/gtest.h>
 

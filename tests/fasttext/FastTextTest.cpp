@@ -8,7 +8,7 @@
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 
-#include "FastText.h"
+#include "renderers/gl1/FastText.h"
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 // file size limit leaves the old file, a save killed at any moment leaves the
 // old or the new one, and either reads back whole.
 #include "ChildProcess.h"
-#include "CommandHistory.h"
+#include "prompt/CommandHistory.h"
 #include "TestSupport.h"
 
 #include <chrono>

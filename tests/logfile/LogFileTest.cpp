@@ -1,7 +1,7 @@
 // The log file "vorlik.log": what goes in, when it rotates, and what happens
 // when it cannot be written.
 #include "ConsoleFixture.h"
-#include "LogFile.h"
+#include "output/LogFile.h"
 
 #include <vorlik/CVarTrie.h>
 

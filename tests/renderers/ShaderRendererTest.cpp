@@ -7,8 +7,8 @@
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 
-#include "renderers/GL3.h"
-#include "renderers/Renderer.h"
+#include "renderers/gl3/GL3.h"
+#include "renderers/GLRenderers.h"
 
 #include <algorithm>
 #include <cstring>

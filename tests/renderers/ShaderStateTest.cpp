@@ -2,7 +2,7 @@
 // and on OpenGL ES 3.0: every item its contract lists, set to values a host
 // might leave, reads back the same after render(), on the frame that builds
 // the atlas and on the next.
-#include "renderers/GL3.h" // first: the GL 3 prototypes
+#include "renderers/gl3/GL3.h" // first: the GL 3 prototypes
 
 #include "ExpectedFrame.h"
 

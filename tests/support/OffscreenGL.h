@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 
-#include "GL.h"
+#include "platform/GL.h"
 
 #include <cstdint>
 #include <vector>

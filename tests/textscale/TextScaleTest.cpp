@@ -1,6 +1,6 @@
 // The font size changed while the program runs: the frame is the frame of a
 // console constructed at that size, by both text paths, and the old glyphs go.
-#include "FastText.h"
+#include "renderers/gl1/FastText.h"
 #include "OffscreenGL.h"
 
 #include <vorlik/CVarTrie.h>

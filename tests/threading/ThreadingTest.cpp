@@ -2,7 +2,7 @@
 // order, when, and what is dropped. Lines are followed through the log file,
 // which records every line the console takes in, not only the last 100.
 #include "ConsoleFixture.h"
-#include "PrintQueue.h"
+#include "output/PrintQueue.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Moments from the Windows performance counter.
-#include "Clock.h"
+#include "platform/Clock.h"
 
-#include "Windows.h"
+#include "platform/Windows.h"
 
 namespace vorlik {
 namespace platform {

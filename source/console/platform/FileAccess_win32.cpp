@@ -1,8 +1,8 @@
 // Whole-file reading and atomic replacement on Windows. Both sides use text
 // mode, so the file on disk has CR LF line ends and the bytes in memory LF.
-#include "FileAccess.h"
+#include "platform/FileAccess.h"
 
-#include "Windows.h"
+#include "platform/Windows.h"
 
 #include <cstdio>
 #include <io.h>

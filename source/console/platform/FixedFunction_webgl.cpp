@@ -5,7 +5,7 @@
 // They exist so the one library links for the browser unchanged. Each does
 // nothing but say, once, on standard error (the browser's console) that it
 // was reached, which would be a fault.
-#include "../GL.h"
+#include "platform/GL.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // virtual file system (there is no fontconfig in a browser). It is the file
 // fontconfig gives the desktop for the console's face, so text has the same
 // pixels there and here; every face name maps to it.
-#include "FontFile.h"
+#include "platform/FontFile.h"
 
 #ifndef VORLIK_EMBEDDED_FONT_FILE
 #define VORLIK_EMBEDDED_FONT_FILE "/vorlik/console.ttf"

@@ -1,5 +1,5 @@
 // Faces found by fontconfig, as any Linux program would get them.
-#include "FontFile.h"
+#include "platform/FontFile.h"
 
 #include <fontconfig/fontconfig.h>
 

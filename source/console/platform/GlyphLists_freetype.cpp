@@ -1,11 +1,11 @@
 // Glyphs from FreeType, the face's file found by the platform's font lookup
 // (FontFile.h): the stand-in for GDI fonts and WGL font bitmaps on Linux and
 // in the browser.
-#include "GlyphLists.h"
+#include "platform/GlyphLists.h"
 
-#include "FontFile.h"
+#include "platform/FontFile.h"
 
-#include "../GL.h"
+#include "platform/GL.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

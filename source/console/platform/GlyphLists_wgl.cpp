@@ -1,7 +1,7 @@
 // Glyphs from a GDI font, compiled into display lists by WGL.
-#include "GlyphLists.h"
+#include "platform/GlyphLists.h"
 
-#include "../GL.h" // <windows.h> first, then the GL headers
+#include "platform/GL.h" // <windows.h> first, then the GL headers
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 // What the current context can run, and the choice of renderer.
-#include "Renderer.h"
+#include "renderers/GLRenderers.h"
 
-#include "../GL.h"
+#include "platform/GL.h"
 
 #include <cstdio>
 #include <cstring>
@@ -58,8 +58,8 @@ bool canRun(const ContextInfo& c, ConsoleRenderer r) {
     return r == ConsoleRenderer::FixedFunction ? c.fixedFunction : c.shaders;
 }
 
-Renderer* make(const ContextInfo& c, ConsoleRenderer r) {
-    return r == ConsoleRenderer::FixedFunction ? makeFixedFunctionRenderer()
+vorlik::Renderer* make(const ContextInfo& c, ConsoleRenderer r, BitmapFont* const* font) {
+    return r == ConsoleRenderer::FixedFunction ? makeFixedFunctionRenderer(font)
                                                : makeShaderRenderer(c);
 }
 
@@ -69,17 +69,20 @@ const char* nameOf(ConsoleRenderer r) {
 
 } // namespace
 
-Renderer* chooseRenderer(ConsoleRenderer wanted) {
+vorlik::Renderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
+                                 ConsoleRenderer* got) {
     const ContextInfo c = detectContext();
     const ConsoleRenderer first = wanted == ConsoleRenderer::Shader
                                       ? ConsoleRenderer::Shader
                                       : ConsoleRenderer::FixedFunction;
     const ConsoleRenderer second =
         first == ConsoleRenderer::Shader ? ConsoleRenderer::FixedFunction : ConsoleRenderer::Shader;
-    Renderer* r = canRun(c, first) ? make(c, first) : nullptr;
+    vorlik::Renderer* r = canRun(c, first) ? make(c, first, font) : nullptr;
+    *got = first;
     if (r)
         return r;
-    r = canRun(c, second) ? make(c, second) : nullptr;
+    r = canRun(c, second) ? make(c, second, font) : nullptr;
+    *got = r ? second : ConsoleRenderer::Automatic;
     if (r && wanted != ConsoleRenderer::Automatic)
         std::fprintf(stderr,
                      "vorlik: the %s renderer cannot run on this GL context (%s); the console "

@@ -3,6 +3,8 @@
 // Index
 //   - ConsoleLine, LINE_*   one scrollback line and its flags
 //   - ConsoleColor          a colour of the console's text
+//   - ConsoleFeatures       the switches of extended mode
+//   - ConsoleRenderer       which renderer draws the console, or none
 //   - ConsoleBase, gConsole the one console of the process
 //   - Console               construction, output, threads and the log, commands, input, drawing
 //   - consoleAddLine        printing from any thread without a console pointer
@@ -10,7 +12,8 @@
 //   - registerBuiltins      "help", "exit", "quit" and "add"
 //
 // How a host embeds it:
-//   1. Create the GL window and make its context current.
+//   1. Create the GL window and make its context current (not needed with
+//      ConsoleRenderer::None or a renderer of the host's own).
 //   2. new Console(nullptr, nullptr, 12, 0.75f): loads "cvar.ini", sets gConsole.
 //   3. Forward typed keys to processKey() while `open`; Up/Down to historyBack()/
 //      historyForward(); the toggle key to toggle(); drags to scrollUp()/scrollDown();
@@ -23,7 +26,8 @@
 // line waits in a queue until the console's thread next calls render or an
 // input operation, or prints itself. consoleAddLine and consolePrint may be
 // called from any thread at any time. Everything else is single-threaded: the
-// console's thread only, with the GL context current there.
+// console's thread only, with the GL context current there when a GL
+// renderer draws the console.
 #pragma once
 
 #include <deque>
@@ -35,6 +39,7 @@
 #include <vorlik/CVar.h>
 #include <vorlik/ConsoleFrame.h>
 #include <vorlik/Display.h>
+#include <vorlik/Renderer.h>
 
 namespace vorlik {
 
@@ -91,17 +96,33 @@ struct ConsoleColor {
 // The console
 //-----------------------------------------------------------------------------
 
-class Console;
-struct ConsoleOutput;
-namespace renderers {
-class Renderer; // internal: draws a ConsoleFrame
-}
+// What extended mode turns on, one switch a feature; each part of the console
+// reads its own. All off is the console's first form, byte for byte: the same
+// lines, pixels and "cvar.ini". Console::enableExtendedMode sets them all.
+struct ConsoleFeatures {
+    // The command language.
+    bool commandSeparators = false;  // ';' between commands; '=' found outside quotes
+    bool extendedBuiltins = false;   // find, reset, toggle, echo, exec, cvarlist; autoexec.cfg
+    bool argumentCompletion = false; // Tab completes the arguments of functions that say how
+    bool didYouMean = false;         // Tab with no match names the nearest names
+    // The prompt.
+    bool historyFile = false; // commands kept in "console_history.txt"; Up and Ctrl-R reach them
+    // The output.
+    bool ownVariables = false; // "console.log" and "console.font_size"
+    // The frame.
+    bool scrollMarker = false; // a marker row while the text is scrolled back
+
+    static ConsoleFeatures extendedMode(); // every switch on
+};
 
 // Which renderer draws the console. Automatic picks from the current context:
 // the fixed-function renderer on a compatibility context, the shader renderer
-// on a core-profile or OpenGL ES context.
-enum class ConsoleRenderer { Automatic, FixedFunction, Shader };
+// on a core-profile or OpenGL ES context. None: no GL at all; the host builds
+// frames (Console::buildFrame) and draws them itself, or only types at the
+// console (a dedicated server). Host: the host's own Renderer object.
+enum class ConsoleRenderer { Automatic, FixedFunction, Shader, None, Host };
 
+class Console;
 // The one console, from the first step of its construction to the last step of
 // its destruction; null otherwise. Delete the console through it.
 extern Console* gConsole;
@@ -137,16 +158,20 @@ public:
     std::deque<ConsoleLine> scrollback; // index 0 the newest; at most 100 lines
     std::size_t cursorFromEnd = 0; // characters between the cursor and the end of commandLine
                                    // (0: at the end, so a line assigned from outside finds it there)
-    bool extended = false;         // extended mode is on (see enableExtendedMode)
+    bool extended = false;         // extended mode is on (see enableExtendedMode); read only
 
-    // Needs a current GL context. Null width or height: the console keeps cells
-    // of its own, filled from the viewport. Loads "cvar.ini". Create with new.
+    // Null width or height: the console keeps cells of its own, filled from the
+    // viewport. Loads "cvar.ini". Create with new.
     // The renderer: Automatic (the first form) takes the fixed-function one on
     // a compatibility context and the shader one on GL 3.3 core or OpenGL ES 3.0;
     // one the context cannot run falls back to the other, with a line on
     // standard error; a context that runs neither draws nothing and says so.
+    // These need a current GL context; None needs none and makes no GL call, ever.
     Console(int* width, int* height, int fontSize, float overlayDefault);
     Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer);
+    // Drawn by the host's own renderer (not owned: it must outlive the console);
+    // no GL call is made. Null is the same as ConsoleRenderer::None.
+    Console(int* width, int* height, int fontSize, float overlayDefault, Renderer* renderer);
     // On the console's thread. Writes "cvar.ini" first, then takes the queued
     // lines in (and to the log); frees the font and its own cells.
     ~Console() override;
@@ -156,6 +181,7 @@ public:
     // scrolled-back marker, the history of earlier runs). Off until the host
     // calls this once, right after construction; a second call does nothing.
     void enableExtendedMode();
+    const ConsoleFeatures& features() const; // the switches now on
 
     // Output. Formats come from code only: show user text with addLine or "%s".
     // From any thread while the console exists. On the console's thread a line
@@ -204,12 +230,13 @@ public:
     void scrollDown(int pixels);    // newer text into view, down to 0 (while open)
 
     // Drawing: once per frame, after the scene, with the context current.
-    void render();    // nothing while closed
+    void render();    // the renderer's viewport, the frame, the renderer; nothing while closed
     void drawLines(); // the prompt and the scrollback through the fixed-function renderer
     double height();  // band height in pixels, with the slide-in
     bool cursorOn();  // blink phase
     // Rebuilds the glyphs at this size (1 to 256); the band's rows follow. Needs the
-    // context. Extended mode: the variable "console.font_size" too, from the next frame.
+    // context with the fixed-function renderer (its display lists). Extended mode:
+    // the variable "console.font_size" too, from the next frame.
     void setFontSize(int pixels);
 
     // What the prompt row shows, for the renderers.
@@ -218,25 +245,27 @@ public:
     bool scrollMarkerShown() const;         // extended mode, scrolled back: the marker row shows
 
     // The frame render() would draw now into this viewport (x, y, width, height),
-    // with no GL call. Moves the slide-in and the blink on, as a drawn frame
-    // does, and writes the viewport's size into the size cells.
+    // with no GL call, every glyph resolved against atlas(). Moves the slide-in
+    // and the blink on, as a drawn frame does, and writes the viewport's size
+    // into the size cells. The frame stays valid until the console's lines,
+    // prompt or font change.
     void buildFrame(const int viewport[4], ConsoleFrame* frame);
+    const GlyphAtlas& atlas() const;      // the font's glyphs; see GlyphAtlas::generation
     ConsoleRenderer rendererKind() const; // the renderer drawing this console
 
 private:
-    friend struct ConsoleOutput;
+    struct Parts; // the parts the console wires: prompt, output, frame, renderer
+    friend void setConsoleFeatures(Console& console, const ConsoleFeatures& features);
     void catchUp();         // queued lines in, "console.log" applied: first in every input call
     void catchUpForFrame(); // the same, and "console.font_size": first in render
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
-    void layoutText(ConsoleFrame* frame);
-    void layoutPrompt(ConsoleFrame* frame, int baseline);
+    void enter();                        // Enter: the history entry, then execute
+    void setFont(int size);              // the font, its atlas, the renderer told
+    void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
+    void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);
 
-    bool ownsSizeCells;                      // the size cells were allocated by the constructor
-    ConsoleFrame frame;                      // this frame's buffers, reused frame after frame
-    renderers::Renderer* renderer = nullptr; // owned; null when the context can run none
-    std::unique_ptr<ConsoleOutput> output;   // the console's thread, its log file, its own variables
-    struct Editing; // kill buffer, history of earlier runs, reverse search
-    std::unique_ptr<Editing> editing;
+    bool ownsSizeCells;           // the size cells were allocated by the constructor
+    std::unique_ptr<Parts> parts; // never null
 };
 
 // Printing without a console pointer, from any thread at any time, also while

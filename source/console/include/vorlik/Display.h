@@ -57,7 +57,9 @@ public:
     GlyphImages* images;    // owned: the glyphs' images; null when the glyph source gives none
 
     BitmapFont(const std::string& face, int size); // needs a current GL context
-    ~BitmapFont();                                 // deletes the lists; needs the context
+    // displayLists false: the images only, with no GL call, and no context needed.
+    BitmapFont(const std::string& face, int size, bool displayLists);
+    ~BitmapFont(); // deletes the lists (needs the context when there are lists)
     BitmapFont(const BitmapFont&) = delete;
     BitmapFont& operator=(const BitmapFont&) = delete;
 };

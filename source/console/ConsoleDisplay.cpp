@@ -1,0 +1,146 @@
+// The console's display: the band's height with its slide-in, the cursor's
+// blink, the prompt row, the font and its atlas, and render(), which asks the
+// renderer for its viewport, has the frame laid out (frame/) and hands it over.
+#include <vorlik/Console.h>
+
+#include "ConsoleParts.h"
+#include "frame/FrameBuilder.h"
+#include "frame/GlyphAtlas.h"
+#include "frame/Layout.h"
+#include "renderers/GLRenderers.h"
+
+#include <algorithm>
+
+namespace vorlik {
+
+namespace {
+
+const double kSlideSeconds = 0.75;
+const double kBlinkPeriod = 4.0 / 3.0;
+const double kBlinkShown = 2.0 / 3.0;
+const int kMaxFontSize = 256; // pixels: far past any screen, and glyph images stay small
+const char* const kFace = "Courier New";
+
+} // namespace
+
+double Console::height() {
+    float f = static_cast<float>(*windowHeight);
+    double elapsed = slideTimer.elapsed();
+    if (elapsed > kSlideSeconds)
+        sliding = false;
+    if (sliding)
+        f = static_cast<float>(elapsed * 4.0 / 3.0 * f);
+    // "console.overlay" may hold any float.
+    return Layout::clampBand(static_cast<double>(overlay.getFloat() * f));
+}
+
+bool Console::cursorOn() {
+    double e = blinkTimer.elapsed();
+    if (e > kBlinkPeriod) {
+        blinkTimer.reset();
+        return true;
+    }
+    return e <= kBlinkShown;
+}
+
+//-----------------------------------------------------------------------------
+// The prompt row
+//-----------------------------------------------------------------------------
+
+std::string Console::promptText() const {
+    return parts->prompt.text(commandLine);
+}
+
+std::size_t Console::promptCursorColumn() const {
+    return parts->prompt.cursorColumn(commandLine, cursorFromEnd);
+}
+
+bool Console::scrollMarkerShown() const {
+    return parts->features.scrollMarker && scrollOffset > 0;
+}
+
+//-----------------------------------------------------------------------------
+// The frame
+//-----------------------------------------------------------------------------
+
+void Console::buildFrame(const int viewport[4], ConsoleFrame* frame) {
+    buildFrame(viewport, frame, true);
+}
+
+void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs) {
+    *windowWidth = viewport[2];
+    *windowHeight = viewport[3];
+    FrameInput in;
+    in.open = open;
+    in.fontSize = fontSize;
+    in.scrollOffset = scrollOffset;
+    in.scrollback = &scrollback;
+    in.textColor = textColor;
+    in.commandColor = commandColor;
+    in.functionColor = functionColor;
+    in.errorColor = errorColor;
+    in.promptText = promptText();
+    in.promptColumn = promptCursorColumn();
+    in.marker = scrollMarkerShown();
+    in.bandHeight = [this] { return height(); };
+    in.cursorOn = [this] { return cursorOn(); };
+    in.atlas = &parts->atlas;
+    in.glyphs = glyphs;
+    buildConsoleFrame(in, viewport, frame);
+}
+
+const GlyphAtlas& Console::atlas() const {
+    return parts->atlas;
+}
+
+void Console::render() {
+    catchUpForFrame(); // lines other threads printed; the console's own variables
+    Renderer* r = parts->renderer;
+    if (!open || !r)
+        return;
+    int viewport[4] = {0, 0, 0, 0};
+    r->viewport(viewport);
+    // The display lists draw the texts; only the other renderers need the glyphs.
+    buildFrame(viewport, &parts->frame, parts->kind != ConsoleRenderer::FixedFunction);
+    r->draw(parts->frame);
+}
+
+void Console::drawLines() {
+    if (!parts->renderer || parts->kind != ConsoleRenderer::FixedFunction)
+        return;
+    int viewport[4];
+    parts->renderer->viewport(viewport);
+    buildFrame(viewport, &parts->frame, false);
+    renderers::drawFixedFunctionText(font, parts->frame);
+}
+
+ConsoleRenderer Console::rendererKind() const {
+    return parts->kind;
+}
+
+//-----------------------------------------------------------------------------
+// The font
+//-----------------------------------------------------------------------------
+
+void Console::setFontSize(int pixels) {
+    const int size = std::clamp(pixels, 1, kMaxFontSize);
+    parts->output.fontSizeApplied(size);
+    if (size == fontSize && font)
+        return;
+    setFont(size);
+}
+
+// The new font is built before the old one goes, so it never has the old
+// one's address or list names; the atlas has a new generation either way.
+void Console::setFont(int size) {
+    BitmapFont* next = parts->displayLists ? new BitmapFont(kFace, size)
+                                           : new BitmapFont(kFace, size, false);
+    delete font;
+    font = next;
+    fontSize = size;
+    buildGlyphAtlas(font->images, &parts->atlas);
+    if (parts->renderer)
+        parts->renderer->atlasChanged(parts->atlas);
+}
+
+} // namespace vorlik

@@ -1,0 +1,237 @@
+// The console's input: typed characters and editing keys, paste, commands,
+// Tab, the history walk, opening and scrolling. The prompt edits the line,
+// the language runs it, the layout counts the rows that scrolling moves by.
+#include <vorlik/Console.h>
+
+#include "ConsoleParts.h"
+#include "frame/Layout.h"
+#include "language/Completion.h"
+#include "language/Interpreter.h"
+
+#include <algorithm>
+
+namespace vorlik {
+
+namespace {
+
+const int kWheelRows = 3; // rows a wheel notch scrolls
+
+} // namespace
+
+#define VORLIK_PROMPT_LINE PromptLine{commandLine, cursorFromEnd, historyIndex, savedLine}
+
+//-----------------------------------------------------------------------------
+// Typed characters and editing keys
+//-----------------------------------------------------------------------------
+
+void Console::processKey(char key) {
+    catchUp();
+    Prompt& prompt = parts->prompt;
+    if (prompt.searching() && prompt.searchCharacter(VORLIK_PROMPT_LINE, key, scrollback))
+        return;
+    switch (key) {
+    case 13: // Enter
+        enter();
+        // execute() may have run "exit": then nothing here runs again.
+        break;
+    case 9: // Tab keeps browsing and scrolling as they are
+        prompt.endKills();
+        complete();
+        return;
+    case 8: // Backspace likewise
+        prompt.backspace(VORLIK_PROMPT_LINE);
+        return;
+    default:
+        prompt.insert(VORLIK_PROMPT_LINE, std::string(1, typedCharacter(key)));
+        break;
+    }
+    historyIndex = 0;
+    scrollOffset = 0;
+}
+
+void Console::processKey(ConsoleKey key, int modifiers) {
+    catchUp();
+    Prompt& prompt = parts->prompt;
+    const KeyMeaning meaning = keyMeaning(key, modifiers);
+    if (prompt.searching() && prompt.searchKey(VORLIK_PROMPT_LINE, meaning, scrollback))
+        return;
+    const Layout layout{fontSize, *windowWidth, *windowHeight};
+    switch (meaning.command) {
+    case KeyCommand::None:
+    case KeyCommand::Cancel: // only a search has something to cancel
+        return;
+    case KeyCommand::Character:
+        processKey(meaning.character);
+        return;
+    case KeyCommand::Edit:
+        if (prompt.edit(VORLIK_PROMPT_LINE, meaning.edit))
+            scrollOffset = 0; // as a typed character does; moving the cursor keeps both
+        return;
+    case KeyCommand::HistoryBack:
+        historyBack();
+        return;
+    case KeyCommand::HistoryForward:
+        historyForward();
+        return;
+    case KeyCommand::PageUp:
+        scrollOlder(layout.pageRows(overlay.getFloat()));
+        return;
+    case KeyCommand::PageDown:
+        scrollDown(layout.pageRows(overlay.getFloat()) * layout.rowPitch());
+        return;
+    case KeyCommand::WheelUp:
+        scrollOlder(kWheelRows);
+        return;
+    case KeyCommand::WheelDown:
+        scrollDown(kWheelRows * layout.rowPitch());
+        return;
+    case KeyCommand::Oldest:
+        if (open)
+            scrollOffset = layout.oldestOffset(scrollback, overlay.getFloat());
+        return;
+    case KeyCommand::Newest:
+        if (open)
+            scrollOffset = 0;
+        return;
+    case KeyCommand::Search:
+        prompt.startSearch(VORLIK_PROMPT_LINE);
+        return;
+    }
+}
+
+void Console::paste(const std::string& text) {
+    catchUp();
+    Prompt& prompt = parts->prompt;
+    if (prompt.searching())
+        prompt.acceptSearch(VORLIK_PROMPT_LINE);
+    prompt.beginPaste();
+    const auto insert = [&](const std::string& piece) {
+        if (prompt.insert(VORLIK_PROMPT_LINE, piece))
+            scrollOffset = 0;
+    };
+    std::string piece;
+    bool entered = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Runs of ordinary bytes go in whole; the control bytes one by one.
+        std::size_t end = i;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 32)
+            ++end;
+        piece.append(text, i, end - i);
+        if (end == text.size())
+            break;
+        i = end;
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            insert(piece);
+            piece.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i; // CR LF is one break
+            enter();
+            entered = true;
+        } else if (c == '\t') {
+            piece += ' ';
+        } // other control bytes are dropped
+    }
+    insert(piece);
+    prompt.endPaste(entered);
+}
+
+//-----------------------------------------------------------------------------
+// Commands
+//-----------------------------------------------------------------------------
+
+void Console::enter() {
+    // The entry is recorded, and saved, before the line runs: "exit" ends the
+    // process inside execute(), and a line that crashes the host is kept.
+    parts->prompt.record(commandLine);
+    parts->prompt.endKills();
+    execute();
+    commandLine.clear();
+    cursorFromEnd = 0;
+    historyIndex = 0;
+    scrollOffset = 0;
+}
+
+void Console::execute() {
+    catchUp();
+    // The echo comes first, for every line: it is what the history recalls.
+    // A line of several commands is one echo, one history entry.
+    addLine(commandLine.c_str(), LINE_COMMAND | LINE_HIDDEN);
+    runCommandLine(this, commandLine);
+}
+
+void Console::callFunction(CVar* function) {
+    std::vector<std::string> args = functionArguments(commandLine);
+    vorlik::callFunction(this, function, args);
+}
+
+void Console::complete() {
+    catchUp();
+    // The text after the cursor stays as it is, and the cursor stays before it.
+    const std::size_t cursor = cursorIndex(commandLine, cursorFromEnd);
+    const std::string rest = commandLine.substr(cursor);
+    commandLine = completePrefix(this, commandLine.substr(0, cursor)) + rest;
+    cursorFromEnd = rest.size();
+}
+
+//-----------------------------------------------------------------------------
+// History
+//-----------------------------------------------------------------------------
+
+std::string Console::historyLine(int n) {
+    return scrollbackCommand(scrollback, n, commandLine);
+}
+
+void Console::historyBack() {
+    catchUp();
+    parts->prompt.back(VORLIK_PROMPT_LINE, scrollback);
+}
+
+void Console::historyForward() {
+    catchUp();
+    parts->prompt.forward(VORLIK_PROMPT_LINE, scrollback);
+}
+
+#undef VORLIK_PROMPT_LINE
+
+//-----------------------------------------------------------------------------
+// Opening and scrolling
+//-----------------------------------------------------------------------------
+
+void Console::toggle() {
+    catchUp();
+    open = !open;
+    sliding = true;
+    slideTimer.reset();
+}
+
+void Console::scrollUp(int pixels) {
+    catchUp();
+    // No limit a drag could reach; the cap keeps the layout's arithmetic in an int.
+    if (open)
+        scrollOffset = pixels > Layout::kMaxPixels - scrollOffset ? Layout::kMaxPixels
+                                                                   : scrollOffset + pixels;
+}
+
+void Console::scrollDown(int pixels) {
+    catchUp();
+    if (!open)
+        return;
+    scrollOffset -= pixels;
+    if (scrollOffset < 0)
+        scrollOffset = 0;
+}
+
+void Console::scrollOlder(long long rows) {
+    if (!open)
+        return;
+    // Stops at the oldest line; an offset a drag took further stays.
+    const Layout layout{fontSize, *windowWidth, *windowHeight};
+    const long long target =
+        std::min<long long>(scrollOffset + rows * layout.rowPitch(),
+                            layout.oldestOffset(scrollback, overlay.getFloat()));
+    if (target > scrollOffset)
+        scrollOffset = static_cast<int>(target);
+}
+
+} // namespace vorlik

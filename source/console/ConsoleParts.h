@@ -1,0 +1,32 @@
+// What the console object wires: its switches, the prompt, the output, the
+// frame with its glyph atlas, and the renderer. Internal to the library: only
+// the console's own files (Console.cpp, ConsoleInput.cpp, ConsoleDisplay.cpp)
+// reach it.
+#pragma once
+
+#include <vorlik/Console.h>
+
+#include "output/ConsoleOutput.h"
+#include "prompt/Prompt.h"
+
+namespace vorlik {
+
+struct Console::Parts {
+    Parts(Console& console);
+
+    ConsoleFeatures features; // all off until enableExtendedMode
+    Prompt prompt;
+    ConsoleOutput output;
+    ConsoleFrame frame; // this frame's buffers, reused frame after frame
+    GlyphAtlas atlas;   // the font's glyphs; made anew with every font
+    Renderer* renderer = nullptr;                     // null: nothing draws the console
+    bool ownsRenderer = false;                        // one of the library's GL renderers
+    ConsoleRenderer kind = ConsoleRenderer::None;     // what rendererKind() says
+    bool displayLists = false;                        // the font makes display lists
+};
+
+// Tests and fuzzers switch the features directly, as a host never does: the
+// console's parts follow (the prompt's history switch, the console's view).
+void setConsoleFeatures(Console& console, const ConsoleFeatures& features);
+
+} // namespace vorlik

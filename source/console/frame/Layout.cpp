@@ -1,0 +1,48 @@
+// The console's geometry, shared by the frame builder and by scrolling.
+#include "frame/Layout.h"
+
+#include <vorlik/CVarTrie.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorlik {
+
+double Layout::clampBand(double band) {
+    return std::isnan(band) ? 0.0 : std::clamp(band, -double(kMaxPixels), double(kMaxPixels));
+}
+
+int Layout::maxLines() {
+    TrieNode* leaf = gCVarTrie.findLeaf("console.max_lines");
+    return leaf ? leaf->cvar->getInt() : 200;
+}
+
+void Layout::declareMaxLines() {
+    static CVar maxLines("console.max_lines", 200); // lives until process exit
+}
+
+int Layout::pageRows(float overlay) const {
+    const double band = std::max(0.0, clampBand(static_cast<double>(overlay) * height));
+    const int rows = (static_cast<int>(band) - kTextBoxInset) / rowPitch();
+    return std::max(1, rows - 1);
+}
+
+int Layout::oldestOffset(const std::deque<ConsoleLine>& scrollback, float overlay) const {
+    const int n = perRow();
+    if (n <= 0)
+        return 0;
+    const int limit = maxLines();
+    long long rows = 0;
+    for (const ConsoleLine& line : scrollback) {
+        if (line.flags & LINE_HIDDEN)
+            continue;
+        if (rows >= limit)
+            break;
+        rows += static_cast<long long>(line.text.size() / n) + 1;
+    }
+    // Scrolled so far, the oldest row stands in the band's top row.
+    const long long past = std::max(0LL, rows - pageRows(overlay));
+    return static_cast<int>(std::min<long long>(past * rowPitch(), kMaxPixels));
+}
+
+} // namespace vorlik

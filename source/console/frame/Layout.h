@@ -1,0 +1,48 @@
+// The console's geometry, written once: the band's clamp, the row pitch, the
+// prompt's place, the characters a row holds and "console.max_lines". The
+// frame builder lays the frame out with it, and scrolling and paging count
+// rows with it, so the two always agree. Internal to the library.
+#pragma once
+
+#include <vorlik/Console.h>
+
+#include <deque>
+
+namespace vorlik {
+
+struct Layout {
+    static const int kTextLeft = 5;      // the left edge of all text
+    static const int kPromptRaise = 7;   // the prompt's baseline above the band's lower edge
+    static const int kRowGap = 5;        // row spacing is fontSize + kRowGap
+    static const int kTextBoxInset = 8;  // the text box is the band less 8 pixels
+    static const int kMaxPixels = 1 << 28; // band heights and scroll offsets stay within
+
+    int fontSize; // at least 1
+    int width;    // the viewport's, as last drawn
+    int height;
+
+    int rowPitch() const { return fontSize + kRowGap; }
+    // Characters per row; 0 when the viewport is too narrow for one (no lines then).
+    int perRow() const { return static_cast<int>(width * 1.65 / fontSize); }
+
+    // A band height of any float, within a range whose pixel arithmetic fits
+    // an int, far past any window; NaN is 0.
+    static double clampBand(double band);
+    // "console.max_lines" as the frame reads it, 200 until it is declared.
+    // Reading it declares nothing: a declaration would change where the name
+    // stands in "cvar.ini".
+    static int maxLines();
+    // The first frame's declaration of "console.max_lines"; the handle lives
+    // until process exit.
+    static void declareMaxLines();
+
+    // Paging, with the band as it stands once slid in ("console.overlay" may
+    // hold anything): the rows the band shows, less one; at least 1.
+    int pageRows(float overlay) const;
+    // The scroll offset that brings the oldest line drawn into the band's top
+    // row: hidden lines take no row, a long line one per row's worth of
+    // characters, up to "console.max_lines".
+    int oldestOffset(const std::deque<ConsoleLine>& scrollback, float overlay) const;
+};
+
+} // namespace vorlik

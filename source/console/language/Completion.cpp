@@ -1,0 +1,75 @@
+// Tab completion: extend the command line to the longest common prefix of the
+// registered names that begin with it, listing them when there are several.
+#include <vorlik/CVarTrie.h>
+#include <vorlik/Console.h>
+
+#include "language/ArgumentCompletion.h"
+#include "language/Completion.h"
+#include "language/NameDistance.h"
+
+namespace vorlik {
+
+namespace {
+
+void addSuggestions(Console* console, const std::vector<TrieNode*>& matches) {
+    std::string variables, functions;
+    for (TrieNode* leaf : matches) {
+        std::string& list = leaf->cvar->type == CVAR_FUNCTION ? functions : variables;
+        list += leaf->cvar->name;
+        list += ' ';
+    }
+    if (!variables.empty())
+        console->addLine(("Suggestions: " + variables).c_str(), LINE_TEXT);
+    if (!functions.empty()) {
+        // Alone, the functions line carries the heading; otherwise it follows the variables.
+        std::string line = variables.empty() ? "Suggestions: " + functions : functions;
+        console->addLine(line.c_str(), LINE_FUNCTION);
+    }
+}
+
+// Extended mode: a text no registered name begins with gets the names nearest
+// to its first word. A first word that is a name, or begins one, is no typing
+// slip: "cmd.rec a" calls cmd.rec, "console.blend = 0.5" assigns.
+void addDidYouMean(Console* console, const std::string& text) {
+    const std::string word = text.substr(0, text.find_first_of(" ="));
+    if (word.empty() || gCVarTrie.find(word))
+        return;
+    std::vector<std::string> names = closestNames(word, 3, 3);
+    if (names.empty())
+        return;
+    std::string line = "Did you mean: ";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        line += (i ? ", " : "") + names[i];
+    console->addLine(line.c_str(), LINE_TEXT);
+}
+
+} // namespace
+
+std::string completePrefix(Console* console, const std::string& prefix) {
+    std::string arguments = prefix;
+    if (console->features().argumentCompletion && completeArgument(console, arguments))
+        return arguments; // the arguments of a function that completes its own
+    TrieNode* start = gCVarTrie.find(prefix);
+    if (!start) {
+        if (console->features().didYouMean)
+            addDidYouMean(console, prefix);
+        return prefix;
+    }
+    if (start->kind == NODE_LEAF || start->children.empty())
+        return prefix;
+    std::vector<TrieNode*> matches = gCVarTrie.collectLeaves(start);
+    if (matches.empty())
+        return prefix;
+    if (matches.size() == 1)
+        return matches[0]->cvar->name;
+    addSuggestions(console, matches);
+
+    // Single-child steps below the start node count the common prefix; the
+    // characters come from the first match.
+    std::size_t n = prefix.size();
+    for (TrieNode* node = start; node->children.size() == 1; node = node->children[0])
+        ++n;
+    return matches[0]->cvar->name.substr(0, n);
+}
+
+} // namespace vorlik

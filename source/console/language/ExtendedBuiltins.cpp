@@ -1,0 +1,315 @@
+// The built-ins of extended mode: "find", "reset", "toggle", "echo", "exec",
+// "cvarlist", and the start-up script "autoexec.cfg". Each reads its argument
+// text with quotes: a quoted text is one word.
+#include "registry/CVarInfo.h"
+#include "language/Words.h"
+#include "language/ExtendedBuiltins.h"
+#include "language/Interpreter.h"
+
+#include <vorlik/CVarTrie.h>
+#include <vorlik/Console.h>
+
+#include "platform/FileAccess.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace vorlik {
+
+namespace {
+
+const char* const kStartupScript = "autoexec.cfg";
+const int kMaxScriptDepth = 8; // exec inside exec, so a script that runs itself ends
+// Lines all the scripts of one command may run: scripts that exec each other
+// several times a line would otherwise multiply at every level.
+int gMaxScriptLines = 10000;
+
+// The words after the function's name, as typed: the interpreter split them at
+// every space, so joining them with one space gives the text back.
+std::vector<std::string> words(const std::vector<std::string>* args) {
+    std::string text;
+    for (std::size_t i = 0; i < args->size(); ++i)
+        text += (i ? " " : "") + (*args)[i];
+    return quotedWords(text);
+}
+
+// An error text that names something; valid until the next error of a built-in,
+// which is after the interpreter has shown this one.
+const char* error(const std::string& text) {
+    static std::string buffer;
+    buffer = text;
+    return buffer.c_str();
+}
+
+CVar* variableNamed(const std::string& name) {
+    TrieNode* leaf = gCVarTrie.findLeaf(name);
+    return leaf && leaf->cvar->type != CVAR_FUNCTION ? leaf->cvar : nullptr;
+}
+
+void showValue(CVar* variable) {
+    gConsole->addLine((variable->name + ": " + cvarValueText(variable)).c_str(), LINE_TEXT);
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+    auto lower = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    };
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(), lower) !=
+           haystack.end();
+}
+
+const char* findFunction(std::vector<std::string>* args) {
+    std::vector<std::string> w = words(args);
+    if (w.size() != 1)
+        return "find TEXT: every variable and function whose name or description holds TEXT";
+    int found = 0;
+    for (TrieNode* leaf : gCVarTrie.collectLeaves(gCVarTrie.rootNode())) {
+        CVar* v = leaf->cvar;
+        if (!contains(v->name, w[0]) && !contains(v->description(), w[0]))
+            continue;
+        ++found;
+        std::string line = v->name;
+        if (v->type != CVAR_FUNCTION)
+            line += ": " + cvarValueText(v);
+        if (!v->description().empty())
+            line += " - " + v->description();
+        gConsole->addLine(line.c_str(), v->type == CVAR_FUNCTION ? LINE_FUNCTION : LINE_TEXT);
+    }
+    if (!found)
+        gConsole->addLine(("Nothing holds '" + w[0] + "'").c_str(), LINE_TEXT);
+    return "";
+}
+
+// The variable a built-in changes, or the error text why not (the read-only
+// line is the console's own, as for an assignment).
+CVar* changeable(const std::string& name, const char** why) {
+    CVar* v = variableNamed(name);
+    *why = "";
+    if (!v)
+        *why = error("no variable named '" + name + "'");
+    else if (cvarReadOnly(v))
+        gConsole->addLine(readOnlyLine(name).c_str(), LINE_ERROR);
+    return v && !cvarReadOnly(v) ? v : nullptr;
+}
+
+const char* resetFunction(std::vector<std::string>* args) {
+    std::vector<std::string> w = words(args);
+    if (w.size() != 1)
+        return "reset NAME: the variable back to the default the program gives it";
+    const char* why;
+    CVar* v = changeable(w[0], &why);
+    if (!v)
+        return why;
+    if (!cvarReset(v))
+        return error(w[0] + " has no default: the program does not declare it");
+    showValue(v);
+    return "";
+}
+
+// The text a value would show as once stored in this variable.
+std::string shownAs(CVar* v, const std::string& text) {
+    if (v->type == CVAR_STRING)
+        return text;
+    CVar scratch; // unbound: a cell of its own
+    scratch.type = v->type;
+    if (!cvarSetFromText(&scratch, text))
+        return text;
+    return cvarValueText(&scratch);
+}
+
+const char* toggleFunction(std::vector<std::string>* args) {
+    std::vector<std::string> w = words(args);
+    if (w.size() != 1 && w.size() != 3)
+        return "toggle NAME [A B]: an integer between 0 and 1, or any variable between A and B";
+    const char* why;
+    CVar* v = changeable(w[0], &why);
+    if (!v)
+        return why;
+    std::string next;
+    if (w.size() == 1) {
+        if (v->type != CVAR_INT)
+            return error(w[0] + " is not an integer: give the two values, toggle NAME A B");
+        next = v->getInt() == 0 ? "1" : "0";
+    } else {
+        next = cvarValueText(v) == shownAs(v, w[1]) ? w[2] : w[1];
+    }
+    if (!cvarSetFromText(v, next))
+        return error("'" + next + "' is no value for " + w[0]);
+    showValue(v);
+    return "";
+}
+
+const char* echoFunction(std::vector<std::string>* args) {
+    std::string text;
+    for (const std::string& word : words(args))
+        text += (text.empty() ? "" : " ") + word;
+    gConsole->addLine(text.c_str(), LINE_TEXT);
+    return "";
+}
+
+// A script names a file in the working directory, or in a folder below it:
+// nothing absolute, no "..", no drive or backslash that Windows would read as a
+// way out. Returns why not, or null.
+const char* unsafePath(const std::string& path) {
+    if (path.empty())
+        return "exec FILE: runs each line of the file in the working directory as a command";
+    if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos ||
+        path.find(':') != std::string::npos)
+        return error("'" + path + "': a file name may hold no '\\', ':' or NUL byte");
+    if (path[0] == '/')
+        return error("'" + path +
+                     "': scripts come from the working directory, not an absolute path");
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t slash = path.find('/', start);
+        if (path.compare(start, slash == std::string::npos ? std::string::npos : slash - start,
+                         "..") == 0)
+            return error("'" + path + "': '..' would leave the working directory");
+        if (slash == std::string::npos)
+            return nullptr;
+        start = slash + 1;
+    }
+}
+
+// Only a plain file: a pipe or a device (a link to one, or "CON" on Windows)
+// would block the console or never end.
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+int gScriptDepth = 0;
+int gScriptLines = 0;     // run by the scripts of the outermost one so far
+bool gScriptsCut = false; // a line was left out for the limit
+
+// Each line as if typed, without an echo; blank lines and lines starting with
+// "//" or "#" are skipped. A line that fails does not stop the rest.
+void runScript(const std::string& bytes) {
+    Console* console = gConsole;
+    if (gScriptDepth++ == 0) {
+        gScriptLines = 0;
+        gScriptsCut = false;
+    }
+    std::size_t start = 0;
+    while (start < bytes.size() && gConsole == console && !gScriptsCut) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line.compare(first, 2, "//") == 0 || line[first] == '#')
+            continue;
+        if (++gScriptLines > gMaxScriptLines) {
+            gScriptsCut = true;
+            break;
+        }
+        runCommandLine(console, line);
+    }
+    --gScriptDepth;
+}
+
+const char* execFunction(std::vector<std::string>* args) {
+    std::vector<std::string> w = words(args);
+    if (w.size() > 1)
+        return "exec FILE: one file name (quote a name with spaces)";
+    if (const char* why = unsafePath(w.empty() ? std::string() : w[0]))
+        return why;
+    if (gScriptDepth >= kMaxScriptDepth)
+        return error("scripts nested deeper than " + std::to_string(kMaxScriptDepth) +
+                     ": not running '" + w[0] + "'");
+    std::string bytes;
+    if (!isRegularFile(w[0]) || !platform::readFile(w[0].c_str(), &bytes))
+        return error("cannot read '" + w[0] + "'");
+    runScript(bytes);
+    if (gScriptDepth == 0 && gScriptsCut)
+        return error("stopped after " + std::to_string(gMaxScriptLines) +
+                     " script lines: do the scripts run each other?");
+    return "";
+}
+
+const char* cvarlistFunction(std::vector<std::string>* args) {
+    if (!args->empty())
+        return "this takes no parameters!";
+    int count = 0;
+    for (TrieNode* leaf : gCVarTrie.collectLeaves(gCVarTrie.rootNode())) {
+        if (leaf->cvar->type == CVAR_FUNCTION)
+            continue;
+        showValue(leaf->cvar);
+        ++count;
+    }
+    gConsole->addLine((std::to_string(count) + " variables").c_str(), LINE_TEXT);
+    return "";
+}
+
+// Registered names that begin with `partial`: variables, or every name.
+std::vector<std::string> namesFrom(const std::string& partial, bool variablesOnly) {
+    std::vector<std::string> names;
+    TrieNode* node = gCVarTrie.find(partial);
+    if (!node)
+        return names;
+    for (TrieNode* leaf : gCVarTrie.collectLeaves(node))
+        if (!variablesOnly || leaf->cvar->type != CVAR_FUNCTION)
+            names.push_back(leaf->cvar->name);
+    return names;
+}
+
+std::vector<std::string> variableArgument(std::size_t index, const std::string& partial) {
+    return index == 0 ? namesFrom(partial, true) : std::vector<std::string>();
+}
+
+// The files of the working directory, sorted by name; none on any error.
+std::vector<std::string> workingDirectoryFiles() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec))
+            names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> scriptArgument(std::size_t index, const std::string&) {
+    return index == 0 ? workingDirectoryFiles() : std::vector<std::string>();
+}
+
+} // namespace
+
+void setScriptLineLimit(int lines) {
+    gMaxScriptLines = lines;
+}
+
+void startExtendedCommands(Console* console) {
+    CVar("find", findFunction,
+         CVarOptions()
+             .describe("find TEXT: variables and functions by name or description")
+             .completion(variableArgument));
+    CVar("reset", resetFunction,
+         CVarOptions()
+             .describe("reset NAME: a variable back to its default")
+             .completion(variableArgument));
+    CVar("toggle", toggleFunction,
+         CVarOptions()
+             .describe("toggle NAME [A B]: between 0 and 1, or between A and B")
+             .completion(variableArgument));
+    CVar("echo", echoFunction, CVarOptions().describe("echo TEXT: prints the text"));
+    CVar("exec", execFunction,
+         CVarOptions()
+             .describe("exec FILE: runs a script from the working directory")
+             .completion(scriptArgument));
+    CVar("cvarlist", cvarlistFunction,
+         CVarOptions().describe("cvarlist: every variable with its value"));
+
+    // Last: the script may use every name registered until now.
+    std::string bytes;
+    if (gConsole == console && gScriptDepth == 0 && isRegularFile(kStartupScript) &&
+        platform::readFile(kStartupScript, &bytes))
+        runScript(bytes);
+}
+
+} // namespace vorlik

@@ -1,0 +1,157 @@
+// The console's output beyond the scrollback: lines from other threads, the
+// log file and the console's own variables of extended mode.
+#include "output/ConsoleOutput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace vorlik {
+
+namespace {
+
+std::string droppedText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " queued line dropped" : " queued lines dropped");
+}
+
+// A variable's value as an integer, whichever type a saved file gave it.
+int intValue(const CVar& variable) {
+    if (variable.type != CVAR_FLOAT)
+        return variable.getInt();
+    const float f = variable.getFloat();
+    return std::isnan(f) ? 0 : static_cast<int>(std::clamp(f, -1e9f, 1e9f));
+}
+
+void setInt(CVar* variable, int value) {
+    cvarSetFromText(variable, std::to_string(value));
+}
+
+} // namespace
+
+ConsoleOutput::ConsoleOutput(const Console* k, Sink s)
+    : key(k), sink(std::move(s)), thread(std::this_thread::get_id()) {}
+
+void ConsoleOutput::setThread(std::thread::id t) {
+    thread.store(t, std::memory_order_release);
+}
+
+bool ConsoleOutput::onThread() const {
+    return thread.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
+void ConsoleOutput::bindVariables(int fontSize) {
+    if (variablesBound)
+        return;
+    logVariable.emplace("console.log", 0);
+    fontSizeVariable.emplace("console.font_size", fontSize);
+    variablesBound = true;
+    fontSizeSeen = fontSize; // a saved size differs: the next frame applies it
+    if (log.isOpen())        // the host turned the log on already: the variable says so
+        setInt(&*logVariable, 1);
+    logSeen = log.isOpen() ? 1 : 0;
+    applyLogVariable(); // a saved "console.log 1" starts the log now
+}
+
+// The dropped count first: it stands where the lines it counts would have been.
+void ConsoleOutput::append(printqueue::Batch batch) {
+    batching = true;
+    if (batch.dropped > 0)
+        sink(ConsoleLine{droppedText(batch.dropped), LINE_ERROR});
+    for (printqueue::Line& line : batch.lines)
+        sink(ConsoleLine{std::move(line.text), line.flags});
+    batching = false;
+    flushLog();
+}
+
+void ConsoleOutput::takeQueued() {
+    append(printqueue::take(key));
+}
+
+void ConsoleOutput::finish() {
+    append(printqueue::detach(key));
+    log.close();
+}
+
+void ConsoleOutput::applyLogVariable() {
+    if (!variablesBound)
+        return;
+    const int wanted = intValue(*logVariable) != 0 ? 1 : 0;
+    if (wanted == logSeen)
+        return;
+    logSeen = wanted;
+    if (wanted)
+        startLog();
+    else
+        log.close();
+}
+
+bool ConsoleOutput::fontSizeChanged(int* wanted) const {
+    if (!variablesBound)
+        return false;
+    *wanted = intValue(*fontSizeVariable);
+    return *wanted != fontSizeSeen;
+}
+
+void ConsoleOutput::fontSizeApplied(int size) {
+    if (!variablesBound)
+        return;
+    setInt(&*fontSizeVariable, size);
+    fontSizeSeen = size;
+}
+
+bool ConsoleOutput::setLog(bool on) {
+    if (variablesBound) {
+        setInt(&*logVariable, on ? 1 : 0);
+        logSeen = on ? 1 : 0;
+    }
+    if (!on) {
+        log.close();
+        return true;
+    }
+    return startLog();
+}
+
+bool ConsoleOutput::startLog() {
+    std::string error;
+    if (log.open(&error))
+        return true;
+    logFailed(error);
+    return false;
+}
+
+// An executed command is logged as the prompt showed it; other hidden lines
+// are never shown, so they are not logged.
+void ConsoleOutput::logLine(const ConsoleLine& line) {
+    if (!log.isOpen())
+        return;
+    std::string error;
+    bool ok;
+    if (line.flags & LINE_HIDDEN) {
+        if (!(line.flags & LINE_COMMAND))
+            return;
+        ok = log.write("] " + line.text, &error);
+    } else {
+        ok = log.write(line.text, &error);
+    }
+    if (ok && !batching)
+        ok = log.flush(&error);
+    if (!ok)
+        logFailed(error);
+}
+
+void ConsoleOutput::flushLog() {
+    std::string error;
+    if (log.isOpen() && !log.flush(&error))
+        logFailed(error);
+}
+
+// The log is closed now; it stays off until it is turned on again.
+void ConsoleOutput::logFailed(const std::string& why) {
+    if (variablesBound) {
+        setInt(&*logVariable, 0);
+        logSeen = 0;
+    }
+    sink(ConsoleLine{"Log Error: " + why + "; the log is off", LINE_ERROR});
+}
+
+} // namespace vorlik

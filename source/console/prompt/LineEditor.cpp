@@ -1,0 +1,244 @@
+// The line editor: readline's cursor moves, deletions and kills on one line.
+#include "prompt/LineEditor.h"
+
+#include <algorithm>
+
+namespace vorlik {
+
+namespace {
+
+// readline's words are runs of letters and digits.
+bool isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::size_t wordLeft(const std::string& line, std::size_t at) {
+    while (at > 0 && !isWordChar(line[at - 1]))
+        --at;
+    while (at > 0 && isWordChar(line[at - 1]))
+        --at;
+    return at;
+}
+
+std::size_t wordRight(const std::string& line, std::size_t at) {
+    while (at < line.size() && !isWordChar(line[at]))
+        ++at;
+    while (at < line.size() && isWordChar(line[at]))
+        ++at;
+    return at;
+}
+
+// Ctrl-W: white space alone separates what it kills.
+std::size_t blankWordLeft(const std::string& line, std::size_t at) {
+    while (at > 0 && isBlank(line[at - 1]))
+        --at;
+    while (at > 0 && !isBlank(line[at - 1]))
+        --at;
+    return at;
+}
+
+} // namespace
+
+bool changesLine(LineEdit edit) {
+    switch (edit) {
+    case LineEdit::Left:
+    case LineEdit::Right:
+    case LineEdit::WordLeft:
+    case LineEdit::WordRight:
+    case LineEdit::Home:
+    case LineEdit::End:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::size_t cursorIndex(const std::string& line, std::size_t cursorFromEnd) {
+    return line.size() - std::min(cursorFromEnd, line.size());
+}
+
+void LineEditor::kill(std::string& line, std::size_t from, std::size_t to, bool backward) {
+    if (from == to)
+        return; // nothing killed: the buffer stays, as in readline
+    const std::string killed = line.substr(from, to - from);
+    // Kills in a row gather into one buffer, each on the side it was cut from.
+    if (!killing_)
+        kill_ = killed;
+    else if (backward)
+        kill_.insert(0, killed);
+    else
+        kill_ += killed;
+    line.erase(from, to - from);
+}
+
+void LineEditor::apply(LineEdit edit, std::string& line, std::size_t& cursorFromEnd) {
+    std::size_t at = cursorIndex(line, cursorFromEnd);
+    const bool wasKilling = killing_;
+    killing_ = false;
+    switch (edit) {
+    case LineEdit::Left:
+        at -= at > 0 ? 1 : 0;
+        break;
+    case LineEdit::Right:
+        at += at < line.size() ? 1 : 0;
+        break;
+    case LineEdit::WordLeft:
+        at = wordLeft(line, at);
+        break;
+    case LineEdit::WordRight:
+        at = wordRight(line, at);
+        break;
+    case LineEdit::Home:
+        at = 0;
+        break;
+    case LineEdit::End:
+        at = line.size();
+        break;
+    case LineEdit::DeleteChar:
+        if (at < line.size())
+            line.erase(at, 1);
+        break;
+    case LineEdit::Backspace:
+        if (at > 0)
+            line.erase(--at, 1);
+        break;
+    case LineEdit::KillWordBack:
+    case LineEdit::KillToStart: {
+        const std::size_t from = edit == LineEdit::KillToStart ? 0 : blankWordLeft(line, at);
+        killing_ = wasKilling;
+        kill(line, from, at, true);
+        killing_ = true;
+        at = from;
+        break;
+    }
+    case LineEdit::KillToEnd:
+        killing_ = wasKilling;
+        kill(line, at, line.size(), false);
+        killing_ = true;
+        break;
+    case LineEdit::Yank:
+        line.insert(at, kill_);
+        at += kill_.size();
+        break;
+    }
+    cursorFromEnd = line.size() - at;
+}
+
+void LineEditor::insert(const std::string& text, std::string& line, std::size_t& cursorFromEnd) {
+    killing_ = false;
+    const std::size_t at = cursorIndex(line, cursorFromEnd);
+    line.insert(at, text);
+    cursorFromEnd = line.size() - at - text.size();
+}
+
+namespace {
+
+KeyMeaning edit(LineEdit e) {
+    KeyMeaning m;
+    m.command = KeyCommand::Edit;
+    m.edit = e;
+    return m;
+}
+
+KeyMeaning command(KeyCommand c) {
+    KeyMeaning m;
+    m.command = c;
+    return m;
+}
+
+KeyMeaning character(char c) {
+    KeyMeaning m;
+    m.command = KeyCommand::Character;
+    m.character = c;
+    return m;
+}
+
+// Ctrl with a letter.
+KeyMeaning controlLetter(char letter) {
+    switch (letter) {
+    case 'a':
+        return edit(LineEdit::Home);
+    case 'e':
+        return edit(LineEdit::End);
+    case 'b':
+        return edit(LineEdit::Left);
+    case 'f':
+        return edit(LineEdit::Right);
+    case 'd':
+        return edit(LineEdit::DeleteChar);
+    case 'w':
+        return edit(LineEdit::KillWordBack);
+    case 'k':
+        return edit(LineEdit::KillToEnd);
+    case 'u':
+        return edit(LineEdit::KillToStart);
+    case 'y':
+        return edit(LineEdit::Yank);
+    case 'p':
+        return command(KeyCommand::HistoryBack);
+    case 'n':
+        return command(KeyCommand::HistoryForward);
+    case 'r':
+        return command(KeyCommand::Search);
+    case 'g':
+        return command(KeyCommand::Cancel);
+    case 'j': // readline's accept-line, as Enter
+        return character(13);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+KeyMeaning keyMeaning(ConsoleKey key, int modifiers) {
+    const bool ctrl = modifiers & KEYMOD_CTRL, alt = modifiers & KEYMOD_ALT;
+    const int code = static_cast<int>(key);
+    if (code >= 'a' && code <= 'z') {
+        if (ctrl && !alt)
+            return controlLetter(static_cast<char>(code));
+        if (alt && !ctrl && code == 'b')
+            return edit(LineEdit::WordLeft);
+        if (alt && !ctrl && code == 'f')
+            return edit(LineEdit::WordRight);
+        return {};
+    }
+    switch (key) {
+    case ConsoleKey::Backspace:
+        return ctrl || alt ? edit(LineEdit::KillWordBack) : character(8);
+    case ConsoleKey::Tab:
+        return ctrl || alt ? KeyMeaning{} : character(9);
+    case ConsoleKey::Enter:
+        return ctrl || alt ? KeyMeaning{} : character(13);
+    case ConsoleKey::Left:
+        return edit(ctrl || alt ? LineEdit::WordLeft : LineEdit::Left);
+    case ConsoleKey::Right:
+        return edit(ctrl || alt ? LineEdit::WordRight : LineEdit::Right);
+    case ConsoleKey::Home:
+        return ctrl ? command(KeyCommand::Oldest) : edit(LineEdit::Home);
+    case ConsoleKey::End:
+        return ctrl ? command(KeyCommand::Newest) : edit(LineEdit::End);
+    case ConsoleKey::Delete:
+        return edit(LineEdit::DeleteChar);
+    case ConsoleKey::Up:
+        return command(KeyCommand::HistoryBack);
+    case ConsoleKey::Down:
+        return command(KeyCommand::HistoryForward);
+    case ConsoleKey::PageUp:
+        return command(KeyCommand::PageUp);
+    case ConsoleKey::PageDown:
+        return command(KeyCommand::PageDown);
+    case ConsoleKey::WheelUp:
+        return command(KeyCommand::WheelUp);
+    case ConsoleKey::WheelDown:
+        return command(KeyCommand::WheelDown);
+    default: // Insert: Shift-Insert is the host's paste
+        return {};
+    }
+}
+
+} // namespace vorlik

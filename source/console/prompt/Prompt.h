@@ -1,0 +1,91 @@
+// The prompt: what the keys do to the command line, the history that Up,
+// Down and Ctrl-R walk, and the prompt row's text. It edits the console's
+// line through a PromptLine, a view of the console's own fields, so a line a
+// host assigns is the line the next key edits. Internal to the library.
+#pragma once
+
+#include <vorlik/Console.h>
+
+#include "prompt/CommandHistory.h"
+#include "prompt/LineEditor.h"
+#include "prompt/ReverseSearch.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace vorlik {
+
+// The console's fields the prompt edits.
+struct PromptLine {
+    std::string& line;          // commandLine
+    std::size_t& cursorFromEnd; // cursorFromEnd
+    int& historyIndex;          // historyIndex
+    std::string& savedLine;     // savedLine
+};
+
+using Scrollback = std::deque<ConsoleLine>; // index 0 the newest
+
+// Typed characters as the console's first form takes them: capitals lowered.
+char typedCharacter(char key);
+
+class Prompt {
+public:
+    // The prompt's switch: commands kept in "console_history.txt" across runs,
+    // and walked after the scrollback's own.
+    void useHistoryFile(bool on);
+    bool historyFileOn() const { return historyFile; }
+    void loadHistory(); // the file's entries, when the switch is on
+    void saveHistory() const;
+
+    // Editing. An edit that can change the line, and every insert, ends
+    // history browsing and returns true (the console then shows the newest
+    // text again); Backspace keeps browsing, as Tab does.
+    bool edit(PromptLine p, LineEdit e);
+    bool insert(PromptLine p, const std::string& text); // at the cursor; false when empty
+    void backspace(PromptLine p) { editor.apply(LineEdit::Backspace, p.line, p.cursorFromEnd); }
+    void endKills() { editor.endKills(); }
+
+    // Enter, before the line runs: the history entry is made and saved, so
+    // that a line that ends the process ("exit") or crashes the host is kept.
+    void record(const std::string& line);
+    void echoAdded() { ++echoes; } // a command echo went into the scrollback
+    void beginPaste() { pasting = true; } // a paste saves the history once, at its end
+    void endPaste(bool entered);
+
+    // Up and Down: the scrollback's commands newest first, then (with the
+    // history file) the history's entries older than those, newest first.
+    void back(PromptLine p, const Scrollback& s);
+    void forward(PromptLine p, const Scrollback& s);
+    int walkLength(const Scrollback& s) const;
+
+    // Reverse search. A key or character the search takes returns true;
+    // otherwise the search has ended (with its match on the line) and the key
+    // does what it always does.
+    bool searching() const { return search.active(); }
+    void startSearch(PromptLine p) { search.start(p.line, p.cursorFromEnd); }
+    bool searchKey(PromptLine p, const KeyMeaning& meaning, const Scrollback& s);
+    bool searchCharacter(PromptLine p, char key, const Scrollback& s);
+    void acceptSearch(PromptLine p);
+
+    // The prompt row: "] " and the line, or the search's own prompt.
+    std::string text(const std::string& line) const;
+    std::size_t cursorColumn(const std::string& line, std::size_t cursorFromEnd) const;
+
+private:
+    std::string walkLine(PromptLine p, const Scrollback& s, int n) const; // n from 1
+    ReverseSearch::Entries walkEntries(const Scrollback& s) const;
+    void cancelSearch(PromptLine p);
+
+    bool historyFile = false;
+    LineEditor editor;
+    CommandHistory history; // filled with the history file only
+    ReverseSearch search;
+    std::uint64_t echoes = 0; // command echoes ever added to the scrollback
+    bool pasting = false;
+};
+
+// The n-th newest command of the scrollback (n from 1), or `line` when there is none.
+std::string scrollbackCommand(const Scrollback& s, int n, const std::string& line);
+
+} // namespace vorlik

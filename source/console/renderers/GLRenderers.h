@@ -1,0 +1,44 @@
+// The library's GL renderers: the context check, the choice among them, and
+// their makers. Each renderer's file opens with the GL state it changes,
+// saves and restores. Internal to the library.
+#pragma once
+
+#include <vorlik/Console.h>
+#include <vorlik/Renderer.h>
+
+namespace vorlik {
+namespace renderers {
+
+// What the current context can run, read as Dear ImGui's OpenGL 3 backend
+// reads it: the GL_VERSION string, then GL_CONTEXT_PROFILE_MASK from 3.2 on.
+struct ContextInfo {
+    bool es = false;            // OpenGL ES (WebGL 2 included)
+    int major = 0, minor = 0;   // 0.0 when GL_VERSION cannot be read (no context)
+    bool fixedFunction = false; // display lists, raster positions, immediate mode
+    bool shaders = false;       // "#version 330 core" or "#version 300 es"
+    const char* version = "";   // the GL_VERSION string, "" when there is none
+};
+ContextInfo detectContext(); // needs a current context; raises no GL error
+
+// The renderer for `wanted` (Automatic, FixedFunction or Shader) on the
+// current context, and in `got` which one it is. Automatic takes the
+// fixed-function renderer where it runs, else the shader renderer. A choice
+// the context cannot run falls back to the other, with a line on standard
+// error; null, with a line on standard error, when it can run neither.
+// `font` is where the console keeps its font: the fixed-function renderer
+// runs its display lists.
+vorlik::Renderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
+                                 ConsoleRenderer* got);
+
+vorlik::Renderer* makeFixedFunctionRenderer(BitmapFont* const* font);
+vorlik::Renderer* makeShaderRenderer(const ContextInfo& context); // null where it is not built
+// On by default: unchanged text is drawn from the text image it was composed
+// into. Off, every frame is drawn as glyph quads (tests compare both ways).
+void setShaderTextImage(bool on);
+
+// The fixed-function renderer's text: the frame's texts through the fast
+// text path or the font's lists. Console::drawLines draws with it.
+void drawFixedFunctionText(BitmapFont* font, const ConsoleFrame& frame);
+
+} // namespace renderers
+} // namespace vorlik
