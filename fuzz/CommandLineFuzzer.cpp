@@ -12,7 +12,8 @@
 // "exit" and "quit" are registered as harmless functions before the console
 // exists, so the built-ins keep them and no input ends the process. Every
 // input starts from the same console state, so a finding replays on its own.
-#include "CommandLine.h"
+#include "ConsoleParts.h"
+#include "language/ExtendedBuiltins.h"
 #include "FuzzSupport.h"
 #include "OffscreenGL.h"
 
@@ -127,7 +128,7 @@ void checkConsole() {
         fail("the scrollback holds more than 100 lines");
     // Up walks the scrollback's commands and, in extended mode, on into the
     // history's older entries (at most 1,000).
-    const int walk = commandCount() + (c.extended ? 1000 : 0);
+    const int walk = commandCount() + (c.features().historyFile ? 1000 : 0);
     if (c.historyIndex < 0 || c.historyIndex > walk)
         fail("historyIndex is outside the lines Up walks");
     if (c.scrollOffset < 0)
@@ -230,7 +231,7 @@ void resetConsole() {
     CVar text("fz.str", "text");
     cvarSetFromText(&text, "text");
     CVar("fz.bound", 5, CVarOptions().range(0, 10)).value->i = 5;
-    c.extended = false;
+    setConsoleFeatures(c, ConsoleFeatures());
     removeScripts();
 }
 
@@ -298,7 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             gConsole->processKey(static_cast<char>(in.byte()));
             break; // any byte as a key
         case 0xfa:
-            gConsole->extended = !gConsole->extended;
+            setConsoleFeatures(*gConsole, gConsole->extended ? ConsoleFeatures()
+                                                             : ConsoleFeatures::extendedMode());
             // A host never leaves extended mode; here browsing ends with it,
             // as the history's entries leave the walk.
             if (!gConsole->extended)

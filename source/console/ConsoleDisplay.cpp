@@ -96,7 +96,9 @@ const GlyphAtlas& Console::atlas() const {
 void Console::render() {
     catchUpForFrame(); // lines other threads printed; the console's own variables
     Renderer* r = parts->renderer;
-    if (!open || !r)
+    // The GL renderers touch nothing while the console is closed; a host's
+    // renderer hears of every frame (a layer must become transparent).
+    if (!r || (!open && parts->kind != ConsoleRenderer::Host))
         return;
     int viewport[4] = {0, 0, 0, 0};
     r->viewport(viewport);

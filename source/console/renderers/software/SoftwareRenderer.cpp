@@ -5,7 +5,8 @@
 // The arithmetic is the GL's on an 8-bit framebuffer: a colour component c
 // becomes round(c * 255); the band blends as round(s * a / 255) +
 // round(d * (255 - a) / 255), saturated, on all four channels; a glyph texel
-// of coverage 128 or more is the glyph's colour, opaque.
+// of coverage 128 or more is the glyph's colour, opaque. As a layer, the
+// band's pixels take its colour and alpha as they are.
 #include <vorlik/Renderer.h>
 
 #include <algorithm>
@@ -47,7 +48,8 @@ Rect clip(Rect r, const int box[4]) {
 } // namespace
 
 void SoftwareRenderer::setTarget(std::uint8_t* pixels, int width, int height, int stride,
-                                 bool topRowFirst) {
+                                 bool topRowFirst, Mode mode) {
+    mode_ = mode;
     const bool usable = pixels && width > 0 && height > 0 && stride >= width * 4;
     pixels_ = usable ? pixels : nullptr;
     width_ = usable ? width : 0;
@@ -68,11 +70,20 @@ std::uint8_t* SoftwareRenderer::row(int y) const {
 }
 
 void SoftwareRenderer::draw(const ConsoleFrame& frame) {
-    if (!frame.drawn || !pixels_)
+    if (!pixels_)
+        return;
+    if (mode_ == Mode::Layer)
+        clearLayer(); // a closed console is a transparent layer
+    if (!frame.drawn)
         return;
     blendBand(frame);
     if (frame.textShown && frame.atlas)
         drawGlyphs(frame);
+}
+
+void SoftwareRenderer::clearLayer() {
+    for (int y = 0; y < height_; ++y)
+        std::fill(row(y), row(y) + static_cast<std::ptrdiff_t>(width_) * 4, std::uint8_t(0));
 }
 
 void SoftwareRenderer::blendBand(const ConsoleFrame& f) {
@@ -83,6 +94,14 @@ void SoftwareRenderer::blendBand(const ConsoleFrame& f) {
     if (r.empty())
         return;
     const unsigned a = unorm8(f.bandColor[3]);
+    if (mode_ == Mode::Layer) {
+        const std::uint8_t colour[4] = {unorm8(f.bandColor[0]), unorm8(f.bandColor[1]),
+                                        unorm8(f.bandColor[2]), static_cast<std::uint8_t>(a)};
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x)
+                std::copy(colour, colour + 4, row(y) + static_cast<std::ptrdiff_t>(x) * 4);
+        return;
+    }
     const unsigned src[4] = {mul8(unorm8(f.bandColor[0]), a), mul8(unorm8(f.bandColor[1]), a),
                              mul8(unorm8(f.bandColor[2]), a), mul8(a, a)};
     const unsigned keep = 255 - a;
