@@ -87,10 +87,10 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
     blinkTimer.reset();
     parts->kind = rendererChoice;
     if (gl) {
-        parts->renderer = renderers::chooseRenderer(rendererChoice, &font, &parts->kind);
+        parts->renderer = renderers::chooseRenderer(rendererChoice, &font, &parts->kind,
+                                                    &parts->displayLists);
         parts->ownsRenderer = true;
     }
-    parts->displayLists = gl; // where the context has them
     setFont(fontSize);
     textColor = {1.0f, 1.0f, 0.25f, 1.0f};
     commandColor = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -135,8 +135,7 @@ void Console::setFontSize(int pixels) {
 // The new font is built before the old one goes, so it never has the old
 // one's address or list names; the atlas has a new generation either way.
 void Console::setFont(int size) {
-    BitmapFont* next = parts->displayLists ? new BitmapFont(kFace, size)
-                                           : new BitmapFont(kFace, size, false);
+    BitmapFont* next = new BitmapFont(kFace, size, parts->displayLists);
     delete font;
     font = next;
     fontSize = size;

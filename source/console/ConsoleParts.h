@@ -22,7 +22,7 @@ struct Console::Parts {
     Renderer* renderer = nullptr;                     // null: nothing draws the console
     bool ownsRenderer = false;                        // one of the library's GL renderers
     ConsoleRenderer kind = ConsoleRenderer::None;     // what rendererKind() says
-    bool displayLists = false;                        // the font makes display lists
+    bool displayLists = false; // the context has display lists: the font makes them
 };
 
 // Tests and fuzzers switch the features directly, as a host never does: the

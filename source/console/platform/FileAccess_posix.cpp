@@ -1,3 +1,5 @@
+// Atomic replacement of a file on POSIX systems: a new file beside it,
+// flushed to disk, renamed over it.
 #include "platform/FileAccess.h"
 
 #include <cerrno>
@@ -9,20 +11,6 @@
 
 namespace vorlik {
 namespace platform {
-
-bool readFile(const char* path, std::string* bytes) {
-    std::FILE* file = std::fopen(path, "r");
-    if (!file)
-        return false;
-    bytes->clear();
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes->append(buffer, n);
-    bool ok = !std::ferror(file); // a directory opens but fails to read
-    std::fclose(file);
-    return ok;
-}
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Whole-file reading and atomic replacement on Windows. Both sides use text
+// Atomic replacement of a file on Windows. It is written in text
 // mode, so the file on disk has CR LF line ends and the bytes in memory LF.
 #include "platform/FileAccess.h"
 
@@ -9,20 +9,6 @@
 
 namespace vorlik {
 namespace platform {
-
-bool readFile(const char* path, std::string* bytes) {
-    std::FILE* file = std::fopen(path, "rt");
-    if (!file)
-        return false;
-    bytes->clear();
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes->append(buffer, n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
 
 namespace {
 

@@ -70,8 +70,9 @@ const char* nameOf(ConsoleRenderer r) {
 } // namespace
 
 vorlik::Renderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
-                                 ConsoleRenderer* got) {
+                                 ConsoleRenderer* got, bool* displayLists) {
     const ContextInfo c = detectContext();
+    *displayLists = c.fixedFunction;
     const ConsoleRenderer first = wanted == ConsoleRenderer::Shader
                                       ? ConsoleRenderer::Shader
                                       : ConsoleRenderer::FixedFunction;

@@ -26,9 +26,10 @@ ContextInfo detectContext(); // needs a current context; raises no GL error
 // the context cannot run falls back to the other, with a line on standard
 // error; null, with a line on standard error, when it can run neither.
 // `font` is where the console keeps its font: the fixed-function renderer
-// runs its display lists.
+// runs its display lists. `displayLists`: whether the context has them, so
+// whether the console's fonts should make them.
 vorlik::Renderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
-                                 ConsoleRenderer* got);
+                                 ConsoleRenderer* got, bool* displayLists);
 
 vorlik::Renderer* makeFixedFunctionRenderer(BitmapFont* const* font);
 vorlik::Renderer* makeShaderRenderer(const ContextInfo& context); // null where it is not built
