@@ -231,7 +231,7 @@ void resetConsole() {
     CVar text("fz.str", "text");
     cvarSetFromText(&text, "text");
     CVar("fz.bound", 5, CVarOptions().range(0, 10)).value->i = 5;
-    setConsoleFeatures(c, ConsoleFeatures());
+    ConsoleTesting::setFeatures(c, ConsoleFeatures());
     removeScripts();
 }
 
@@ -299,8 +299,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             gConsole->processKey(static_cast<char>(in.byte()));
             break; // any byte as a key
         case 0xfa:
-            setConsoleFeatures(*gConsole, gConsole->extended ? ConsoleFeatures()
-                                                             : ConsoleFeatures::extendedMode());
+            ConsoleTesting::setFeatures(*gConsole, gConsole->extended
+                                                       ? ConsoleFeatures()
+                                                       : ConsoleFeatures::extendedMode());
             // A host never leaves extended mode; here browsing ends with it,
             // as the history's entries leave the walk.
             if (!gConsole->extended)

@@ -125,7 +125,7 @@ Console::~Console() {
 void Console::enableExtendedMode() {
     if (extended)
         return;
-    setConsoleFeatures(*this, ConsoleFeatures::extendedMode());
+    setFeatures(ConsoleFeatures::extendedMode());
     // In this order: the history file, the console's own variables, then the
     // built-ins and "autoexec.cfg", which may use everything before it.
     parts->prompt.loadHistory();
@@ -139,11 +139,15 @@ const ConsoleFeatures& Console::features() const {
     return parts->features;
 }
 
-void setConsoleFeatures(Console& console, const ConsoleFeatures& features) {
-    console.parts->features = features;
-    console.parts->prompt.useHistoryFile(features.historyFile);
-    console.extended = features.historyFile || features.commandSeparators ||
-                       features.extendedBuiltins || features.ownVariables;
+void Console::setFeatures(const ConsoleFeatures& features) {
+    parts->features = features;
+    parts->prompt.useHistoryFile(features.historyFile);
+    extended = features.historyFile || features.commandSeparators ||
+               features.extendedBuiltins || features.ownVariables;
+}
+
+void ConsoleTesting::setFeatures(Console& console, const ConsoleFeatures& features) {
+    console.setFeatures(features);
 }
 
 //-----------------------------------------------------------------------------

@@ -27,6 +27,8 @@ struct Console::Parts {
 
 // Tests and fuzzers switch the features directly, as a host never does: the
 // console's parts follow (the prompt's history switch, the console's view).
-void setConsoleFeatures(Console& console, const ConsoleFeatures& features);
+struct ConsoleTesting {
+    static void setFeatures(Console& console, const ConsoleFeatures& features);
+};
 
 } // namespace vorlik

@@ -255,13 +255,14 @@ public:
 
 private:
     struct Parts; // the parts the console wires: prompt, output, frame, renderer
-    friend void setConsoleFeatures(Console& console, const ConsoleFeatures& features);
+    friend struct ConsoleTesting; // the library's tests and fuzzers only
     void catchUp();         // queued lines in, "console.log" applied: first in every input call
     void catchUpForFrame(); // the same, and "console.font_size": first in render
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
     void enter();                        // Enter: the history entry, then execute
     void setFont(int size);              // the font, its atlas, the renderer told
     void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
+    void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);
 
     bool ownsSizeCells;           // the size cells were allocated by the constructor

@@ -2,16 +2,29 @@
 // pixels the GL renderers give. It needs nothing but the public headers, and
 // shows that a renderer is one file against them.
 //
-// The arithmetic is the GL's on an 8-bit framebuffer: a colour component c
-// becomes round(c * 255); the band blends as round(s * a / 255) +
-// round(d * (255 - a) / 255), saturated, on all four channels; a glyph texel
-// of coverage 128 or more is the glyph's colour, opaque. As a layer, the
-// band's pixels take its colour and alpha as they are.
+// The arithmetic is the GL's on an 8-bit framebuffer as Mesa's llvmpipe does
+// it, found by drawing every source, destination and alpha byte there and
+// reading the framebuffer back:
+//   - A colour component c in (0, 1) becomes round-half-even(256 * (c * 255/256)),
+//     the product rounded to a float first. That is round(c * 255) except at
+//     some halves: 0.3 is 76, not 77 (76.5 rounded to even); 0.5 is 128.
+//   - The band blends each channel, alpha included, as s*a/255 + d*(255-a)/255
+//     saturated, where x/255 of a product x is (x + (x >> 8) + 128) >> 8. That
+//     is the nearest integer but for 24 of the 65,536 products of two bytes,
+//     where it is one lower (191 * 253 / 255 = 189.502 gives 189).
+//   - A glyph texel of coverage 128 or more is the glyph's colour, opaque.
+// As a layer, the band's pixels take its colour and alpha as they are.
+//
+// Speed: the band is one colour, so its rows are written (or blended) from a
+// precomputed run of pixels, in steps the compiler makes vector code; each
+// glyph is clipped once to the target, the text box and the atlas, so its
+// inner loop tests only coverage.
 #include <vorlik/Renderer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace vorlik {
 
@@ -22,13 +35,14 @@ std::uint8_t unorm8(float c) {
         return 0; // NaN too
     if (c >= 1.0f)
         return 255;
-    return static_cast<std::uint8_t>(std::lround(c * 255.0f));
+    const float scaled = c * (255.0f / 256.0f);                        // rounded to a float
+    return static_cast<std::uint8_t>(std::nearbyint(scaled * 256.0f)); // exact, then to even
 }
 
-// a * b / 255, rounded to the nearest, for 8-bit a and b.
+// a * b / 255 as llvmpipe's blending divides.
 unsigned mul8(unsigned a, unsigned b) {
-    const unsigned t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
+    const unsigned ab = a * b;
+    return (ab + (ab >> 8) + 128) >> 8;
 }
 
 struct Rect {
@@ -40,9 +54,44 @@ struct Rect {
 Rect clip(Rect r, const int box[4]) {
     r.x0 = std::max(r.x0, box[0]);
     r.y0 = std::max(r.y0, box[1]);
-    r.x1 = std::min<long long>(r.x1, static_cast<long long>(box[0]) + box[2]);
-    r.y1 = std::min<long long>(r.y1, static_cast<long long>(box[1]) + box[3]);
+    r.x1 = static_cast<int>(std::min<long long>(r.x1, static_cast<long long>(box[0]) + box[2]));
+    r.y1 = static_cast<int>(std::min<long long>(r.y1, static_cast<long long>(box[1]) + box[3]));
     return r;
+}
+
+// A run of pixels of one colour, written a chunk at a time.
+const int kChunk = 64; // pixels
+
+void fillPixels(std::uint8_t* p, int count, const std::uint8_t colour[4]) {
+    std::uint8_t chunk[kChunk * 4];
+    for (int i = 0; i < kChunk; ++i)
+        std::memcpy(chunk + i * 4, colour, 4);
+    for (; count >= kChunk; count -= kChunk, p += sizeof chunk)
+        std::memcpy(p, chunk, sizeof chunk);
+    std::memcpy(p, chunk, static_cast<std::size_t>(count) * 4);
+}
+
+// src + d * keep / 255 on one byte, saturated. Every step fits 16 bits (the
+// largest sum before the last shift is 65,407), so the loops below become
+// vector code of 16-bit lanes.
+std::uint8_t blendByte(std::uint8_t d, std::uint8_t src, std::uint16_t keep) {
+    const std::uint16_t dk = static_cast<std::uint16_t>(d * keep);
+    const std::uint16_t q = static_cast<std::uint16_t>((dk + (dk >> 8) + 128) >> 8);
+    const std::uint16_t sum = static_cast<std::uint16_t>(src + q);
+    return static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+}
+
+// Pixels blended with the band's colour times its alpha, `src`, four at a
+// time: a loop of fixed length the compiler turns into vector code.
+void blendPixels(std::uint8_t* p, int count, const std::uint8_t src[4], std::uint16_t keep) {
+    std::uint8_t four[16];
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(four + i * 4, src, 4);
+    for (; count >= 4; count -= 4, p += 16)
+        for (int i = 0; i < 16; ++i)
+            p[i] = blendByte(p[i], four[i], keep);
+    for (int i = 0; i < count * 4; ++i)
+        p[i] = blendByte(p[i], src[i & 3], keep);
 }
 
 } // namespace
@@ -50,7 +99,8 @@ Rect clip(Rect r, const int box[4]) {
 void SoftwareRenderer::setTarget(std::uint8_t* pixels, int width, int height, int stride,
                                  bool topRowFirst, Mode mode) {
     mode_ = mode;
-    const bool usable = pixels && width > 0 && height > 0 && stride >= width * 4;
+    const bool usable =
+        pixels && width > 0 && height > 0 && stride >= static_cast<long long>(width) * 4;
     pixels_ = usable ? pixels : nullptr;
     width_ = usable ? width : 0;
     height_ = usable ? height : 0;
@@ -83,57 +133,64 @@ void SoftwareRenderer::draw(const ConsoleFrame& frame) {
 
 void SoftwareRenderer::clearLayer() {
     for (int y = 0; y < height_; ++y)
-        std::fill(row(y), row(y) + static_cast<std::ptrdiff_t>(width_) * 4, std::uint8_t(0));
+        std::memset(row(y), 0, static_cast<std::size_t>(width_) * 4);
 }
 
 void SoftwareRenderer::blendBand(const ConsoleFrame& f) {
     const int whole[4] = {0, 0, width_, height_};
-    const Rect r = clip(clip({f.bandRect[0], f.bandRect[1], f.bandRect[2], f.bandRect[3]},
-                             f.bandBox),
-                        whole);
+    const Rect r =
+        clip(clip({f.bandRect[0], f.bandRect[1], f.bandRect[2], f.bandRect[3]}, f.bandBox), whole);
     if (r.empty())
         return;
     const unsigned a = unorm8(f.bandColor[3]);
+    const std::uint8_t colour[4] = {unorm8(f.bandColor[0]), unorm8(f.bandColor[1]),
+                                    unorm8(f.bandColor[2]), static_cast<std::uint8_t>(a)};
+    const int count = r.x1 - r.x0;
     if (mode_ == Mode::Layer) {
-        const std::uint8_t colour[4] = {unorm8(f.bandColor[0]), unorm8(f.bandColor[1]),
-                                        unorm8(f.bandColor[2]), static_cast<std::uint8_t>(a)};
         for (int y = r.y0; y < r.y1; ++y)
-            for (int x = r.x0; x < r.x1; ++x)
-                std::copy(colour, colour + 4, row(y) + static_cast<std::ptrdiff_t>(x) * 4);
+            fillPixels(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, count, colour);
         return;
     }
-    const unsigned src[4] = {mul8(unorm8(f.bandColor[0]), a), mul8(unorm8(f.bandColor[1]), a),
-                             mul8(unorm8(f.bandColor[2]), a), mul8(a, a)};
-    const unsigned keep = 255 - a;
-    for (int y = r.y0; y < r.y1; ++y) {
-        std::uint8_t* p = row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4;
-        for (int x = r.x0; x < r.x1; ++x, p += 4)
-            for (int c = 0; c < 4; ++c)
-                p[c] = static_cast<std::uint8_t>(std::min(255u, src[c] + mul8(p[c], keep)));
-    }
+    std::uint8_t src[4];
+    for (int c = 0; c < 4; ++c)
+        src[c] = static_cast<std::uint8_t>(mul8(colour[c], a));
+    for (int y = r.y0; y < r.y1; ++y)
+        blendPixels(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, count, src,
+                    static_cast<std::uint16_t>(255 - a));
 }
 
 void SoftwareRenderer::drawGlyphs(const ConsoleFrame& f) {
     const GlyphAtlas& atlas = *f.atlas;
+    if (atlas.width <= 0 || atlas.height <= 0 ||
+        atlas.pixels.size() < static_cast<std::size_t>(atlas.width) * atlas.height)
+        return; // no images, or not as many as the atlas says
     const int whole[4] = {0, 0, width_, height_};
+    const std::ptrdiff_t up = topRowFirst_ ? -stride_ : stride_; // from a window row to the next
     for (const FrameGlyph& g : f.glyphs) {
-        const Rect r = clip(clip({g.x0, g.y0, g.x1, g.y1}, f.textBox), whole);
-        if (r.empty())
+        const Rect shown = clip(clip({g.x0, g.y0, g.x1, g.y1}, f.textBox), whole);
+        // Only the pixels whose texels lie inside the atlas: its image's lower
+        // left corner falls on window pixel (ax, ay).
+        const long long ax = static_cast<long long>(g.x0) - g.u;
+        const long long ay = static_cast<long long>(g.y0) - g.v;
+        const long long x0 = std::max<long long>(shown.x0, ax);
+        const long long y0 = std::max<long long>(shown.y0, ay);
+        const long long x1 = std::min<long long>(shown.x1, ax + atlas.width);
+        const long long y1 = std::min<long long>(shown.y1, ay + atlas.height);
+        if (x1 <= x0 || y1 <= y0)
             continue;
         const std::uint8_t colour[4] = {unorm8(g.r), unorm8(g.g), unorm8(g.b), 255};
-        for (int y = r.y0; y < r.y1; ++y) {
-            const int v = g.v + (y - g.y0);
-            if (v < 0 || v >= atlas.height)
-                continue;
-            const std::uint8_t* texels = atlas.pixels.data() +
-                                         static_cast<std::size_t>(v) * atlas.width + g.u -
-                                         g.x0;
-            std::uint8_t* p = row(y);
-            for (int x = r.x0; x < r.x1; ++x) {
-                const int u = g.u + (x - g.x0);
-                if (u >= 0 && u < atlas.width && texels[x] >= 128)
-                    std::copy(colour, colour + 4, p + static_cast<std::ptrdiff_t>(x) * 4);
-            }
+        // Offsets, not pointers, step from row to row: the step after the
+        // last row may point outside either image.
+        std::size_t texel =
+            static_cast<std::size_t>(y0 - ay) * atlas.width + static_cast<std::size_t>(x0 - ax);
+        std::ptrdiff_t pixel = (row(static_cast<int>(y0)) - pixels_) + x0 * 4;
+        const long long count = x1 - x0;
+        for (long long y = y0; y < y1; ++y, texel += atlas.width, pixel += up) {
+            const std::uint8_t* t = atlas.pixels.data() + texel;
+            std::uint8_t* p = pixels_ + pixel;
+            for (long long x = 0; x < count; ++x)
+                if (t[x] >= 128)
+                    std::memcpy(p + x * 4, colour, 4);
         }
     }
 }
