@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a demo and starts it in run/, where its "cvar.ini" stays between runs.
-# Usage: scripts/demo.sh [glut|glfw|sdl2] [arguments for the demo...]
+# Usage: scripts/demo.sh [glut|glfw|sdl2|sdlrenderer] [arguments for the demo...]
 #   glut, the default: vorlik-demo; glfw: vorlik-glfw-demo on GL 3.3 core;
-#   sdl2: vorlik-sdl2-demo on OpenGL ES 3.0.
+#   sdl2: vorlik-sdl2-demo on OpenGL ES 3.0; sdlrenderer: vorlik-sdlrenderer-demo
+#   on SDL_Renderer's software renderer, with no GL.
 # With no display (DISPLAY unset) the demo runs on a virtual X display (Xvfb):
 # the script writes a screenshot of the running demo, prints the file's path,
 # and keeps the demo running until interrupted (Ctrl-C ends demo and display).
@@ -16,6 +17,7 @@ case "${1:-}" in
   glut) shift ;;
   glfw) shift; target=vorlik-glfw-demo dir=demo-glfw title="Vorlik GLFW Demo" ;;
   sdl2) shift; target=vorlik-sdl2-demo dir=demo-sdl2 title="Vorlik SDL2 Demo" ;;
+  sdlrenderer) shift; target=vorlik-sdlrenderer-demo dir=demo-sdlrenderer title="Vorlik SDL_Renderer Demo" ;;
 esac
 cmake --build build/demo -j 4 --target "$target" >&2
 demo=$root/build/demo/source/$dir/$target

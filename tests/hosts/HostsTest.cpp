@@ -1,11 +1,15 @@
-// The GLFW host (GL 3.3 core profile) and the SDL2 host (OpenGL ES 3.0) as real
-// programs under Xvfb, driven by xdotool; each case runs for both. The fixture
-// and its rules of waiting are in tests/support/XProgram.h.
+// The GLFW host (GL 3.3 core profile), the SDL2 host (OpenGL ES 3.0) and the
+// SDL_Renderer host (no GL: the software renderer's layer over a 2D scene) as
+// real programs under Xvfb, driven by xdotool; each case runs for every host,
+// and the SDL_Renderer host has cases of its own at the end. The fixture and
+// its rules of waiting are in tests/support/XProgram.h.
 #include "XProgram.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <thread>
 
 using namespace vorlik::test;
 
@@ -16,18 +20,25 @@ struct Host {
     const char* path; // null: not built
     const char* title;
     const char* toolkit; // in the first banner line
+    bool glScene;        // the scene is drawn with GL: the GLUT demo's, pixel for pixel
 };
 
 const Host kHosts[] = {
 #ifdef VORLIK_GLFW_DEMO_PATH
-    {"glfw", VORLIK_GLFW_DEMO_PATH, "Vorlik GLFW Demo", "GLFW"},
+    {"glfw", VORLIK_GLFW_DEMO_PATH, "Vorlik GLFW Demo", "GLFW", true},
 #else
-    {"glfw", nullptr, "Vorlik GLFW Demo", "GLFW"},
+    {"glfw", nullptr, "Vorlik GLFW Demo", "GLFW", true},
 #endif
 #ifdef VORLIK_SDL2_DEMO_PATH
-    {"sdl2", VORLIK_SDL2_DEMO_PATH, "Vorlik SDL2 Demo", "SDL2"},
+    {"sdl2", VORLIK_SDL2_DEMO_PATH, "Vorlik SDL2 Demo", "SDL2", true},
 #else
-    {"sdl2", nullptr, "Vorlik SDL2 Demo", "SDL2"},
+    {"sdl2", nullptr, "Vorlik SDL2 Demo", "SDL2", true},
+#endif
+#ifdef VORLIK_SDLRENDERER_DEMO_PATH
+    {"sdlrenderer", VORLIK_SDLRENDERER_DEMO_PATH, "Vorlik SDL_Renderer Demo", "SDL_Renderer",
+     false},
+#else
+    {"sdlrenderer", nullptr, "Vorlik SDL_Renderer Demo", "SDL_Renderer", false},
 #endif
 };
 
@@ -50,6 +61,27 @@ const int kBandBottom = 450; // first window row (from the top) below the open b
 // White text on the command line past "] h", where the cursor of an empty line never is.
 int commandLineInk(const Shot& s) {
     return s.count(28, 428, 48, kBandBottom, isWhite);
+}
+
+// Pixels where a host's scene and the GLUT demo's differ more than two
+// rasterisers may: drawn in one and not the other away from the GLUT
+// triangle's edge (a pixel whose neighbours are not all alike), or drawn in
+// both, or in neither, in colours more than one step apart.
+int sceneDifferences(const Shot& host, const Shot& glut) {
+    auto edge = [&](int x, int y) {
+        const int drawn = glut.count(x - 1, y - 1, x + 2, y + 2, isDrawn);
+        return drawn > 0 && drawn < 9;
+    };
+    int n = 0;
+    for (int y = 1; y < kHeight - 1; ++y)
+        for (int x = 1; x < kWidth - 1; ++x) {
+            const Rgb h = host.at(x, y), g = glut.at(x, y);
+            if (isDrawn(h) != isDrawn(g))
+                n += edge(x, y) ? 0 : 1;
+            else
+                n += near(h, g, 1) ? 0 : 1;
+        }
+    return n;
 }
 
 // Yellow, the colour of ordinary lines: the banner and the help text.
@@ -170,8 +202,10 @@ TEST_P(Hosts, UpRecallsCommandsAndClosingTheWindowSaves) {
     EXPECT_TRUE(saved(record(2, "console.blend", "0.500000"))) << readFile("cvar.ini");
 }
 
-// With the console closed the scene is the GLUT demo's, pixel for pixel: the
-// same triangle, projection, colours and clear colour.
+// With the console closed the scene is the GLUT demo's: the same triangle,
+// projection, colours and clear colour. A GL host's is the same pixel for
+// pixel; SDL_Renderer rasterises edges its own way, so there the two may
+// differ only on the GLUT triangle's edge pixels, and elsewhere by a step of rounding.
 TEST_P(Hosts, SceneIsTheGlutDemos) {
 #ifndef VORLIK_DEMO_PATH
     GTEST_SKIP() << "vorlik-demo, the reference, was not built";
@@ -185,7 +219,12 @@ TEST_P(Hosts, SceneIsTheGlutDemos) {
 
     startHost();
     closedConsoleCoverage();
-    EXPECT_TRUE(shot().sameRows(glut, 0, kHeight));
+    const Shot host = shot();
+    if (GetParam().glScene) {
+        EXPECT_TRUE(host.sameRows(glut, 0, kHeight));
+    } else {
+        EXPECT_EQ(sceneDifferences(host, glut), 0);
+    }
     key("Escape");
     EXPECT_EQ(exitStatus(), 0);
 #endif
@@ -299,6 +338,146 @@ TEST_P(Hosts, PageUpAndTheWheelScrollAndCtrlEndReturns) {
     waitFor("the newest text again", back);
     key("Escape");
     EXPECT_EQ(exitStatus(), 0);
+}
+
+// ---- the SDL_Renderer host ------------------------------------------------
+
+// Its console is a layer of the software renderer's, blended over a scene
+// SDL_Renderer draws in software, with no GL at all.
+class SdlRendererHost : public XProgramTest {
+protected:
+    void SetUp() override {
+#ifndef VORLIK_SDLRENDERER_DEMO_PATH
+        GTEST_SKIP() << "vorlik-sdlrenderer-demo was not built: SDL2 was not found";
+#else
+        XProgramTest::SetUp();
+        startProgram(VORLIK_SDLRENDERER_DEMO_PATH, "Vorlik SDL_Renderer Demo");
+#endif
+    }
+
+    // Like waitFor, for a window of any size.
+    Shot waitForShot(const char* what, const std::function<bool(const Shot&)>& ready) {
+        for (int i = 0; i < 300; ++i) {
+            const Shot s = shot();
+            if (s.w > 0 && ready(s))
+                return s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "timed out waiting for " << what;
+        return Shot();
+    }
+};
+
+// The console's colours, as opaque glyph texels show them: ordinary lines,
+// the prompt and command line, function lines and error lines.
+bool isInk(Rgb c) {
+    for (Rgb ink : {Rgb{255, 255, 64}, Rgb{255, 255, 255}, Rgb{64, 255, 64}, Rgb{255, 128, 64}})
+        if (near(c, ink, 1))
+            return true;
+    return false;
+}
+
+// The band's colour (0.8, 0.2, 0.3) at alpha 0.75 over a scene pixel, as
+// straight-alpha blending gives it on 8 bits.
+Rgb bandOver(Rgb scene) {
+    auto blend = [](int band, int under) { return (band * 191 + under * 64 + 127) / 255; };
+    return {blend(204, scene.r), blend(51, scene.g), blend(77, scene.b)};
+}
+
+// The rightmost column of text on the band, or -1.
+int textRight(const Shot& s, int bandBottom) {
+    for (int x = s.w - 1; x >= 0; --x)
+        if (s.count(x, 0, x + 1, bandBottom, isInk) > 0)
+            return x;
+    return -1;
+}
+
+// Over the band every pixel is a glyph's, opaque, or the band's colour blended
+// over the scene beneath (the triangle where it reaches under the band, black
+// elsewhere); around the band (its quad leaves the window's first row and its
+// left and right columns, as the GL renderers' does) the scene shows untouched.
+// Closed, the layer is transparent: the scene alone, with no trace of the band.
+TEST_F(SdlRendererHost, BandIsALayerBlendedOverTheScene) {
+    waitForOpenBand();
+    const Shot open = shot();
+    closedConsoleCoverage();
+    const Shot scene = shot();
+
+    int blended = 0, overTriangle = 0, wrong = 0;
+    for (int y = 1; y < kBandBottom; ++y)
+        for (int x = 1; x < kWidth - 1; ++x) {
+            const Rgb c = open.at(x, y), under = scene.at(x, y);
+            if (near(c, bandOver(under), 2)) {
+                ++blended;
+                overTriangle += isDrawn(under) ? 1 : 0;
+            } else if (!isInk(c)) {
+                ++wrong;
+            }
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the band neither a glyph nor the band over the scene";
+    EXPECT_GT(blended, kWidth * kBandBottom * 3 / 4);
+    EXPECT_GT(overTriangle, 30000) << "the triangle does not show through the band";
+    EXPECT_TRUE(open.sameRows(scene, 0, 1));
+    EXPECT_TRUE(open.sameRows(scene, kBandBottom, kHeight)) << "the layer covers the scene";
+    for (int x : {0, kWidth - 1})
+        EXPECT_EQ(open.count(x, 0, x + 1, kHeight, [](Rgb c) { return !isBlack(c); }), 0);
+
+    // The scene alone: the triangle (x 221 to 579, y 121 to 479) on the clear colour.
+    EXPECT_EQ(scene.count(0, 0, kWidth, 115, [](Rgb c) { return !isBlack(c); }), 0);
+    EXPECT_EQ(scene.count(0, 0, 215, kHeight, [](Rgb c) { return !isBlack(c); }), 0);
+    EXPECT_EQ(scene.count(585, 0, kWidth, kHeight, [](Rgb c) { return !isBlack(c); }), 0);
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+// The host and SDL make no GL context: no GL vendor library (Mesa's GLX or
+// EGL) is loaded, however many frames have gone to the screen. The library
+// links GL's dispatch libraries, which load a vendor's only for a context.
+TEST_F(SdlRendererHost, DrawsWithoutOpenGL) {
+    waitForOpenBand();
+    const std::string maps = readFile("/proc/" + std::to_string(program) + "/maps");
+    ASSERT_FALSE(maps.empty());
+    EXPECT_EQ(maps.find("libGLX_"), std::string::npos) << maps;
+    EXPECT_EQ(maps.find("libEGL_"), std::string::npos) << maps;
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+// A larger window gets a layer of its size, not the old one stretched: the
+// band covers three quarters of the new height, reaches the new right edge,
+// its text keeps its pixel size (the longest line ends where it did), and
+// the scene is centred below it. The console still takes commands, and
+// Escape saves them.
+TEST_F(SdlRendererHost, ResizedWindowGetsALayerOfItsSize) {
+    waitForOpenBand();
+    const int right = textRight(shot(), kBandBottom);
+    ASSERT_GT(right, 300);
+
+    // As large as the screen leaves room for at the window's place (300, 50).
+    const int w = 960, h = 720, bandBottom = h * 3 / 4;
+    xdo("windowsize " + window + " " + std::to_string(w) + " " + std::to_string(h));
+    const Shot s = waitForShot("the band over the resized window", [&](const Shot& s) {
+        return s.w == w && s.h == h && isBand(s.at(w - 5, bandBottom - 3)) &&
+               isBlack(s.at(w - 5, bandBottom + 2));
+    });
+    ASSERT_EQ(s.w, w);
+    EXPECT_NEAR(textRight(s, bandBottom), right, 1) << "the text was stretched";
+    EXPECT_EQ(s.count(w - 200, 2, w - 2, bandBottom, [](Rgb c) { return !isBand(c); }), 0);
+    // The triangle now spans x 266 to 694 and y 146 to 574.
+    EXPECT_EQ(s.count(0, bandBottom + 2, 255, h, [](Rgb c) { return !isBlack(c); }), 0);
+    EXPECT_EQ(s.count(705, bandBottom + 2, w, h, [](Rgb c) { return !isBlack(c); }), 0);
+    EXPECT_EQ(s.count(0, 580, w, h, [](Rgb c) { return !isBlack(c); }), 0);
+    EXPECT_GT(s.count(300, bandBottom + 2, 660, h, isDrawn), 5000) << "no triangle";
+
+    type("console.blend = 0.5");
+    key("Return");
+    waitForShot("the band at 0.5", [&](const Shot& s) {
+        return s.w == w && near(s.at(w - 5, 300), {102, 25, 38}, 4);
+    });
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_NE(readFile("cvar.ini").find(record(2, "console.blend", "0.500000")), std::string::npos)
+        << readFile("cvar.ini");
 }
 
 INSTANTIATE_TEST_SUITE_P(, Hosts, ::testing::ValuesIn(kHosts),

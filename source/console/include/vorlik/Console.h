@@ -170,7 +170,9 @@ public:
     Console(int* width, int* height, int fontSize, float overlayDefault);
     Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer);
     // Drawn by the host's own renderer (not owned: it must outlive the console);
-    // no GL call is made. Null is the same as ConsoleRenderer::None.
+    // no GL call is made. Null is the same as ConsoleRenderer::None. Null size
+    // cells start at the renderer's viewport(), read here: give the renderer
+    // its size (SoftwareRenderer::setTarget) first.
     Console(int* width, int* height, int fontSize, float overlayDefault, Renderer* renderer);
     // On the console's thread. Writes "cvar.ini" first, then takes the queued
     // lines in (and to the log); frees the font and its own cells.
