@@ -34,6 +34,10 @@ std::int64_t liveHeapBytes();
 Console* console();
 void advanceClock(double seconds);
 
+// Fills the console for a full frame at 800x600: 100 lines of 219 characters,
+// so 36 rows of alternately 110 and 109 characters, and a prompt of 27.
+void fillFullRows(Console* c);
+
 // Seconds per frame of draw() followed by glFinish, so the GL's work is
 // counted; one untimed frame first, as any earlier frame of a program.
 template <typename Draw> double timeFrames(benchmark::State& state, Draw draw) {
@@ -56,6 +60,7 @@ void registerPersistenceBenchmarks();
 void registerFrameBenchmarks();
 void registerOutputBenchmarks();
 void registerShaderFrameBenchmarks();
+void registerSoftwareFrameBenchmarks();
 
 } // namespace bench
 } // namespace vorlik

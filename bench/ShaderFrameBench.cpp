@@ -11,7 +11,8 @@
 //   imgui         Dear ImGui's OpenGL 3 backend (Debian's libimgui-dev) drawing
 //                 the same band and the same texts at the same places in the
 //                 same context, its own frame building included (when found).
-// And, with no GL at all, the CPU time of laying out the full frame.
+// And, with no GL at all, the CPU time of laying out the full frame with every
+// glyph resolved (counters: texts, glyphs).
 // Counters: x_floor = this frame / the floor; x_imgui = this frame / ImGui's.
 #include "Bench.h"
 
@@ -35,20 +36,6 @@ std::map<std::string, double> gSeconds; // per frame, by benchmark, from its las
 
 const int kViewport[4] = {0, 0, test::kWidth, test::kHeight};
 
-void fill(Console* c) {
-    static const char kText[] = "The quick brown fox jumps over the lazy dog; "
-                                "render.shadow.bias = 0.002500 (42 %) [ok] {#7} ";
-    c->scrollback.clear();
-    c->scrollOffset = 0;
-    c->commandLine = "render.shadow.bias = 0.0025";
-    for (int i = 0; i < 100; ++i) {
-        std::string s;
-        for (int k = 0; k < 219; ++k)
-            s += kText[(k + i * 7) % (sizeof kText - 1)];
-        c->addLine(s.c_str(), LINE_TEXT);
-    }
-}
-
 // A console drawn by the shader renderer on the `kind` context, for as long
 // as it lives; the shared console of the other benchmarks comes back after.
 class ShaderConsole {
@@ -58,7 +45,7 @@ public:
         glViewport(0, 0, test::kWidth, test::kHeight);
         console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Shader);
         advanceClock(10.0); // the slide-in is over
-        fill(console);
+        fillFullRows(console);
     }
     ~ShaderConsole() {
         delete console;
@@ -162,19 +149,36 @@ void imguiFrame(benchmark::State& state, test::ContextKind kind, const std::stri
 }
 #endif
 
-// The layout alone, on the shared console: no GL call is made.
+// The layout alone, every glyph resolved against the atlas, on the shared
+// console: no GL call is made.
 void buildFrameOnly(benchmark::State& state) {
     Console* c = console();
-    fill(c);
+    fillFullRows(c);
     ConsoleFrame frame;
     for (auto _ : state) {
         c->buildFrame(kViewport, &frame);
         benchmark::DoNotOptimize(frame.texts.data());
+        benchmark::DoNotOptimize(frame.glyphs.data());
     }
     state.counters["texts"] = static_cast<double>(frame.texts.size());
+    state.counters["glyphs"] = static_cast<double>(frame.glyphs.size());
 }
 
 } // namespace
+
+void fillFullRows(Console* c) {
+    static const char kText[] = "The quick brown fox jumps over the lazy dog; "
+                                "render.shadow.bias = 0.002500 (42 %) [ok] {#7} ";
+    c->scrollback.clear();
+    c->scrollOffset = 0;
+    c->commandLine = "render.shadow.bias = 0.0025";
+    for (int i = 0; i < 100; ++i) {
+        std::string s;
+        for (int k = 0; k < 219; ++k)
+            s += kText[(k + i * 7) % (sizeof kText - 1)];
+        c->addLine(s.c_str(), LINE_TEXT);
+    }
+}
 
 void registerShaderFrameBenchmarks() {
     const struct {

@@ -1,16 +1,19 @@
 // The shader renderer on GL 3.3 core and OpenGL ES 3.0 against the
 // fixed-function renderer on the compatibility context: for each console state
 // of the table, the same framebuffer, byte for byte; and the host's state as
-// it was after render().
+// it was after render(). The software renderer, fed only the frame of a
+// console that makes no GL call, gives the same bytes over the same scene.
 #include "ExpectedFrame.h"
 
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
+#include <vorlik/Renderer.h>
 
 #include "renderers/gl3/GL3.h"
 #include "renderers/GLRenderers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <functional>
@@ -62,6 +65,18 @@ private:
     CVar var;
     std::string old;
 };
+
+// The case's values, with no "cvar.ini" left by the draw before: a console
+// loads that file when it is made, over the values set here, so without this
+// every case would draw with the values the first console saved.
+std::vector<std::unique_ptr<Setting>>
+settingsOf(const std::vector<std::pair<const char*, const char*>>& values) {
+    std::remove("cvar.ini");
+    std::vector<std::unique_ptr<Setting>> settings;
+    for (const auto& v : values)
+        settings.push_back(std::make_unique<Setting>(v.first, v.second));
+    return settings;
+}
 
 std::string textOf(std::size_t length, int seed) {
     static const char kText[] = "Pack my box with five dozen liquor jugs! 0123456789 "
@@ -195,14 +210,13 @@ const char* nameOf(Way w) {
 }
 
 // Makes a console of `choice` on the `kind` context, puts it in the case's
-// state, draws one frame over the scene colour and reads the framebuffer.
+// state, draws one frame over the scene colour and reads the framebuffer;
+// `scene`, when given, gets the framebuffer as it was just before that frame.
 Drawn draw(ContextKind kind, ConsoleRenderer choice, const Case& c, FakeClock& clock,
-           Way way = Way::Composed) {
+           Way way = Way::Composed, std::vector<std::uint8_t>* scene = nullptr) {
     EXPECT_TRUE(makeOffscreenContextCurrent(kind));
     resetState();
-    std::vector<std::unique_ptr<Setting>> settings;
-    for (const auto& s : c.settings)
-        settings.push_back(std::make_unique<Setting>(s.first, s.second));
+    const auto settings = settingsOf(c.settings);
     clock.set(1000.0);
     glViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
     new Console(nullptr, nullptr, 12, 0.75f, choice);
@@ -216,6 +230,8 @@ Drawn draw(ContextKind kind, ConsoleRenderer choice, const Case& c, FakeClock& c
         gConsole->render(); // the same frame again: the clock stands still
     }
     clearToScene();
+    if (scene)
+        *scene = Pixels().data();
     gConsole->render();
     renderers::setShaderTextImage(true);
     Drawn d;
@@ -223,6 +239,33 @@ Drawn draw(ContextKind kind, ConsoleRenderer choice, const Case& c, FakeClock& c
     d.pixels = Pixels().data();
     delete gConsole;
     return d;
+}
+
+// The same case from a console that makes no GL call: its frame, built at the
+// same clock time for the case's viewport, drawn by the software renderer
+// over `scene` (rows bottom first, as glReadPixels gives them).
+std::vector<std::uint8_t> drawSoftware(const Case& c, FakeClock& clock,
+                                       std::vector<std::uint8_t> scene) {
+    const auto settings = settingsOf(c.settings);
+    clock.set(1000.0);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    gConsole->scrollback.clear();
+    c.prepare(gConsole);
+    clock.advance(c.seconds);
+    ConsoleFrame frame;
+    gConsole->buildFrame(c.viewport, &frame);
+    SoftwareRenderer software;
+    software.setTarget(scene.data(), kWidth, kHeight, kWidth * 4, false);
+    software.draw(frame);
+    delete gConsole;
+    // A framebuffer that stores no alpha (WGL's pixel format) reads back 1.
+    GLint alphaBits = 8;
+    if (makeOffscreenContextCurrent(ContextKind::Compatibility))
+        glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    if (alphaBits == 0)
+        for (std::size_t i = 3; i < scene.size(); i += 4)
+            scene[i] = 255;
+    return scene;
 }
 
 class ShaderRendererTest : public TempDirTest {
@@ -247,18 +290,23 @@ void expectSamePixels(const std::vector<std::uint8_t>& want, const std::vector<s
             first = i / 4;
     EXPECT_EQ(differing, 0u) << "first differing pixel (" << first % kWidth << ", "
                              << first / kWidth << "): " << int(want[first * 4]) << ","
-                             << int(want[first * 4 + 1]) << "," << int(want[first * 4 + 2])
-                             << " expected, " << int(got[first * 4]) << ","
-                             << int(got[first * 4 + 1]) << "," << int(got[first * 4 + 2])
-                             << " drawn";
+                             << int(want[first * 4 + 1]) << "," << int(want[first * 4 + 2]) << ","
+                             << int(want[first * 4 + 3]) << " expected, " << int(got[first * 4])
+                             << "," << int(got[first * 4 + 1]) << "," << int(got[first * 4 + 2])
+                             << "," << int(got[first * 4 + 3]) << " drawn";
 }
 
 TEST_F(ShaderRendererTest, DrawsTheFixedFunctionRenderersFramebuffer) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        const Drawn reference =
-            draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, c, clock);
+        std::vector<std::uint8_t> scene;
+        const Drawn reference = draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, c,
+                                     clock, Way::Composed, &scene);
         EXPECT_EQ(reference.error, static_cast<GLenum>(GL_NO_ERROR));
+        {
+            SCOPED_TRACE("software renderer");
+            expectSamePixels(reference.pixels, drawSoftware(c, clock, scene));
+        }
         for (ContextKind kind : kShaderKinds)
             for (Way way : {Way::Composed, Way::Kept, Way::GlyphQuads}) {
                 SCOPED_TRACE(testing::Message() << nameOf(kind) << ", " << nameOf(way));
@@ -335,17 +383,22 @@ TEST_F(ShaderRendererTest, FontSizeChangedBetweenFramesRebuildsTheAtlas) {
                con->setFontSize(20);
            },
            {}};
-    const Drawn reference =
-        draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, c, clock);
+    std::vector<std::uint8_t> scene;
+    const Drawn reference = draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, c,
+                                 clock, Way::Composed, &scene);
+    // A frame at the first size, then the change, then the frame compared.
+    Case twice = c;
+    twice.prepare = [](Console* con) {
+        mixedLines(con);
+        con->render();
+        con->setFontSize(20);
+    };
+    {
+        SCOPED_TRACE("software renderer");
+        expectSamePixels(reference.pixels, drawSoftware(twice, clock, scene));
+    }
     for (ContextKind kind : kShaderKinds) {
         SCOPED_TRACE(nameOf(kind));
-        // A frame at the first size, then the change, then the frame compared.
-        Case twice = c;
-        twice.prepare = [](Console* con) {
-            mixedLines(con);
-            con->render();
-            con->setFontSize(20);
-        };
         const Drawn drawn = draw(kind, ConsoleRenderer::Shader, twice, clock);
         EXPECT_EQ(drawn.error, static_cast<GLenum>(GL_NO_ERROR));
         expectSamePixels(reference.pixels, drawn.pixels);
