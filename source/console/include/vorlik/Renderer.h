@@ -48,7 +48,7 @@ public:
 // Draws a frame into the caller's RGBA8 pixels. The pixels are the window:
 // pixel (0, 0) is its lower left unless the rows run top first. Two ways:
 //   Over (the default): the pixels hold the scene, and the console is drawn
-//     over it as the GL renderers draw it, pixel for pixel: the band's colour
+//     over it as the GL renderers draw it (pixel for pixel on Mesa): the band's colour
 //     blended (source alpha, one minus source alpha, on every channel, alpha
 //     included), then each lit glyph texel in its colour, opaque.
 //   Layer: the pixels become the console alone, to be drawn over the scene
