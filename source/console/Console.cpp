@@ -1,5 +1,5 @@
-// The console object: construction and destruction, the switches of extended
-// mode, output and the scrollback, threads and the log. The console wires its
+// The console object: construction and destruction, the feature switches,
+// output and the scrollback, threads and the log. The console wires its
 // parts (ConsoleParts.h); the work is theirs.
 #include <vorlik/Console.h>
 
@@ -89,7 +89,6 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
     if (gl) {
         parts->renderer = renderers::chooseRenderer(rendererChoice, &font, &parts->kind,
                                                     &parts->displayLists);
-        parts->ownsRenderer = true;
     }
     setFont(fontSize);
     textColor = {1.0f, 1.0f, 0.25f, 1.0f};
@@ -109,7 +108,7 @@ Console::~Console() {
     commandLine.clear();
     savedLine.clear();
     delete font;
-    if (parts->ownsRenderer)
+    if (parts->kind != ConsoleRenderer::Host)
         delete parts->renderer; // its GL objects go while the host's context is current
     if (ownsSizeCells) {
         delete windowWidth;
@@ -123,8 +122,9 @@ Console::~Console() {
 //-----------------------------------------------------------------------------
 
 void Console::enableExtendedMode() {
-    if (extended)
+    if (parts->extendedStarted)
         return;
+    parts->extendedStarted = true;
     setFeatures(ConsoleFeatures::extendedMode());
     // In this order: the history file, the console's own variables, then the
     // built-ins and "autoexec.cfg", which may use everything before it.

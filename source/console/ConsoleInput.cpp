@@ -16,9 +16,12 @@ namespace {
 
 const int kWheelRows = 3; // rows a wheel notch scrolls
 
-} // namespace
+// The console's fields the prompt edits.
+PromptLine lineOf(Console& c) {
+    return {c.commandLine, c.cursorFromEnd, c.historyIndex, c.savedLine};
+}
 
-#define VORLIK_PROMPT_LINE PromptLine{commandLine, cursorFromEnd, historyIndex, savedLine}
+} // namespace
 
 //-----------------------------------------------------------------------------
 // Typed characters and editing keys
@@ -27,7 +30,7 @@ const int kWheelRows = 3; // rows a wheel notch scrolls
 void Console::processKey(char key) {
     catchUp();
     Prompt& prompt = parts->prompt;
-    if (prompt.searching() && prompt.searchCharacter(VORLIK_PROMPT_LINE, key, scrollback))
+    if (prompt.searching() && prompt.searchCharacter(lineOf(*this), key, scrollback))
         return;
     switch (key) {
     case 13: // Enter
@@ -39,10 +42,10 @@ void Console::processKey(char key) {
         complete();
         return;
     case 8: // Backspace likewise
-        prompt.backspace(VORLIK_PROMPT_LINE);
+        prompt.backspace(lineOf(*this));
         return;
     default:
-        prompt.insert(VORLIK_PROMPT_LINE, std::string(1, typedCharacter(key)));
+        prompt.insert(lineOf(*this), std::string(1, typedCharacter(key)));
         break;
     }
     historyIndex = 0;
@@ -53,7 +56,7 @@ void Console::processKey(ConsoleKey key, int modifiers) {
     catchUp();
     Prompt& prompt = parts->prompt;
     const KeyMeaning meaning = keyMeaning(key, modifiers);
-    if (prompt.searching() && prompt.searchKey(VORLIK_PROMPT_LINE, meaning, scrollback))
+    if (prompt.searching() && prompt.searchKey(lineOf(*this), meaning, scrollback))
         return;
     const Layout layout{fontSize, *windowWidth, *windowHeight};
     switch (meaning.command) {
@@ -64,7 +67,7 @@ void Console::processKey(ConsoleKey key, int modifiers) {
         processKey(meaning.character);
         return;
     case KeyCommand::Edit:
-        if (prompt.edit(VORLIK_PROMPT_LINE, meaning.edit))
+        if (prompt.edit(lineOf(*this), meaning.edit))
             scrollOffset = 0; // as a typed character does; moving the cursor keeps both
         return;
     case KeyCommand::HistoryBack:
@@ -94,7 +97,7 @@ void Console::processKey(ConsoleKey key, int modifiers) {
             scrollOffset = 0;
         return;
     case KeyCommand::Search:
-        prompt.startSearch(VORLIK_PROMPT_LINE);
+        prompt.startSearch(lineOf(*this));
         return;
     }
 }
@@ -103,10 +106,10 @@ void Console::paste(const std::string& text) {
     catchUp();
     Prompt& prompt = parts->prompt;
     if (prompt.searching())
-        prompt.acceptSearch(VORLIK_PROMPT_LINE);
+        prompt.acceptSearch(lineOf(*this));
     prompt.beginPaste();
     const auto insert = [&](const std::string& piece) {
-        if (prompt.insert(VORLIK_PROMPT_LINE, piece))
+        if (prompt.insert(lineOf(*this), piece))
             scrollOffset = 0;
     };
     std::string piece;
@@ -184,15 +187,13 @@ std::string Console::historyLine(int n) {
 
 void Console::historyBack() {
     catchUp();
-    parts->prompt.back(VORLIK_PROMPT_LINE, scrollback);
+    parts->prompt.back(lineOf(*this), scrollback);
 }
 
 void Console::historyForward() {
     catchUp();
-    parts->prompt.forward(VORLIK_PROMPT_LINE, scrollback);
+    parts->prompt.forward(lineOf(*this), scrollback);
 }
-
-#undef VORLIK_PROMPT_LINE
 
 //-----------------------------------------------------------------------------
 // Opening and scrolling

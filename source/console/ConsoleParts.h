@@ -19,10 +19,10 @@ struct Console::Parts {
     ConsoleOutput output;
     ConsoleFrame frame; // this frame's buffers, reused frame after frame
     GlyphAtlas atlas;   // the font's glyphs; made anew with every font
-    Renderer* renderer = nullptr;                     // null: nothing draws the console
-    bool ownsRenderer = false;                        // one of the library's GL renderers
-    ConsoleRenderer kind = ConsoleRenderer::None;     // what rendererKind() says
+    Renderer* renderer = nullptr; // null: nothing draws it; owned unless the host's (kind Host)
+    ConsoleRenderer kind = ConsoleRenderer::None; // what rendererKind() says
     bool displayLists = false; // the context has display lists: the font makes them
+    bool extendedStarted = false; // enableExtendedMode has run
 };
 
 // Tests and fuzzers switch the features directly, as a host never does: the

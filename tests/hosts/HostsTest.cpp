@@ -219,12 +219,10 @@ TEST_P(Hosts, SceneIsTheGlutDemos) {
 
     startHost();
     closedConsoleCoverage();
-    const Shot host = shot();
-    if (GetParam().glScene) {
-        EXPECT_TRUE(host.sameRows(glut, 0, kHeight));
-    } else {
-        EXPECT_EQ(sceneDifferences(host, glut), 0);
-    }
+    if (GetParam().glScene)
+        EXPECT_TRUE(shot().sameRows(glut, 0, kHeight));
+    else
+        EXPECT_EQ(sceneDifferences(shot(), glut), 0);
     key("Escape");
     EXPECT_EQ(exitStatus(), 0);
 #endif

@@ -1,7 +1,7 @@
 // Tab after a function's name and a space: the function's own completion of
-// its arguments (extended mode). The last word of the line is completed as
-// names are: the one candidate, or the candidates listed and the word
-// extended to what they share. On a line of several commands, the last one.
+// its arguments (the argumentCompletion switch). The last word of the line is
+// completed as names are: the one candidate, or the candidates listed and the
+// word lengthened to what they share. On a line of several commands, the last one.
 #include "registry/CVarInfo.h"
 #include "language/Words.h"
 #include "language/ArgumentCompletion.h"

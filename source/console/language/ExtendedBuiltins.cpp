@@ -1,4 +1,4 @@
-// The built-ins of extended mode: "find", "reset", "toggle", "echo", "exec",
+// The built-ins behind the extendedBuiltins switch: "find", "reset", "toggle", "echo", "exec",
 // "cvarlist", and the start-up script "autoexec.cfg". Each reads its argument
 // text with quotes: a quoted text is one word.
 #include "registry/CVarInfo.h"

@@ -1,5 +1,5 @@
 // The console's output beyond the scrollback: lines from other threads, the
-// log file and the console's own variables of extended mode.
+// log file and the console's own variables (the ownVariables switch).
 #include "output/ConsoleOutput.h"
 
 #include <algorithm>

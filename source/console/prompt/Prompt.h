@@ -34,7 +34,6 @@ public:
     // The prompt's switch: commands kept in "console_history.txt" across runs,
     // and walked after the scrollback's own.
     void useHistoryFile(bool on);
-    bool historyFileOn() const { return historyFile; }
     void loadHistory(); // the file's entries, when the switch is on
     void saveHistory() const;
 
