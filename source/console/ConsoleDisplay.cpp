@@ -144,4 +144,8 @@ void Console::setFont(int size) {
         parts->renderer->atlasChanged(parts->atlas);
 }
 
+void Console::releaseContext() {}
+
+void Console::restoreContext() {}
+
 } // namespace vorlik

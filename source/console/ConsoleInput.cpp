@@ -235,4 +235,12 @@ void Console::scrollOlder(long long rows) {
         scrollOffset = static_cast<int>(target);
 }
 
+void Console::setClipboard(ConsoleClipboard clipboard) {
+    parts->clipboard = std::move(clipboard);
+}
+
+const ConsoleClipboard& Console::clipboard() const {
+    return parts->clipboard;
+}
+
 } // namespace vorlik

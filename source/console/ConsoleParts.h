@@ -23,6 +23,7 @@ struct Console::Parts {
     ConsoleRenderer kind = ConsoleRenderer::None; // what rendererKind() says
     bool displayLists = false; // the context has display lists: the font makes them
     bool extendedStarted = false; // enableExtendedMode has run
+    ConsoleClipboard clipboard;   // empty until a backend or host sets it
 };
 
 // Tests and fuzzers switch the features directly, as a host never does: the

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -86,6 +87,13 @@ enum : int { // modifier bits of processKey(ConsoleKey, int)
     KEYMOD_SHIFT = 1,
     KEYMOD_CTRL = 2,
     KEYMOD_ALT = 4,
+};
+
+// The system clipboard, as a backend or host reaches it. Either function may
+// be empty: nothing is pasted, or nothing copied.
+struct ConsoleClipboard {
+    std::function<std::string()> get;            // the clipboard's text ("" when empty)
+    std::function<void(const std::string&)> set; // puts text on the clipboard
 };
 
 struct ConsoleColor {
@@ -230,6 +238,8 @@ public:
     void toggle();                  // open or close; restarts the slide-in
     void scrollUp(int pixels);      // older text into view (while open)
     void scrollDown(int pixels);    // newer text into view, down to 0 (while open)
+    void setClipboard(ConsoleClipboard clipboard); // what the paste and copy keys use
+    const ConsoleClipboard& clipboard() const;     // empty functions until set
 
     // Drawing: once per frame, after the scene, with the context current.
     void render();    // the renderer's viewport, the frame, the renderer; nothing while closed
@@ -240,6 +250,13 @@ public:
     // context with the fixed-function renderer (its display lists). Extended mode:
     // the variable "console.font_size" too, from the next frame.
     void setFontSize(int pixels);
+    // A host that destroys its GL context and makes a new one: releaseContext()
+    // while the old context is still current (or once it is lost), then
+    // restoreContext() with the new one current. Between the two the console
+    // makes no GL call. The console never uses an object name it did not
+    // create in the current context.
+    void releaseContext();
+    void restoreContext();
 
     // What the prompt row shows, for the renderers.
     std::string promptText() const;         // "] " and commandLine, without the cursor

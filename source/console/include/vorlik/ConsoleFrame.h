@@ -3,6 +3,7 @@
 // Index
 //   - AtlasGlyph, GlyphAtlas  the font's glyph images in one 8-bit coverage image
 //   - FrameGlyph              one glyph of the frame: its quad, its texels, its colour
+//   - FrameRect               an opaque fill under the text
 //   - FrameText               one text run, as the fixed-function renderer draws it
 //   - ConsoleFrame            the band, its clip boxes and every glyph of the frame
 //
@@ -59,6 +60,13 @@ struct FrameGlyph {
     float r, g, b;      // opaque
 };
 
+// An opaque fill in the colour over window pixels [x0, x1) x [y0, y1), only
+// inside the frame's textBox: drawn after the band and before the glyphs.
+struct FrameRect {
+    int x0, y0, x1, y1; // window pixels
+    float r, g, b;      // opaque
+};
+
 // One call of the fixed-function text routines. The other renderers draw the
 // glyphs; this is what the font's display lists are run with.
 struct FrameText {
@@ -84,6 +92,7 @@ struct ConsoleFrame {
     float bandColor[4] = {0.8f, 0.2f, 0.3f, 0.75f}; // alpha from "console.blend"
     bool textShown = false;                         // false while the band is under 8 pixels tall
     int textBox[4] = {0, 0, 0, 0}; // clip box of every glyph: window x, y, width, height
+    std::vector<FrameRect> rects;   // fills under the glyphs (a selection); in drawing order
     std::vector<FrameGlyph> glyphs; // in drawing order: a later glyph covers an earlier one
     const GlyphAtlas* atlas = nullptr; // what the glyphs' texels index; the console's own
     std::vector<FrameText> texts;  // in drawing order: the prompt row first, then the rows
