@@ -26,11 +26,27 @@ install(FILES ${PROJECT_BINARY_DIR}/vorlikConfig.cmake
   ${PROJECT_BINARY_DIR}/vorlikConfigVersion.cmake DESTINATION ${VORLIK_CMAKE_DIR})
 
 if(WIN32)
-  set(VORLIK_PC_REQUIRES "")
-  set(VORLIK_PC_LIBS "-lopengl32 -lgdi32 -luser32")
+  set(vorlik_pc_requires "")
+  set(vorlik_pc_libs "-lopengl32 -lgdi32 -luser32")
 else()
-  set(VORLIK_PC_REQUIRES "gl freetype2 fontconfig")
-  set(VORLIK_PC_LIBS "-pthread")
+  set(vorlik_pc_requires "gl freetype2 fontconfig")
+  set(vorlik_pc_libs "-pthread")
+endif()
+# A static library carries none of its dependencies, so plain
+# `pkg-config --libs vorlik` must name them; a shared one links them itself.
+# (--static is for programs linked fully static, and would also ask for the
+# static builds of FreeType and the C++ runtime.)
+get_target_property(vorlik_console_type vorlik_console TYPE)
+if(vorlik_console_type STREQUAL "STATIC_LIBRARY")
+  set(VORLIK_PC_REQUIRES_PUBLIC "${vorlik_pc_requires}")
+  set(VORLIK_PC_LIBS_PUBLIC "${vorlik_pc_libs}")
+  set(VORLIK_PC_REQUIRES_PRIVATE "")
+  set(VORLIK_PC_LIBS_PRIVATE "")
+else()
+  set(VORLIK_PC_REQUIRES_PUBLIC "")
+  set(VORLIK_PC_LIBS_PUBLIC "")
+  set(VORLIK_PC_REQUIRES_PRIVATE "${vorlik_pc_requires}")
+  set(VORLIK_PC_LIBS_PRIVATE "${vorlik_pc_libs}")
 endif()
 # vorlik.pc finds its prefix from where it lies, so an installation made with
 # `cmake --install --prefix` or moved elsewhere still gives the right paths.

@@ -1,6 +1,6 @@
 # Proves that a user's project can consume vorlik, the way a user would.
 #
-#   cmake -DMODE=find-package|add-subdirectory -DSOURCE_DIR=<repo> -DBINARY_DIR=<build>
+#   cmake -DMODE=find-package|shared|add-subdirectory -DSOURCE_DIR=<repo> -DBINARY_DIR=<build>
 #         -DWORK_DIR=<scratch> [-DGENERATOR=... -DMAKE_PROGRAM=... -DC_COMPILER=...
 #         -DCXX_COMPILER=... -DBUILD_TYPE=... -DCONFIG=... -DFLAGS=... -DLINK_FLAGS=...
 #         -DSHARED=... -DVERSION=... -DPKG_CONFIG=...] -P RunConsumer.cmake
@@ -8,6 +8,8 @@
 # find-package: installs BINARY_DIR into a scratch prefix, builds and runs the
 # find-package consumer against it, then builds and runs the same program with
 # the flags `pkg-config --cflags --libs vorlik` gives.
+# shared: builds the library alone as a shared library from SOURCE_DIR,
+# installs it, and consumes it as find-package does.
 # add-subdirectory: builds the repository beside the add-subdirectory consumer
 # and checks that it brings the library alone, without tests or demo.
 cmake_minimum_required(VERSION 3.16)
@@ -93,15 +95,12 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-if(MODE STREQUAL "find-package")
-  set(prefix ${WORK_DIR}/prefix)
-  set(install_args --install ${BINARY_DIR} --prefix ${prefix})
-  if(CONFIG)
-    list(APPEND install_args --config ${CONFIG})
-  endif()
-  run("installing" ${CMAKE_COMMAND} ${install_args})
-
-  set(build ${WORK_DIR}/build)
+# Builds the consumers against an installed prefix: the find-package project,
+# then the same program compiled with the flags plain
+# `pkg-config --cflags --libs vorlik` gives, as the README says, and with
+# `pkg-config --static` as a program linked fully static would ask.
+function(consume_installed what prefix)
+  set(build ${WORK_DIR}/build-${what})
   set(extra -DCMAKE_PREFIX_PATH=${prefix})
   if(VERSION)
     list(APPEND extra -DVORLIK_EXPECTED_VERSION=${VERSION})
@@ -113,7 +112,7 @@ if(MODE STREQUAL "find-package")
     message(FATAL_ERROR "find_package took vorlik from ${found}, not from ${prefix}")
   endif()
   program_in(${build} program)
-  check_program(find-package ${program})
+  check_program(${what}-find-package ${program})
 
   # pkg-config, pointed at the prefix alone among the package's own files.
   if(NOT PKG_CONFIG)
@@ -145,13 +144,46 @@ if(MODE STREQUAL "find-package")
       message(FATAL_ERROR "pkg-config gave \"${flags}\", which lacks ${expected}")
     endif()
   endforeach()
-  # A static library also needs its private dependencies.
+  separate_arguments(compile_flags UNIX_COMMAND "${FLAGS} ${LINK_FLAGS}")
+  run("compiling with plain pkg-config's flags" ${CXX_COMPILER} -std=c++14 ${compile_flags}
+      ${consumers}/find-package/main.cpp -o ${WORK_DIR}/app-${what}-pkg-config ${words})
+  check_program(${what}-pkg-config ${WORK_DIR}/app-${what}-pkg-config)
   run("pkg-config --static --cflags --libs vorlik" ${PKG_CONFIG} --static --cflags --libs vorlik)
   separate_arguments(static_flags UNIX_COMMAND "${run_output}")
-  separate_arguments(compile_flags UNIX_COMMAND "${FLAGS} ${LINK_FLAGS}")
-  run("compiling with pkg-config's flags" ${CXX_COMPILER} -std=c++17 ${compile_flags}
-      ${consumers}/find-package/main.cpp -o ${WORK_DIR}/app-pkg-config ${static_flags})
-  check_program(pkg-config ${WORK_DIR}/app-pkg-config)
+  run("compiling with pkg-config --static's flags" ${CXX_COMPILER} -std=c++14 ${compile_flags}
+      ${consumers}/find-package/main.cpp -o ${WORK_DIR}/app-${what}-pkg-config-static ${static_flags})
+  check_program(${what}-pkg-config-static ${WORK_DIR}/app-${what}-pkg-config-static)
+endfunction()
+
+if(MODE STREQUAL "find-package")
+  set(prefix ${WORK_DIR}/prefix)
+  set(install_args --install ${BINARY_DIR} --prefix ${prefix})
+  if(CONFIG)
+    list(APPEND install_args --config ${CONFIG})
+  endif()
+  run("installing" ${CMAKE_COMMAND} ${install_args})
+  consume_installed(installed ${prefix})
+
+elseif(MODE STREQUAL "shared")
+  # The library alone, built shared from the sources, installed, and consumed.
+  set(library ${WORK_DIR}/library)
+  set(prefix ${WORK_DIR}/prefix)
+  build_consumer(${SOURCE_DIR} ${library} -DVORLIK_SHARED=ON -DVORLIK_INSTALL=ON
+                 -DVORLIK_TEST=OFF -DVORLIK_DEMO=OFF -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF
+                 -DVORLIK_SDLRENDERER_DEMO=OFF -DVORLIK_WEB_DEMO=OFF -DVORLIK_BENCH=OFF)
+  set(install_args --install ${library} --prefix ${prefix})
+  if(CONFIG)
+    list(APPEND install_args --config ${CONFIG})
+  endif()
+  run("installing" ${CMAKE_COMMAND} ${install_args})
+  file(GLOB_RECURSE shared_objects ${prefix}/*/libvorlik_console.so)
+  file(GLOB_RECURSE archives ${prefix}/*/libvorlik_console.a)
+  if(NOT shared_objects OR archives)
+    message(FATAL_ERROR "expected libvorlik_console.so alone under ${prefix}: ${shared_objects} ${archives}")
+  endif()
+  get_filename_component(shared_dir "${shared_objects}" DIRECTORY)
+  set(ENV{LD_LIBRARY_PATH} ${shared_dir}) # the plain pkg-config link sets no run path
+  consume_installed(shared ${prefix})
 
 elseif(MODE STREQUAL "add-subdirectory")
   set(build ${WORK_DIR}/build)
