@@ -1,0 +1,162 @@
+// UTF-8 decoding follows the well-formed byte sequences of the Unicode
+// standard (table 3-7): the second byte's range depends on the first, which
+// rules out overlong forms, surrogates and code points past U+10FFFF.
+#include "text/Utf8.h"
+
+#include "text/UnicodeTables.h"
+
+namespace vorlik {
+namespace {
+
+bool inRanges(const CodeRange* ranges, std::size_t count, char32_t codePoint) {
+    std::size_t low = 0, high = count;
+    while (low < high) {
+        std::size_t middle = low + (high - low) / 2;
+        if (codePoint < ranges[middle].first)
+            high = middle;
+        else if (codePoint > ranges[middle].last)
+            low = middle + 1;
+        else
+            return true;
+    }
+    return false;
+}
+
+bool continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+char32_t decodeUtf8(const char* text, std::size_t length, std::size_t at, std::size_t* size) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text) + at;
+    std::size_t left = length - at;
+    unsigned char lead = bytes[0];
+    *size = 1;
+    if (lead < 0x80)
+        return lead;
+    int count;
+    char32_t codePoint;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        count = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        count = 3;
+        codePoint = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0; // not overlong
+        else if (lead == 0xED)
+            high = 0x9F; // not a surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        count = 4;
+        codePoint = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90; // not overlong
+        else if (lead == 0xF4)
+            high = 0x8F; // not past U+10FFFF
+    } else {
+        return kReplacementCharacter; // a continuation byte, C0, C1 or F5..FF
+    }
+    if (left < std::size_t(count) || bytes[1] < low || bytes[1] > high)
+        return kReplacementCharacter;
+    codePoint = (codePoint << 6) | (bytes[1] & 0x3F);
+    for (int i = 2; i < count; ++i) {
+        if (!continuation(bytes[i]))
+            return kReplacementCharacter;
+        codePoint = (codePoint << 6) | (bytes[i] & 0x3F);
+    }
+    *size = std::size_t(count);
+    return codePoint;
+}
+
+void appendUtf8(std::string& text, char32_t codePoint) {
+    if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
+        codePoint = kReplacementCharacter;
+    if (codePoint < 0x80) {
+        text += char(codePoint);
+    } else if (codePoint < 0x800) {
+        text += char(0xC0 | (codePoint >> 6));
+        text += char(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += char(0xE0 | (codePoint >> 12));
+        text += char(0x80 | ((codePoint >> 6) & 0x3F));
+        text += char(0x80 | (codePoint & 0x3F));
+    } else {
+        text += char(0xF0 | (codePoint >> 18));
+        text += char(0x80 | ((codePoint >> 12) & 0x3F));
+        text += char(0x80 | ((codePoint >> 6) & 0x3F));
+        text += char(0x80 | (codePoint & 0x3F));
+    }
+}
+
+std::string repairUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0, size = 0; at < text.size(); at += size) {
+        char32_t codePoint = decodeUtf8(text.data(), text.size(), at, &size);
+        if (codePoint == kReplacementCharacter && size == 1)
+            appendUtf8(out, kReplacementCharacter);
+        else
+            out.append(text, at, size);
+    }
+    return out;
+}
+
+bool isValidUtf8(const std::string& text) {
+    for (std::size_t at = 0, size = 0; at < text.size(); at += size)
+        if (decodeUtf8(text.data(), text.size(), at, &size) == kReplacementCharacter && size == 1)
+            return false;
+    return true;
+}
+
+std::size_t nextCharacter(const std::string& text, std::size_t at) {
+    if (at >= text.size())
+        return text.size();
+    std::size_t size = 0;
+    decodeUtf8(text.data(), text.size(), at, &size);
+    return at + size;
+}
+
+std::size_t previousCharacter(const std::string& text, std::size_t at) {
+    if (at > text.size())
+        at = text.size();
+    if (at == 0)
+        return 0;
+    // The longest well-formed character that ends at `at`, else one byte.
+    for (std::size_t back = 4; back >= 2; --back) {
+        if (at < back)
+            continue;
+        std::size_t size = 0;
+        decodeUtf8(text.data(), text.size(), at - back, &size);
+        if (size == back)
+            return at - back;
+    }
+    return at - 1;
+}
+
+int cellWidth(char32_t codePoint) {
+    if (codePoint < 0x300)
+        return 1; // ASCII and Latin-1: no marks, nothing wide
+    if (inRanges(kZeroWidth, kZeroWidthCount, codePoint))
+        return 0;
+    if (inRanges(kWide, kWideCount, codePoint))
+        return 2;
+    return 1;
+}
+
+std::size_t cellCount(const std::string& text) {
+    std::size_t cells = 0;
+    for (std::size_t at = 0, size = 0; at < text.size(); at += size)
+        cells += std::size_t(cellWidth(decodeUtf8(text.data(), text.size(), at, &size)));
+    return cells;
+}
+
+bool isWordCharacter(char32_t codePoint) {
+    if (codePoint < 0x80)
+        return (codePoint >= '0' && codePoint <= '9') || (codePoint >= 'a' && codePoint <= 'z') ||
+               (codePoint >= 'A' && codePoint <= 'Z');
+    return inRanges(kWordCharacters, kWordCharactersCount, codePoint);
+}
+
+} // namespace vorlik

@@ -1,0 +1,43 @@
+// UTF-8 text: decoding that never reads past the text, repair of bad bytes,
+// stepping by whole characters, and the cells a character takes on the grid.
+//
+// A byte that does not begin a well-formed sequence (a stray continuation
+// byte, an overlong form, a surrogate, a code point above U+10FFFF, or a
+// sequence cut short) decodes as U+FFFD and takes one byte: each bad byte is
+// one replacement character, and a good character after it is never lost.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vorlik {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// The character at text[at] (at < length) and, in *size, how many bytes it
+// takes (1 to 4). Reads no byte at or past text + length.
+char32_t decodeUtf8(const char* text, std::size_t length, std::size_t at, std::size_t* size);
+
+// Appends the UTF-8 form of a code point; surrogates and values past U+10FFFF
+// append U+FFFD.
+void appendUtf8(std::string& text, char32_t codePoint);
+
+// The text with each bad byte replaced by U+FFFD; well-formed text comes back as it was.
+std::string repairUtf8(const std::string& text);
+bool isValidUtf8(const std::string& text);
+
+// Stepping by characters from a character's first byte: the start of the
+// next one (text.size() at the end), and the start of the one that ends at
+// `at` (0 at the start). Both are inverse to each other on any bytes.
+std::size_t nextCharacter(const std::string& text, std::size_t at);
+std::size_t previousCharacter(const std::string& text, std::size_t at);
+
+// Cells on the grid: 0 for combining marks and format characters, 2 for East
+// Asian wide and fullwidth characters, 1 for the rest (control characters too).
+int cellWidth(char32_t codePoint);
+std::size_t cellCount(const std::string& text); // the sum over the text's characters
+
+// Letters and digits of any script, and the marks that join them.
+bool isWordCharacter(char32_t codePoint);
+
+} // namespace vorlik

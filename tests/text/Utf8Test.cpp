@@ -1,0 +1,126 @@
+#include "text/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vorlik {
+namespace {
+
+std::vector<char32_t> decodeAll(const std::string& text) {
+    std::vector<char32_t> out;
+    for (std::size_t at = 0, size = 0; at < text.size(); at += size)
+        out.push_back(decodeUtf8(text.data(), text.size(), at, &size));
+    return out;
+}
+
+const char32_t R = kReplacementCharacter;
+
+TEST(Utf8, DecodesWellFormedAndReplacesEachBadByte) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<char32_t> expected;
+    } cases[] = {
+        {"ascii", "az", {'a', 'z'}},
+        {"two bytes", "\xC3\xA9", {0xE9}},
+        {"three bytes", "\xE6\x97\xA5", {0x65E5}},
+        {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
+        {"last code point", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
+        {"stray continuation", "\x80" "a", {R, 'a'}},
+        {"overlong slash", "\xC0\xAF", {R, R}},
+        {"overlong three", "\xE0\x80\xAF", {R, R, R}},
+        {"overlong four", "\xF0\x80\x80\xAF", {R, R, R, R}},
+        {"surrogate", "\xED\xA0\x80", {R, R, R}},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
+        {"F5 lead", "\xF5\x80", {R, R}},
+        {"cut at the end", "a\xE6\x97", {'a', R, R}},
+        {"cut before a good one", "\xE6\x97" "\xC3\xA9", {R, R, 0xE9}},
+        {"FF", "\xFF", {R}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeAll(c.bytes), c.expected);
+        EXPECT_EQ(isValidUtf8(c.bytes),
+                  std::find(c.expected.begin(), c.expected.end(), R) == c.expected.end());
+    }
+}
+
+TEST(Utf8, RepairKeepsGoodTextAndReplacesBadBytes) {
+    EXPECT_EQ(repairUtf8("caf\xC3\xA9 \xD0\x96"), "caf\xC3\xA9 \xD0\x96");
+    EXPECT_EQ(repairUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(repairUtf8("\xE6\x97"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_TRUE(isValidUtf8(repairUtf8("\xED\xA0\x80\xF4\x90\x80\x80\xC0")));
+}
+
+TEST(Utf8, AppendRoundTripsEveryScalarValue) {
+    for (char32_t cp = 0; cp <= 0x10FFFF; cp += (cp < 0x10000 ? 1 : 61)) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::string text;
+        appendUtf8(text, cp);
+        std::size_t size = 0;
+        ASSERT_EQ(decodeUtf8(text.data(), text.size(), 0, &size), cp);
+        ASSERT_EQ(size, text.size());
+    }
+    std::string bad;
+    appendUtf8(bad, 0xD800);
+    appendUtf8(bad, 0x110000);
+    EXPECT_EQ(bad, "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+// Forward and backward steps visit the same offsets, on good and bad bytes.
+TEST(Utf8, StepsForwardAndBackAgree) {
+    std::mt19937 random(7);
+    const char pieces[][5] = {"a", "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80",
+                              "\x80", "\xE6\x97", "\xF0", "\xED\xA0\x80", "\xFF"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int i = random() % 8; i > 0; --i)
+            text += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+        std::vector<std::size_t> forward{0};
+        while (forward.back() < text.size())
+            forward.push_back(nextCharacter(text, forward.back()));
+        std::vector<std::size_t> backward{text.size()};
+        while (backward.back() > 0)
+            backward.push_back(previousCharacter(text, backward.back()));
+        std::reverse(backward.begin(), backward.end());
+        ASSERT_EQ(forward, backward) << testing::PrintToString(text);
+    }
+}
+
+TEST(Utf8, CellsOfTheGrid) {
+    struct Case {
+        const char* text;
+        std::size_t cells;
+    } cases[] = {
+        {"abc", 3},
+        {"caf\xC3\xA9", 4},          // é precomposed
+        {"cafe\xCC\x81", 4},         // e and a combining acute
+        {"\xD0\x96\xD1\x83\xD0\xBA", 3}, // Жук
+        {"\xCE\xA9", 1},             // Ω
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 4}, // 日本
+        {"\xEF\xBC\xA1", 2},         // fullwidth A
+        {"\xE2\x80\x8B", 0},         // zero-width space
+        {"\xF0\x9F\x98\x80", 2},     // an emoji
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(cellCount(c.text), c.cells);
+    }
+}
+
+TEST(Utf8, WordCharactersOfAnyScript) {
+    for (char32_t cp : {char32_t('a'), char32_t('Z'), char32_t('7'), char32_t(0xE9),
+                        char32_t(0x416), char32_t(0x65E5), char32_t(0x301), char32_t(0x663)})
+        EXPECT_TRUE(isWordCharacter(cp)) << std::hex << cp;
+    for (char32_t cp : {char32_t(' '), char32_t('.'), char32_t('_'), char32_t(0x3000),
+                        char32_t(0x2014), R})
+        EXPECT_FALSE(isWordCharacter(cp)) << std::hex << cp;
+}
+
+} // namespace
+} // namespace vorlik
