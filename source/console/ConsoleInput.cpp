@@ -45,7 +45,7 @@ void Console::processKey(char key) {
         prompt.backspace(lineOf(*this));
         return;
     default:
-        prompt.insert(lineOf(*this), std::string(1, typedCharacter(key)));
+        prompt.insert(lineOf(*this), std::string(1, prompt.typed(key)));
         break;
     }
     historyIndex = 0;
@@ -157,10 +157,25 @@ void Console::enter() {
 
 void Console::execute() {
     catchUp();
+    ConsoleOutput::Command command(parts->output);
     // The echo comes first, for every line: it is what the history recalls.
     // A line of several commands is one echo, one history entry.
     addLine(commandLine.c_str(), LINE_COMMAND | LINE_HIDDEN);
+    if (parts->features.commandEchoes) // what is drawn; the history never reads it
+        addLine(("] " + commandLine).c_str(), LINE_ECHO);
     runCommandLine(this, commandLine);
+    // "exit" may have deleted the console: the guard then touches nothing.
+    if (gConsole != this)
+        command.release();
+}
+
+void Console::executeQuietly(const std::string& line) {
+    catchUp();
+    ConsoleOutput::Command command(parts->output);
+    // runCommandLine puts the typed line back when it is done.
+    runCommandLine(this, line);
+    if (gConsole != this)
+        command.release();
 }
 
 void Console::callFunction(CVar* function) {

@@ -208,14 +208,15 @@ protected:
     int logVariable() { return gCVarTrie.findLeaf("console.log")->cvar->value->i; }
 };
 
-// "console.log = 1" at the prompt starts the log with its own result line;
-// "console.log = 0" stops it before its result.
+// "console.log = 1" at the prompt starts the log with its own echo and result
+// line; "console.log = 0" stops it after its result.
 TEST_F(LogFileVariable, TheVariableTurnsTheLogOnAndOff) {
     enter("console.log = 1");
     console->print("through the variable");
     enter("console.log = 0");
     console->print("not logged");
-    EXPECT_EQ(logBytes(), "console.log: 1\nthrough the variable\n] console.log = 0\n");
+    EXPECT_EQ(logBytes(), "] console.log = 1\nconsole.log: 1\nthrough the variable\n"
+                          "] console.log = 0\nconsole.log: 0\n");
 }
 
 // The variable tells the truth: the host's call sets it, a failure clears it,
@@ -238,7 +239,7 @@ TEST_F(LogFileVariable, TheVariableFollowsTheHostAndFailures) {
     console = new Console(nullptr, nullptr, 12, 0.75f);
     console->enableExtendedMode();
     console->print("next run");
-    EXPECT_EQ(logBytes(), "console.log: 1\nnext run\n");
+    EXPECT_EQ(logBytes(), "] console.log = 1\nconsole.log: 1\nnext run\n");
 }
 
 class LogFileTodaysMode : public GLTest {};

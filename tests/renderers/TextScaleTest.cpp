@@ -174,10 +174,10 @@ TEST_F(TextScale, TheVariableTakesEffectAtTheNextFrame) {
 
     console = gConsole;
     console->enableExtendedMode();
-    variable->value->i = 100000;
+    variable->value->i = 100000; // past the variable's range, written around it
     frame(console);
-    EXPECT_EQ(console->fontSize, 256);
-    EXPECT_EQ(variable->value->i, 256);
+    EXPECT_EQ(console->fontSize, 96);
+    EXPECT_EQ(variable->value->i, 96);
     console->setFontSize(12);
     EXPECT_EQ(variable->value->i, 12); // and so the registry is as the test found it
     frame(console);
