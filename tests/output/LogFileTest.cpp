@@ -219,6 +219,44 @@ TEST_F(LogFileVariable, TheVariableTurnsTheLogOnAndOff) {
                           "] console.log = 0\nconsole.log: 0\n");
 }
 
+// Extended mode logs exactly what is drawn, in order: each command's echo
+// before its output, from the echo of the command that turned the log on to
+// the last line of the one that turned it off, whatever turned it.
+TEST_F(LogFileVariable, ASessionLogsTheDrawnLinesWholeCommandsAtATime) {
+    writeFile("off.cfg", "console.log = 0\necho In The Script\n");
+    type("echo not yet\r");
+    type("toggle console.log\r");
+    type("Echo Mixed Case\r");
+    type("nosuch; echo after\r");
+    console->historyBack(); // recalled and run again: echoed again
+    console->processKey(13);
+    console->executeQuietly("echo quiet");
+    console->print("printed");
+    type("exec off.cfg\r");
+    type("echo unlogged\r");
+    type("console.log = 1\r");
+    type("toggle console.log\r");
+    EXPECT_EQ(logBytes(), "] toggle console.log\n"
+                          "console.log: 1\n"
+                          "] Echo Mixed Case\n"
+                          "Mixed Case\n"
+                          "] nosuch; echo after\n"
+                          "Syntax Error: invalid command/function ('help' for help)\n"
+                          "after\n"
+                          "] nosuch; echo after\n"
+                          "Syntax Error: invalid command/function ('help' for help)\n"
+                          "after\n"
+                          "quiet\n"
+                          "printed\n"
+                          "] exec off.cfg\n"
+                          "console.log: 0\n"
+                          "In The Script\n"
+                          "] console.log = 1\n"
+                          "console.log: 1\n"
+                          "] toggle console.log\n"
+                          "console.log: 0\n");
+}
+
 // The variable tells the truth: the host's call sets it, a failure clears it,
 // and it is saved as the console's other variables are.
 TEST_F(LogFileVariable, TheVariableFollowsTheHostAndFailures) {
