@@ -257,7 +257,8 @@ public:
     bool cursorOn();  // blink phase
     // Rebuilds the glyphs at this size (1 to 256); the band's rows follow. Needs the
     // context with the fixed-function renderer (its display lists). Extended mode:
-    // the variable "console.font_size" too, from the next frame.
+    // 6 to 96, the range of the variable "console.font_size", which sets it too
+    // from the next frame.
     void setFontSize(int pixels);
     // A host that destroys its GL context and makes a new one: releaseContext()
     // while the old context is still current (or once it is lost), then
