@@ -35,7 +35,10 @@ void Console::processKey(char key) {
     switch (key) {
     case 13: // Enter
         enter();
-        // execute() may have run "exit": then nothing here runs again.
+        // execute() may have run "exit", or a function that deleted the
+        // console: then nothing here runs again.
+        if (gConsole != this)
+            return;
         break;
     case 9: // Tab keeps browsing and scrolling as they are
         prompt.endKills();
@@ -130,6 +133,8 @@ void Console::paste(const std::string& text) {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i; // CR LF is one break
             enter();
+            if (gConsole != this) // a function deleted the console
+                return;
             entered = true;
         } else if (c == '\t') {
             piece += ' ';
@@ -149,6 +154,8 @@ void Console::enter() {
     parts->prompt.record(commandLine);
     parts->prompt.endKills();
     execute();
+    if (gConsole != this) // a function deleted the console
+        return;
     commandLine.clear();
     cursorFromEnd = 0;
     historyIndex = 0;

@@ -257,6 +257,26 @@ TEST_F(LogFileVariable, ASessionLogsTheDrawnLinesWholeCommandsAtATime) {
                           "console.log: 0\n");
 }
 
+// A command that turns the log on and then deletes the console is logged whole.
+const char* deleteConsole(std::vector<std::string>*) {
+    delete gConsole;
+    return "";
+}
+
+TEST_F(LogFileVariable, ACommandThatEndsTheConsoleIsLoggedWhole) {
+    CVar("log.bye", deleteConsole);
+    type("console.log = 1; log.bye\r");
+    EXPECT_EQ(gConsole, nullptr);
+    EXPECT_EQ(logBytes(), "] console.log = 1; log.bye\nconsole.log: 1\n");
+    // A paste stops at the line that deleted the console.
+    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console->enableExtendedMode();
+    console->paste("log.bye\nconsole.log = 0\n");
+    EXPECT_EQ(gConsole, nullptr);
+    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console->enableExtendedMode();
+}
+
 // The variable tells the truth: the host's call sets it, a failure clears it,
 // and it is saved as the console's other variables are.
 TEST_F(LogFileVariable, TheVariableFollowsTheHostAndFailures) {

@@ -75,6 +75,10 @@ void ConsoleOutput::takeQueued() {
 
 void ConsoleOutput::finish() {
     append(printqueue::detach(key));
+    if (commandDepth > 0) { // "console.log = 1; exit": the command ends here
+        commandDepth = 0;
+        endCommand();
+    }
     log.close();
 }
 
