@@ -5,8 +5,8 @@
 // they point at, thousands of inputs a second.
 //
 // Bytes below 0xf0 are typed as keys (13 Enter, 9 Tab, 8 Backspace, anything
-// else inserted at the cursor, capitals kept in extended mode); 0xf0..0xfd are the other operations (the
-// switch below): among them extended mode on and off (its built-ins stay
+// else inserted at the cursor, capitals kept in extended mode); 0xf0..0xfd
+// are the other operations (the switch below): among them extended mode on and off (its built-ins stay
 // registered), a script file written from the input for "exec" to run, and
 // the editing keys with their modifiers and pastes.
 // "exit" and "quit" are registered as harmless functions before the console

@@ -60,12 +60,11 @@ TEST_F(EchoFrameTest, EachExecutedLineIsDrawnInTheCommandColourBeforeItsOutput) 
     };
     const Case cases[] = {
         // Today's mode: the command stays hidden, and capitals are lowered.
-        {false,
-         {"Syntax Error: invalid function name ('help' for help)", "hello world"},
-         {3, 0}},
+        {false, {"Syntax Error: invalid function name ('help' for help)", "hello world"}, {3, 0}},
         {true,
-         {"Hello World", "] echo Hello World", "Syntax Error: invalid function name ('help' for help)",
-          "] NoSuch Name", "hello world", "] Echo hello world"},
+         {"Hello World", "] echo Hello World",
+          "Syntax Error: invalid function name ('help' for help)", "] NoSuch Name", "hello world",
+          "] Echo hello world"},
          {0, 1, 3, 1, 0, 1}},
     };
     for (const Case& c : cases) {

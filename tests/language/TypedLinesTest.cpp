@@ -105,9 +105,13 @@ TEST_F(TypedLines, NamesMatchInAnyCaseAndWhatIsTypedKeepsItsCase) {
         {"find PLAYER.N", {text("Player.Name: The Big One")}},
         {"find FOV", {text("view.fov: 80"), text("view.FOV: 75")}},
         {"reset No.Such", {error("Function 'reset' Error: no variable named 'No.Such'")}},
-        // File names are as typed.
+        // File names are as typed, for the file system to find.
         {"exec CaseFile.cfg", {text("From The File")}},
+#ifdef _WIN32 // the file system finds names in any case
+        {"exec casefile.cfg", {text("From The File")}},
+#else
         {"exec casefile.cfg", {error("Function 'exec' Error: cannot read 'casefile.cfg'")}},
+#endif
         {"No.Such", {error(kInvalidCommand)}},
     };
     for (const Case& c : cases) {

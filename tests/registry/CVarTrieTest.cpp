@@ -190,10 +190,17 @@ TEST_F(TrieTest, LookupsIgnoringCase) {
         const char* leaf; // null: none
     };
     const Case leaves[] = {
-        {"view.fov", "view.fov"},     {"view.FOV", "view.FOV"}, {"VIEW.FOV", "view.fov"},
-        {"View.Fov", "view.fov"},     {"player.name", "Player.Name"},
-        {"PLAYER.NAMES", "Player.Names"}, {"player.nam", nullptr}, {"player.names.x", nullptr},
-        {"CAF\xc9", "caf\xc9"},       {"caf\xe9", nullptr},      {"", nullptr},
+        {"view.fov", "view.fov"},
+        {"view.FOV", "view.FOV"},
+        {"VIEW.FOV", "view.fov"},
+        {"View.Fov", "view.fov"},
+        {"player.name", "Player.Name"},
+        {"PLAYER.NAMES", "Player.Names"},
+        {"player.nam", nullptr},
+        {"player.names.x", nullptr},
+        {"CAF\xc9", "caf\xc9"},
+        {"caf\xe9", nullptr},
+        {"", nullptr},
         {"view.fov ", nullptr},
     };
     for (const Case& c : leaves) {

@@ -17,7 +17,7 @@ namespace {
 
 CVarCompleteFunc completionOf(const Console* console, const std::string& name) {
     TrieNode* leaf = console->features().namesIgnoreCase ? gCVarTrie.findLeafIgnoringCase(name)
-                                                          : gCVarTrie.findLeaf(name);
+                                                         : gCVarTrie.findLeaf(name);
     if (!leaf || leaf->cvar->type != CVAR_FUNCTION || !leaf->cvar->value->info)
         return nullptr;
     return leaf->cvar->value->info->complete;
@@ -38,7 +38,8 @@ std::size_t sharedPrefix(const std::vector<std::string>& names, bool ignoreCase)
 bool beginsWith(const std::string& text, const std::string& prefix, bool ignoreCase) {
     if (!ignoreCase)
         return text.compare(0, prefix.size(), prefix) == 0;
-    return text.size() >= prefix.size() && foldCase(text.substr(0, prefix.size())) == foldCase(prefix);
+    return text.size() >= prefix.size() &&
+           foldCase(text.substr(0, prefix.size())) == foldCase(prefix);
 }
 
 // The candidates that begin with the partial word, each once. With the case
@@ -96,8 +97,8 @@ bool completeArgument(Console* console, std::string& text) {
     }
     // Candidates found in another case share a prefix in any case.
     const bool folded = !beginsWith(candidates[0], partial, false);
-    text = text.substr(0, lastSpace + 1) +
-           candidates[0].substr(0, sharedPrefix(candidates, folded));
+    text =
+        text.substr(0, lastSpace + 1) + candidates[0].substr(0, sharedPrefix(candidates, folded));
     return true;
 }
 

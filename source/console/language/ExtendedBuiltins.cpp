@@ -45,7 +45,7 @@ const char* error(const std::string& text) {
 
 CVar* variableNamed(const std::string& name) {
     TrieNode* leaf = gConsole->features().namesIgnoreCase ? gCVarTrie.findLeafIgnoringCase(name)
-                                                           : gCVarTrie.findLeaf(name);
+                                                          : gCVarTrie.findLeaf(name);
     return leaf && leaf->cvar->type != CVAR_FUNCTION ? leaf->cvar : nullptr;
 }
 

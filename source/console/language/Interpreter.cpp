@@ -18,7 +18,7 @@ const char* const kInvalidAssignment = "Syntax Error: invalid assignment ('help'
 // own name is then what its value line shows.
 CVar* registered(const Console* console, const std::string& name) {
     TrieNode* leaf = console->features().namesIgnoreCase ? gCVarTrie.findLeafIgnoringCase(name)
-                                                          : gCVarTrie.findLeaf(name);
+                                                         : gCVarTrie.findLeaf(name);
     return leaf ? leaf->cvar : nullptr;
 }
 

@@ -51,7 +51,7 @@ void ConsoleOutput::bindVariables(int fontSize) {
     fontSizeVariable.emplace("console.font_size", fontSize,
                              CVarOptions().range(kMinFontSize, kMaxFontSize));
     variablesBound = true;
-    fontSizeSeen = fontSize; // a saved size (or one out of range) differs: the next frame applies it
+    fontSizeSeen = fontSize; // a saved size or one out of range differs: the next frame applies it
     if (log.isOpen())        // the host turned the log on already: the variable says so
         setInt(&*logVariable, 1);
     logSeen = log.isOpen() ? 1 : 0;
@@ -169,10 +169,8 @@ void ConsoleOutput::logLine(const ConsoleLine& line) {
     }
     std::string error;
     bool ok;
-    if (wholeCommands && (line.flags & LINE_HIDDEN)) {
-        return;
-    } else if (line.flags & LINE_HIDDEN) {
-        if (!(line.flags & LINE_COMMAND))
+    if (line.flags & LINE_HIDDEN) {
+        if (wholeCommands || !(line.flags & LINE_COMMAND))
             return;
         ok = log.write("] " + line.text, &error);
     } else {

@@ -83,9 +83,9 @@ private:
     LogFile log;
     bool batching = false; // taking queued lines: the log is flushed once, after them
     bool wholeCommands = false;
-    int commandDepth = 0;           // commands running now
-    std::vector<ConsoleLine> held;  // the running command's lines, while the log is off
-    bool heldCut = false;           // the command printed more than kHeldLines
+    int commandDepth = 0;          // commands running now
+    std::vector<ConsoleLine> held; // the running command's lines, while the log is off
+    bool heldCut = false;          // the command printed more than kHeldLines
 
     // Extended mode only: declared (as integers) when it begins.
     std::optional<CVar> logVariable;      // "console.log": 0 off, any other value on

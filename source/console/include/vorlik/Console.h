@@ -115,7 +115,7 @@ struct ConsoleFeatures {
     bool extendedBuiltins = false;   // find, reset, toggle, echo, exec, cvarlist; autoexec.cfg
     bool argumentCompletion = false; // Tab completes the arguments of functions that say how
     bool didYouMean = false;         // Tab with no match names the nearest names
-    bool namesIgnoreCase = false;    // names match without regard to ASCII case (an exact match wins)
+    bool namesIgnoreCase = false;    // names match in any ASCII case (an exact match wins)
     bool commandEchoes = false;      // each executed line is drawn and logged as "] LINE"
     // The prompt.
     bool historyFile = false; // commands kept in "console_history.txt"; Up and Ctrl-R reach them
