@@ -149,7 +149,7 @@ TEST_F(TextScale, ManyChangesLeakNoListsOrTextures) {
 }
 
 // Extended mode: "console.font_size" takes effect at the next frame drawn
-// (not while the console is closed), within the same range, and setFontSize
+// (not while the console is closed), within its own range (6 to 96), and setFontSize
 // keeps it in step.
 TEST_F(TextScale, TheVariableTakesEffectAtTheNextFrame) {
     Console* console = new Console(nullptr, nullptr, 12, 0.75f);
