@@ -5,8 +5,8 @@
 // they point at, thousands of inputs a second.
 //
 // Bytes below 0xf0 are typed as keys (13 Enter, 9 Tab, 8 Backspace, anything
-// else inserted at the cursor); 0xf0..0xfd are the other operations (the
-// switch below): among them extended mode on and off (its built-ins stay
+// else inserted at the cursor, capitals kept in extended mode); 0xf0..0xfd
+// are the other operations (the switch below): among them extended mode on and off (its built-ins stay
 // registered), a script file written from the input for "exec" to run, and
 // the editing keys with their modifiers and pastes.
 // "exit" and "quit" are registered as harmless functions before the console
@@ -137,6 +137,18 @@ void checkConsole() {
         fail("the console changed a read-only variable");
     if (c.promptCursorColumn() > c.promptText().size())
         fail("the cursor is past the end of the prompt");
+    // A drawn echo follows the hidden line the history reads, with the same text.
+    for (std::size_t i = 0; i + 1 < c.scrollback.size(); ++i) {
+        const ConsoleLine& echo = c.scrollback[i];
+        if (!(echo.flags & LINE_ECHO))
+            continue;
+        const ConsoleLine& command = c.scrollback[i + 1];
+        if (!(command.flags & LINE_COMMAND) || "] " + command.text != echo.text)
+            fail("a drawn echo without its command line");
+    }
+    const int size = CVar("console.font_size", 12).getInt();
+    if (c.extended && (size < 6 || size > 96))
+        fail("console.font_size is outside 6 to 96");
 }
 
 #ifdef VORLIK_FUZZ_NO_GL
@@ -231,6 +243,9 @@ void resetConsole() {
     CVar text("fz.str", "text");
     cvarSetFromText(&text, "text");
     CVar("fz.bound", 5, CVarOptions().range(0, 10)).value->i = 5;
+    CVar("Fz.Mixed", 1).value->i = 1;
+    CVar("fz.MIXED", 2).value->i = 2;
+    c.setFontSize(12); // nothing to rebuild unless an input changed it
     ConsoleTesting::setFeatures(c, ConsoleFeatures());
     removeScripts();
 }
@@ -252,6 +267,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CVar("fz.ro", 7, CVarOptions().readOnly().describe("Read-only"));
     CVar("fz.bound", 5, CVarOptions().range(0, 10).changed(heard));
     CVar("fz.map", printFunction, CVarOptions().completion(mapNames));
+    // Names that differ only in case, for extended mode's lookups in any case.
+    CVar("Fz.Mixed", 1);
+    CVar("fz.MIXED", 2);
     // Scripts that run each other hit the line limit at once; at the library's
     // 10,000 lines an input of many such commands would run for seconds.
     setScriptLineLimit(50);

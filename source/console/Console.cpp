@@ -32,7 +32,8 @@ bool drawsWithGL(ConsoleRenderer r) {
 ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
-    f.historyFile = f.ownVariables = f.scrollMarker = true;
+    f.namesIgnoreCase = f.commandEchoes = true;
+    f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = true;
     return f;
 }
 
@@ -142,6 +143,8 @@ const ConsoleFeatures& Console::features() const {
 void Console::setFeatures(const ConsoleFeatures& features) {
     parts->features = features;
     parts->prompt.useHistoryFile(features.historyFile);
+    parts->prompt.keepTypedCase(features.typedCase);
+    parts->output.logWholeCommands(features.commandEchoes);
     extended = features.historyFile || features.commandSeparators ||
                features.extendedBuiltins || features.ownVariables;
 }

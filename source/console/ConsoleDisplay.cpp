@@ -82,6 +82,7 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     in.promptText = promptText();
     in.promptColumn = promptCursorColumn();
     in.marker = scrollMarkerShown();
+    in.echoes = parts->features.commandEchoes;
     in.bandHeight = [this] { return height(); };
     in.cursorOn = [this] { return cursorOn(); };
     in.atlas = &parts->atlas;
@@ -125,8 +126,8 @@ ConsoleRenderer Console::rendererKind() const {
 //-----------------------------------------------------------------------------
 
 void Console::setFontSize(int pixels) {
-    const int size = std::clamp(pixels, 1, kMaxFontSize);
-    parts->output.fontSizeApplied(size);
+    // With its variable, the size is also within the variable's range.
+    const int size = parts->output.fontSizeApplied(std::clamp(pixels, 1, kMaxFontSize));
     if (size == fontSize && font)
         return;
     setFont(size);

@@ -35,7 +35,10 @@ void Console::processKey(char key) {
     switch (key) {
     case 13: // Enter
         enter();
-        // execute() may have run "exit": then nothing here runs again.
+        // execute() may have run "exit", or a function that deleted the
+        // console: then nothing here runs again.
+        if (gConsole != this)
+            return;
         break;
     case 9: // Tab keeps browsing and scrolling as they are
         prompt.endKills();
@@ -45,7 +48,7 @@ void Console::processKey(char key) {
         prompt.backspace(lineOf(*this));
         return;
     default:
-        prompt.insert(lineOf(*this), std::string(1, typedCharacter(key)));
+        prompt.insert(lineOf(*this), std::string(1, prompt.typed(key)));
         break;
     }
     historyIndex = 0;
@@ -130,6 +133,8 @@ void Console::paste(const std::string& text) {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i; // CR LF is one break
             enter();
+            if (gConsole != this) // a function deleted the console
+                return;
             entered = true;
         } else if (c == '\t') {
             piece += ' ';
@@ -149,6 +154,8 @@ void Console::enter() {
     parts->prompt.record(commandLine);
     parts->prompt.endKills();
     execute();
+    if (gConsole != this) // a function deleted the console
+        return;
     commandLine.clear();
     cursorFromEnd = 0;
     historyIndex = 0;
@@ -157,10 +164,25 @@ void Console::enter() {
 
 void Console::execute() {
     catchUp();
+    ConsoleOutput::Command command(parts->output);
     // The echo comes first, for every line: it is what the history recalls.
     // A line of several commands is one echo, one history entry.
     addLine(commandLine.c_str(), LINE_COMMAND | LINE_HIDDEN);
+    if (parts->features.commandEchoes) // what is drawn; the history never reads it
+        addLine(("] " + commandLine).c_str(), LINE_ECHO);
     runCommandLine(this, commandLine);
+    // "exit" may have deleted the console: the guard then touches nothing.
+    if (gConsole != this)
+        command.release();
+}
+
+void Console::executeQuietly(const std::string& line) {
+    catchUp();
+    ConsoleOutput::Command command(parts->output);
+    // runCommandLine puts the typed line back when it is done.
+    runCommandLine(this, line);
+    if (gConsole != this)
+        command.release();
 }
 
 void Console::callFunction(CVar* function) {

@@ -6,6 +6,7 @@
 
 #include <vorlik/Console.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -60,7 +61,8 @@ protected:
     }
 
     // Runs `line` as Enter would (execute, then an empty command line), and
-    // returns what it added after its echo; the echo itself is checked here.
+    // returns what it added after its echo; the echo itself is checked here,
+    // and with the echo switch the drawn echo after it.
     std::vector<ConsoleLine> run(const std::string& line) {
         console->commandLine = line;
         std::vector<ConsoleLine> added = linesAddedBy([this] { console->execute(); });
@@ -70,7 +72,13 @@ protected:
         EXPECT_EQ(added.front(), (ConsoleLine{line, LINE_COMMAND | LINE_HIDDEN}));
         EXPECT_EQ(console->commandLine, line) << "execute changed the command line";
         console->commandLine.clear();
-        return {added.begin() + 1, added.end()};
+        std::size_t echoes = 1;
+        if (console->features().commandEchoes) {
+            EXPECT_TRUE(added.size() >= 2 && added[1] == (ConsoleLine{"] " + line, LINE_ECHO}))
+                << "no drawn echo";
+            echoes = std::min<std::size_t>(2, added.size());
+        }
+        return {added.begin() + echoes, added.end()};
     }
 
     // Types each character of `keys` through processKey.

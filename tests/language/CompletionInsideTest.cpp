@@ -110,8 +110,10 @@ TEST_F(CompletionInside, DidYouMeanListsTheNearestNamesInExtendedMode) {
         {"help me", {}},
         {"qit", {{"Did you mean: quit, exit, add", LINE_TEXT}}},
         {"fnx.xne", {{"Did you mean: fnx.one, fnx.two", LINE_TEXT}}},
-        // Case is a difference like any other.
-        {"mixed.case", {{"Did you mean: Mixed.Case", LINE_TEXT}}},
+        // Case costs no edit; a name in another case is no slip (Tab completes it).
+        {"mixed.cose", {{"Did you mean: Mixed.Case", LINE_TEXT}}},
+        {"MIXED.COSE", {{"Did you mean: Mixed.Case", LINE_TEXT}}},
+        {"mixed.case", {}},
         // Nothing within three edits: no line.
         {"zzzzzzzzzz", {}},
         {"console.blend = 0.5", {}},

@@ -208,14 +208,73 @@ protected:
     int logVariable() { return gCVarTrie.findLeaf("console.log")->cvar->value->i; }
 };
 
-// "console.log = 1" at the prompt starts the log with its own result line;
-// "console.log = 0" stops it before its result.
+// "console.log = 1" at the prompt starts the log with its own echo and result
+// line; "console.log = 0" stops it after its result.
 TEST_F(LogFileVariable, TheVariableTurnsTheLogOnAndOff) {
     enter("console.log = 1");
     console->print("through the variable");
     enter("console.log = 0");
     console->print("not logged");
-    EXPECT_EQ(logBytes(), "console.log: 1\nthrough the variable\n] console.log = 0\n");
+    EXPECT_EQ(logBytes(), "] console.log = 1\nconsole.log: 1\nthrough the variable\n"
+                          "] console.log = 0\nconsole.log: 0\n");
+}
+
+// Extended mode logs exactly what is drawn, in order: each command's echo
+// before its output, from the echo of the command that turned the log on to
+// the last line of the one that turned it off, whatever turned it.
+TEST_F(LogFileVariable, ASessionLogsTheDrawnLinesWholeCommandsAtATime) {
+    writeFile("off.cfg", "console.log = 0\necho In The Script\n");
+    type("echo not yet\r");
+    type("toggle console.log\r");
+    type("Echo Mixed Case\r");
+    type("nosuch; echo after\r");
+    console->historyBack(); // recalled and run again: echoed again
+    console->processKey(13);
+    console->executeQuietly("echo quiet");
+    console->print("printed");
+    type("exec off.cfg\r");
+    type("echo unlogged\r");
+    type("console.log = 1\r");
+    type("toggle console.log\r");
+    EXPECT_EQ(logBytes(), "] toggle console.log\n"
+                          "console.log: 1\n"
+                          "] Echo Mixed Case\n"
+                          "Mixed Case\n"
+                          "] nosuch; echo after\n"
+                          "Syntax Error: invalid command/function ('help' for help)\n"
+                          "after\n"
+                          "] nosuch; echo after\n"
+                          "Syntax Error: invalid command/function ('help' for help)\n"
+                          "after\n"
+                          "quiet\n"
+                          "printed\n"
+                          "] exec off.cfg\n"
+                          "console.log: 0\n"
+                          "In The Script\n"
+                          "] console.log = 1\n"
+                          "console.log: 1\n"
+                          "] toggle console.log\n"
+                          "console.log: 0\n");
+}
+
+// A command that turns the log on and then deletes the console is logged whole.
+const char* deleteConsole(std::vector<std::string>*) {
+    delete gConsole;
+    return "";
+}
+
+TEST_F(LogFileVariable, ACommandThatEndsTheConsoleIsLoggedWhole) {
+    CVar("log.bye", deleteConsole);
+    type("console.log = 1; log.bye\r");
+    EXPECT_EQ(gConsole, nullptr);
+    EXPECT_EQ(logBytes(), "] console.log = 1; log.bye\nconsole.log: 1\n");
+    // A paste stops at the line that deleted the console.
+    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console->enableExtendedMode();
+    console->paste("log.bye\nconsole.log = 0\n");
+    EXPECT_EQ(gConsole, nullptr);
+    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console->enableExtendedMode();
 }
 
 // The variable tells the truth: the host's call sets it, a failure clears it,
@@ -238,7 +297,7 @@ TEST_F(LogFileVariable, TheVariableFollowsTheHostAndFailures) {
     console = new Console(nullptr, nullptr, 12, 0.75f);
     console->enableExtendedMode();
     console->print("next run");
-    EXPECT_EQ(logBytes(), "console.log: 1\nnext run\n");
+    EXPECT_EQ(logBytes(), "] console.log = 1\nconsole.log: 1\nnext run\n");
 }
 
 class LogFileTodaysMode : public GLTest {};

@@ -176,6 +176,58 @@ TEST_F(TrieTest, FindChildSkipsLeavesAndFindOrAddChildAppends) {
 
 // One node per byte: a name of a few hundred thousand bytes must neither
 // overflow the stack when walked nor when the trie is destroyed.
+// The lookups that ignore ASCII case: an exact match first, else the first
+// leaf in walk order; bytes above 127 only match themselves.
+TEST_F(TrieTest, LookupsIgnoringCase) {
+    add("view.fov");
+    add("view.FOV");
+    add("Player.Name");
+    add("Player.Names");
+    add("caf\xc9");
+    add("");
+    struct Case {
+        const char* name;
+        const char* leaf; // null: none
+    };
+    const Case leaves[] = {
+        {"view.fov", "view.fov"},
+        {"view.FOV", "view.FOV"},
+        {"VIEW.FOV", "view.fov"},
+        {"View.Fov", "view.fov"},
+        {"player.name", "Player.Name"},
+        {"PLAYER.NAMES", "Player.Names"},
+        {"player.nam", nullptr},
+        {"player.names.x", nullptr},
+        {"CAF\xc9", "caf\xc9"},
+        {"caf\xe9", nullptr},
+        {"", nullptr},
+        {"view.fov ", nullptr},
+    };
+    for (const Case& c : leaves) {
+        SCOPED_TRACE(c.name);
+        TrieNode* leaf = trie.findLeafIgnoringCase(c.name);
+        EXPECT_EQ(leaf ? leaf->name : "(none)", c.leaf ? c.leaf : "(none)");
+    }
+    struct Prefix {
+        const char* prefix;
+        std::vector<std::string> names; // in walk order
+    };
+    const Prefix prefixes[] = {
+        {"VIEW.F", {"view.fov", "view.FOV"}},
+        {"player.name", {"Player.Name", "Player.Names"}},
+        {"PLAYER.NAMES", {"Player.Names"}},
+        {"x", {}},
+        {"", {"view.fov", "view.FOV", "Player.Name", "Player.Names", "caf\xc9", ""}},
+    };
+    for (const Prefix& p : prefixes) {
+        SCOPED_TRACE(p.prefix);
+        std::vector<std::string> names;
+        for (TrieNode* leaf : trie.leavesStartingIgnoringCase(p.prefix))
+            names.push_back(leaf->name);
+        EXPECT_EQ(names, p.names);
+    }
+}
+
 TEST(TrieDepth, VeryLongNameIsWalkedAndDestroyed) {
     CVar cell;
     const std::string name(300000, 'n');

@@ -149,7 +149,7 @@ TEST_F(TextScale, ManyChangesLeakNoListsOrTextures) {
 }
 
 // Extended mode: "console.font_size" takes effect at the next frame drawn
-// (not while the console is closed), within the same range, and setFontSize
+// (not while the console is closed), within its own range (6 to 96), and setFontSize
 // keeps it in step.
 TEST_F(TextScale, TheVariableTakesEffectAtTheNextFrame) {
     Console* console = new Console(nullptr, nullptr, 12, 0.75f);
@@ -174,10 +174,10 @@ TEST_F(TextScale, TheVariableTakesEffectAtTheNextFrame) {
 
     console = gConsole;
     console->enableExtendedMode();
-    variable->value->i = 100000;
+    variable->value->i = 100000; // past the variable's range, written around it
     frame(console);
-    EXPECT_EQ(console->fontSize, 256);
-    EXPECT_EQ(variable->value->i, 256);
+    EXPECT_EQ(console->fontSize, 96);
+    EXPECT_EQ(variable->value->i, 96);
     console->setFontSize(12);
     EXPECT_EQ(variable->value->i, 12); // and so the registry is as the test found it
     frame(console);

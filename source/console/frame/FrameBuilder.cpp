@@ -18,6 +18,8 @@ const float kBand[3] = {0.8f, 0.2f, 0.3f};
 const char kMarkerUnit[] = "^   "; // the marker row repeats this across the row
 
 const ConsoleColor& lineColor(const FrameInput& in, int flags) {
+    if (in.echoes && (flags & LINE_ECHO))
+        return in.commandColor;
     if (flags & LINE_FUNCTION)
         return in.functionColor;
     if (flags & LINE_ERROR)

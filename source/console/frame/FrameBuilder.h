@@ -21,6 +21,7 @@ struct FrameInput {
     std::string promptText;       // the prompt row without the cursor
     std::size_t promptColumn = 0; // the cursor's column in it
     bool marker = false;          // the scrolled-back marker row shows
+    bool echoes = false;          // LINE_ECHO lines are drawn in commandColor
     // Asked as the first form of the console asks them, in this order and
     // only when needed: they move the slide-in and the blink on.
     std::function<double()> bandHeight; // Console::height

@@ -15,22 +15,49 @@ namespace vorlik {
 
 namespace {
 
-CVarCompleteFunc completionOf(const std::string& name) {
-    TrieNode* leaf = gCVarTrie.findLeaf(name);
+CVarCompleteFunc completionOf(const Console* console, const std::string& name) {
+    TrieNode* leaf = console->features().namesIgnoreCase ? gCVarTrie.findLeafIgnoringCase(name)
+                                                         : gCVarTrie.findLeaf(name);
     if (!leaf || leaf->cvar->type != CVAR_FUNCTION || !leaf->cvar->value->info)
         return nullptr;
     return leaf->cvar->value->info->complete;
 }
 
-std::size_t sharedPrefix(const std::vector<std::string>& names) {
+std::size_t sharedPrefix(const std::vector<std::string>& names, bool ignoreCase) {
     std::size_t n = names[0].size();
     for (const std::string& name : names) {
         std::size_t i = 0;
-        while (i < n && i < name.size() && name[i] == names[0][i])
+        while (i < n && i < name.size() &&
+               (ignoreCase ? foldCase(name[i]) == foldCase(names[0][i]) : name[i] == names[0][i]))
             ++i;
         n = i;
     }
     return n;
+}
+
+bool beginsWith(const std::string& text, const std::string& prefix, bool ignoreCase) {
+    if (!ignoreCase)
+        return text.compare(0, prefix.size(), prefix) == 0;
+    return text.size() >= prefix.size() &&
+           foldCase(text.substr(0, prefix.size())) == foldCase(prefix);
+}
+
+// The candidates that begin with the partial word, each once. With the case
+// switch, when none begins with it as typed, those that do in another case
+// (a file name keeps its case: "c" finds "CaseFile.cfg" only when no name
+// begins with "c" itself).
+std::vector<std::string> matching(const std::vector<std::string>& all, const std::string& partial,
+                                  bool ignoreCase) {
+    std::vector<std::string> candidates;
+    for (bool fold : {false, true}) {
+        if (fold && (!ignoreCase || !candidates.empty()))
+            break;
+        for (const std::string& c : all)
+            if (beginsWith(c, partial, fold) &&
+                std::find(candidates.begin(), candidates.end(), c) == candidates.end())
+                candidates.push_back(c);
+    }
+    return candidates;
 }
 
 } // namespace
@@ -50,7 +77,7 @@ bool completeArgument(Console* console, std::string& text) {
     std::size_t space = text.find(' ', begin);
     if (space == std::string::npos)
         return false;
-    CVarCompleteFunc complete = completionOf(text.substr(begin, space - begin));
+    CVarCompleteFunc complete = completionOf(console, text.substr(begin, space - begin));
     if (!complete)
         return false;
     // Every space ends an argument, as the interpreter splits them.
@@ -58,11 +85,8 @@ bool completeArgument(Console* console, std::string& text) {
     std::string partial = text.substr(lastSpace + 1);
     std::size_t index = std::count(text.begin() + space + 1, text.end(), ' ');
 
-    std::vector<std::string> candidates;
-    for (const std::string& c : complete(index, partial))
-        if (c.compare(0, partial.size(), partial) == 0 &&
-            std::find(candidates.begin(), candidates.end(), c) == candidates.end())
-            candidates.push_back(c);
+    const bool ignoreCase = console->features().namesIgnoreCase;
+    std::vector<std::string> candidates = matching(complete(index, partial), partial, ignoreCase);
     if (candidates.empty())
         return true;
     if (candidates.size() > 1) {
@@ -71,7 +95,10 @@ bool completeArgument(Console* console, std::string& text) {
             line += c + ' ';
         console->addLine(line.c_str(), LINE_TEXT);
     }
-    text = text.substr(0, lastSpace + 1) + candidates[0].substr(0, sharedPrefix(candidates));
+    // Candidates found in another case share a prefix in any case.
+    const bool folded = !beginsWith(candidates[0], partial, false);
+    text =
+        text.substr(0, lastSpace + 1) + candidates[0].substr(0, sharedPrefix(candidates, folded));
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include "language/Completion.h"
 #include "language/NameDistance.h"
 
+#include <algorithm>
+
 namespace vorlik {
 
 namespace {
@@ -30,17 +32,60 @@ void addSuggestions(Console* console, const std::vector<TrieNode*>& matches) {
 // Extended mode: a text no registered name begins with gets the names nearest
 // to its first word. A first word that is a name, or begins one, is no typing
 // slip: "cmd.rec a" calls cmd.rec, "console.blend = 0.5" assigns.
+// With the case switch, case costs no edit.
+std::vector<std::string> closestNamesIgnoringCase(const std::string& text, std::size_t count,
+                                                  std::size_t limit) {
+    const std::string folded = foldCase(text);
+    std::vector<std::pair<std::size_t, std::string>> near;
+    for (TrieNode* leaf : gCVarTrie.collectLeaves(gCVarTrie.rootNode())) {
+        const std::size_t d = editDistance(folded, foldCase(leaf->name), limit);
+        if (d <= limit)
+            near.emplace_back(d, leaf->name);
+    }
+    std::stable_sort(near.begin(), near.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < near.size() && i < count; ++i)
+        names.push_back(near[i].second);
+    return names;
+}
+
 void addDidYouMean(Console* console, const std::string& text) {
     const std::string word = text.substr(0, text.find_first_of(" ="));
-    if (word.empty() || gCVarTrie.find(word))
+    const bool ignoreCase = console->features().namesIgnoreCase;
+    if (word.empty() || gCVarTrie.find(word) ||
+        (ignoreCase && !gCVarTrie.leavesStartingIgnoringCase(word).empty()))
         return;
-    std::vector<std::string> names = closestNames(word, 3, 3);
+    std::vector<std::string> names =
+        ignoreCase ? closestNamesIgnoringCase(word, 3, 3) : closestNames(word, 3, 3);
     if (names.empty())
         return;
     std::string line = "Did you mean: ";
     for (std::size_t i = 0; i < names.size(); ++i)
         line += (i ? ", " : "") + names[i];
     console->addLine(line.c_str(), LINE_TEXT);
+}
+
+// No name begins with the text as typed, some do in another case: as Tab
+// completes, the text taking the names' case. A whole name is left as it is,
+// as it would be in its own case.
+std::string completeIgnoringCase(Console* console, const std::string& prefix,
+                                 const std::vector<TrieNode*>& matches) {
+    for (TrieNode* leaf : matches)
+        if (leaf->name.size() == prefix.size())
+            return prefix;
+    if (matches.size() == 1)
+        return matches[0]->cvar->name;
+    addSuggestions(console, matches);
+    const std::string& first = matches[0]->cvar->name;
+    std::size_t n = first.size();
+    for (TrieNode* leaf : matches) {
+        std::size_t i = prefix.size();
+        while (i < n && i < leaf->name.size() && foldCase(leaf->name[i]) == foldCase(first[i]))
+            ++i;
+        n = i;
+    }
+    return first.substr(0, n);
 }
 
 } // namespace
@@ -50,6 +95,11 @@ std::string completePrefix(Console* console, const std::string& prefix) {
     if (console->features().argumentCompletion && completeArgument(console, arguments))
         return arguments; // the arguments of a function that completes its own
     TrieNode* start = gCVarTrie.find(prefix);
+    if (!start && console->features().namesIgnoreCase) {
+        std::vector<TrieNode*> matches = gCVarTrie.leavesStartingIgnoringCase(prefix);
+        if (!matches.empty())
+            return completeIgnoringCase(console, prefix, matches);
+    }
     if (!start) {
         if (console->features().didYouMean)
             addDidYouMean(console, prefix);

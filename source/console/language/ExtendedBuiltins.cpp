@@ -44,7 +44,8 @@ const char* error(const std::string& text) {
 }
 
 CVar* variableNamed(const std::string& name) {
-    TrieNode* leaf = gCVarTrie.findLeaf(name);
+    TrieNode* leaf = gConsole->features().namesIgnoreCase ? gCVarTrie.findLeafIgnoringCase(name)
+                                                          : gCVarTrie.findLeaf(name);
     return leaf && leaf->cvar->type != CVAR_FUNCTION ? leaf->cvar : nullptr;
 }
 
@@ -91,7 +92,7 @@ CVar* changeable(const std::string& name, const char** why) {
     if (!v)
         *why = error("no variable named '" + name + "'");
     else if (cvarReadOnly(v))
-        gConsole->addLine(readOnlyLine(name).c_str(), LINE_ERROR);
+        gConsole->addLine(readOnlyLine(v->name).c_str(), LINE_ERROR);
     return v && !cvarReadOnly(v) ? v : nullptr;
 }
 
@@ -104,7 +105,7 @@ const char* resetFunction(std::vector<std::string>* args) {
     if (!v)
         return why;
     if (!cvarReset(v))
-        return error(w[0] + " has no default: the program does not declare it");
+        return error(v->name + " has no default: the program does not declare it");
     showValue(v);
     return "";
 }
@@ -131,13 +132,13 @@ const char* toggleFunction(std::vector<std::string>* args) {
     std::string next;
     if (w.size() == 1) {
         if (v->type != CVAR_INT)
-            return error(w[0] + " is not an integer: give the two values, toggle NAME A B");
+            return error(v->name + " is not an integer: give the two values, toggle NAME A B");
         next = v->getInt() == 0 ? "1" : "0";
     } else {
         next = cvarValueText(v) == shownAs(v, w[1]) ? w[2] : w[1];
     }
     if (!cvarSetFromText(v, next))
-        return error("'" + next + "' is no value for " + w[0]);
+        return error("'" + next + "' is no value for " + v->name);
     showValue(v);
     return "";
 }
@@ -248,12 +249,16 @@ const char* cvarlistFunction(std::vector<std::string>* args) {
 }
 
 // Registered names that begin with `partial`: variables, or every name.
+// With the console's case switch, names that begin with it in any case.
 std::vector<std::string> namesFrom(const std::string& partial, bool variablesOnly) {
     std::vector<std::string> names;
-    TrieNode* node = gCVarTrie.find(partial);
-    if (!node)
-        return names;
-    for (TrieNode* leaf : gCVarTrie.collectLeaves(node))
+    std::vector<TrieNode*> leaves;
+    if (gConsole && gConsole->features().namesIgnoreCase) {
+        leaves = gCVarTrie.leavesStartingIgnoringCase(partial);
+    } else if (TrieNode* node = gCVarTrie.find(partial)) {
+        leaves = gCVarTrie.collectLeaves(node);
+    }
+    for (TrieNode* leaf : leaves)
         if (!variablesOnly || leaf->cvar->type != CVAR_FUNCTION)
             names.push_back(leaf->cvar->name);
     return names;

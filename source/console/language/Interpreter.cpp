@@ -14,13 +14,17 @@ const char* const kInvalidCommand = "Syntax Error: invalid command/function ('he
 const char* const kInvalidFunction = "Syntax Error: invalid function name ('help' for help)";
 const char* const kInvalidAssignment = "Syntax Error: invalid assignment ('help' for help)";
 
-CVar* registered(const std::string& name) {
-    TrieNode* leaf = gCVarTrie.findLeaf(name);
+// With the console's case switch a name matches in any case; the variable's
+// own name is then what its value line shows.
+CVar* registered(const Console* console, const std::string& name) {
+    TrieNode* leaf = console->features().namesIgnoreCase ? gCVarTrie.findLeafIgnoringCase(name)
+                                                         : gCVarTrie.findLeaf(name);
     return leaf ? leaf->cvar : nullptr;
 }
 
 void showValue(Console* console, const std::string& name, CVar* variable) {
-    std::string line = name + ": " + cvarValueText(variable);
+    const std::string& shown = console->features().namesIgnoreCase ? variable->name : name;
+    std::string line = shown + ": " + cvarValueText(variable);
     console->addLine(line.c_str(), LINE_TEXT);
 }
 
@@ -52,9 +56,9 @@ void assign(Console* console, std::size_t equals) {
     std::string name = console->commandLine.substr(0, equals);
     std::string text = console->commandLine.substr(equals + 1);
     firstWord(name);
-    CVar* variable = registered(name);
+    CVar* variable = registered(console, name);
     if (variable && cvarReadOnly(variable)) {
-        console->addLine(readOnlyLine(name).c_str(), LINE_ERROR);
+        console->addLine(readOnlyLine(variable->name).c_str(), LINE_ERROR);
         return;
     }
     // A string takes the rest of the line; a number its first word.
@@ -71,7 +75,7 @@ void assign(Console* console, std::size_t equals) {
 // One command: the console's commandLine, by the rules in order.
 void runCommand(Console* console) {
     const std::string& line = console->commandLine;
-    if (CVar* whole = registered(line)) {
+    if (CVar* whole = registered(console, line)) {
         if (whole->type == CVAR_FUNCTION)
             console->callFunction(whole);
         else
@@ -87,7 +91,7 @@ void runCommand(Console* console) {
 
     std::size_t space = line.find(' ');
     if (space != std::string::npos) {
-        CVar* function = registered(line.substr(0, space));
+        CVar* function = registered(console, line.substr(0, space));
         if (function && function->type == CVAR_FUNCTION)
             console->callFunction(function);
         else

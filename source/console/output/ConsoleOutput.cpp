@@ -10,6 +10,10 @@ namespace vorlik {
 
 namespace {
 
+// A command that turns the log on is logged from its echo: up to this many of
+// its lines are kept until it ends, the newest dropped past that.
+const std::size_t kHeldLines = 1000;
+
 std::string droppedText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " queued line dropped" : " queued lines dropped");
 }
@@ -43,9 +47,11 @@ void ConsoleOutput::bindVariables(int fontSize) {
     if (variablesBound)
         return;
     logVariable.emplace("console.log", 0);
-    fontSizeVariable.emplace("console.font_size", fontSize);
+    // The range holds a saved value too: a size of 0 in "cvar.ini" loads as 6.
+    fontSizeVariable.emplace("console.font_size", fontSize,
+                             CVarOptions().range(kMinFontSize, kMaxFontSize));
     variablesBound = true;
-    fontSizeSeen = fontSize; // a saved size differs: the next frame applies it
+    fontSizeSeen = fontSize; // a saved size or one out of range differs: the next frame applies it
     if (log.isOpen())        // the host turned the log on already: the variable says so
         setInt(&*logVariable, 1);
     logSeen = log.isOpen() ? 1 : 0;
@@ -69,11 +75,15 @@ void ConsoleOutput::takeQueued() {
 
 void ConsoleOutput::finish() {
     append(printqueue::detach(key));
+    if (commandDepth > 0) { // "console.log = 1; exit": the command ends here
+        commandDepth = 0;
+        endCommand();
+    }
     log.close();
 }
 
 void ConsoleOutput::applyLogVariable() {
-    if (!variablesBound)
+    if (!variablesBound || heldBack())
         return;
     const int wanted = intValue(*logVariable) != 0 ? 1 : 0;
     if (wanted == logSeen)
@@ -92,11 +102,12 @@ bool ConsoleOutput::fontSizeChanged(int* wanted) const {
     return *wanted != fontSizeSeen;
 }
 
-void ConsoleOutput::fontSizeApplied(int size) {
+int ConsoleOutput::fontSizeApplied(int size) {
     if (!variablesBound)
-        return;
-    setInt(&*fontSizeVariable, size);
-    fontSizeSeen = size;
+        return size;
+    setInt(&*fontSizeVariable, size); // the range clamps it
+    fontSizeSeen = fontSizeVariable->getInt();
+    return fontSizeSeen;
 }
 
 bool ConsoleOutput::setLog(bool on) {
@@ -119,15 +130,47 @@ bool ConsoleOutput::startLog() {
     return false;
 }
 
-// An executed command is logged as the prompt showed it; other hidden lines
-// are never shown, so they are not logged.
-void ConsoleOutput::logLine(const ConsoleLine& line) {
-    if (!log.isOpen())
+ConsoleOutput::Command::Command(ConsoleOutput& o) : output(&o) {
+    ++output->commandDepth;
+}
+
+ConsoleOutput::Command::~Command() {
+    if (output && --output->commandDepth == 0)
+        output->endCommand();
+}
+
+// "console.log" changed during the command: a log that came on takes the
+// command's lines from its echo; one that went off has had them all.
+void ConsoleOutput::endCommand() {
+    std::vector<ConsoleLine> lines;
+    lines.swap(held);
+    heldCut = false;
+    const bool wasOpen = log.isOpen();
+    applyLogVariable();
+    if (wasOpen || !log.isOpen())
         return;
+    batching = true;
+    for (const ConsoleLine& line : lines)
+        logLine(line);
+    batching = false;
+    flushLog();
+}
+
+// An executed command is logged as the prompt showed it; other hidden lines
+// are never shown, so they are not logged. With the echo switch the echo
+// stands for the command, and no hidden line is logged.
+void ConsoleOutput::logLine(const ConsoleLine& line) {
+    if (!log.isOpen()) {
+        if (heldBack() && variablesBound && !heldCut) {
+            held.push_back(line);
+            heldCut = held.size() >= kHeldLines;
+        }
+        return;
+    }
     std::string error;
     bool ok;
     if (line.flags & LINE_HIDDEN) {
-        if (!(line.flags & LINE_COMMAND))
+        if (wholeCommands || !(line.flags & LINE_COMMAND))
             return;
         ok = log.write("] " + line.text, &error);
     } else {

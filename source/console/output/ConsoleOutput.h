@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vorlik {
 
@@ -39,14 +40,39 @@ public:
     // "console.font_size" changed since it was last applied: true, with the
     // size it asks for (not yet clamped) in `wanted`.
     bool fontSizeChanged(int* wanted) const;
-    void fontSizeApplied(int size); // the font is this size now: the variable says so
+    // The font is to be this size: the variable says so, within its range of
+    // kMinFontSize to kMaxFontSize. Returns the size to build.
+    int fontSizeApplied(int size);
+    static const int kMinFontSize = 6;
+    static const int kMaxFontSize = 96;
 
     // The log file. setLog: false, with one error line, when it cannot be written.
     bool setLog(bool on);
     void logLine(const ConsoleLine& line); // when the log is on; the first failure stops it
 
+    // The echo switch: the log holds exactly the lines drawn (the echo, never
+    // the hidden command line), and "console.log" takes effect between whole
+    // commands. A command that turns the log on is logged from its echo; one
+    // that turns it off, to its last line.
+    void logWholeCommands(bool on) { wholeCommands = on; }
+    // One executed line, from before its echo to after its last output line.
+    // Nested commands (a function that executes) belong to the outermost one.
+    class Command {
+    public:
+        explicit Command(ConsoleOutput& output);
+        ~Command();
+        void release() { output = nullptr; } // the console is gone: touch nothing
+        Command(const Command&) = delete;
+        Command& operator=(const Command&) = delete;
+
+    private:
+        ConsoleOutput* output;
+    };
+
 private:
     void append(printqueue::Batch batch);
+    void endCommand();
+    bool heldBack() const { return wholeCommands && commandDepth > 0; }
     bool startLog();
     void flushLog();
     void logFailed(const std::string& why);
@@ -56,6 +82,10 @@ private:
     std::atomic<std::thread::id> thread;
     LogFile log;
     bool batching = false; // taking queued lines: the log is flushed once, after them
+    bool wholeCommands = false;
+    int commandDepth = 0;          // commands running now
+    std::vector<ConsoleLine> held; // the running command's lines, while the log is off
+    bool heldCut = false;          // the command printed more than kHeldLines
 
     // Extended mode only: declared (as integers) when it begins.
     std::optional<CVar> logVariable;      // "console.log": 0 off, any other value on

@@ -145,7 +145,7 @@ bool Prompt::searchCharacter(PromptLine p, char key, const Scrollback& s) {
     }
     const unsigned char byte = static_cast<unsigned char>(key);
     if (byte >= 32 && byte != 127) {
-        search.narrow(typedCharacter(key), walkEntries(s));
+        search.narrow(typed(key), walkEntries(s));
         return true;
     }
     // Enter runs the match; any other control character leaves the search

@@ -36,6 +36,9 @@ public:
     void useHistoryFile(bool on);
     void loadHistory(); // the file's entries, when the switch is on
     void saveHistory() const;
+    // The typed-case switch: capitals stay as typed instead of being lowered.
+    void keepTypedCase(bool on) { typedCase = on; }
+    char typed(char key) const { return typedCase ? key : typedCharacter(key); }
 
     // Editing. An edit that can change the line, and every insert, ends
     // history browsing and returns true (the console then shows the newest
@@ -77,6 +80,7 @@ private:
     void cancelSearch(PromptLine p);
 
     bool historyFile = false;
+    bool typedCase = false;
     LineEditor editor;
     CommandHistory history; // filled with the history file only
     ReverseSearch search;

@@ -156,4 +156,59 @@ std::vector<TrieNode*> CVarTrie::collectLeaves(TrieNode* start) const {
     return leaves;
 }
 
+char foldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string foldCase(const std::string& text) {
+    std::string folded = text;
+    for (char& c : folded)
+        c = foldCase(c);
+    return folded;
+}
+
+namespace {
+
+// The nodes `text` reaches when each letter may stand for either case, in
+// walk order: each node's children are taken in creation order, so the list
+// stays in the order a depth-first walk meets them. At most one node per
+// registered path of the text's length.
+std::vector<TrieNode*> reachedIgnoringCase(TrieNode* root, const std::string& text) {
+    std::vector<TrieNode*> nodes{root}, next;
+    for (char c : text) {
+        const char folded = foldCase(c);
+        next.clear();
+        for (TrieNode* node : nodes)
+            for (TrieNode* child : node->children)
+                if (child->kind == NODE_CHAR && foldCase(static_cast<char>(child->ch)) == folded)
+                    next.push_back(child);
+        nodes.swap(next);
+        if (nodes.empty())
+            break;
+    }
+    return nodes;
+}
+
+} // namespace
+
+TrieNode* CVarTrie::findLeafIgnoringCase(const std::string& name) {
+    if (TrieNode* exact = findLeaf(name))
+        return exact;
+    if (name.empty())
+        return nullptr;
+    for (TrieNode* node : reachedIgnoringCase(rootNode(), name))
+        if (TrieNode* leaf = node->children.firstLeaf())
+            return leaf;
+    return nullptr;
+}
+
+std::vector<TrieNode*> CVarTrie::leavesStartingIgnoringCase(const std::string& prefix) {
+    std::vector<TrieNode*> leaves;
+    for (TrieNode* node : reachedIgnoringCase(rootNode(), prefix)) {
+        std::vector<TrieNode*> below = collectLeaves(node);
+        leaves.insert(leaves.end(), below.begin(), below.end());
+    }
+    return leaves;
+}
+
 } // namespace vorlik

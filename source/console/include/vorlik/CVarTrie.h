@@ -131,7 +131,19 @@ public:
     TrieNode* findLeaf(const std::string& name);
     // Every leaf below start, depth first, children in creation order.
     std::vector<TrieNode*> collectLeaves(TrieNode* start) const;
+
+    // Without regard to ASCII case (bytes above 127 match only themselves).
+    // The leaf of exactly this name when there is one; otherwise the first leaf,
+    // in walk order, whose name differs from it only in case; null when none.
+    TrieNode* findLeafIgnoringCase(const std::string& name);
+    // The leaves whose names begin with `prefix` in any case, in walk order
+    // (every leaf for ""). Costs the nodes of the matching paths, not the trie.
+    std::vector<TrieNode*> leavesStartingIgnoringCase(const std::string& prefix);
 };
+
+// The ASCII case rule of the lookups above: 'A' to 'Z' as 'a' to 'z'.
+char foldCase(char c);
+std::string foldCase(const std::string& text);
 
 // The one registry of the process. Usable from any static initialiser; it frees
 // its nodes at process exit and never frees the variables they point to.

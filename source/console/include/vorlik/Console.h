@@ -54,6 +54,8 @@ enum : int {
     LINE_HIDDEN = 4,   // kept, never drawn, takes no row
     LINE_FUNCTION = 8, // drawn in functionColor (tested before LINE_ERROR)
     LINE_ERROR = 16,   // drawn in errorColor
+    LINE_ECHO = 32,    // extended mode: "] " and an executed command as drawn, in commandColor;
+                       // the history reads the LINE_COMMAND line before it, never this one
 };
 
 struct ConsoleLine {
@@ -113,10 +115,13 @@ struct ConsoleFeatures {
     bool extendedBuiltins = false;   // find, reset, toggle, echo, exec, cvarlist; autoexec.cfg
     bool argumentCompletion = false; // Tab completes the arguments of functions that say how
     bool didYouMean = false;         // Tab with no match names the nearest names
+    bool namesIgnoreCase = false;    // names match in any ASCII case (an exact match wins)
+    bool commandEchoes = false;      // each executed line is drawn and logged as "] LINE"
     // The prompt.
     bool historyFile = false; // commands kept in "console_history.txt"; Up and Ctrl-R reach them
+    bool typedCase = false;   // typed capitals stay capitals
     // The output.
-    bool ownVariables = false; // "console.log" and "console.font_size"
+    bool ownVariables = false; // "console.log" and "console.font_size" (6 to 96 pixels)
     // The frame.
     bool scrollMarker = false; // a marker row while the text is scrolled back
 
@@ -225,6 +230,10 @@ public:
 
     // Commands.
     void execute();                    // runs commandLine (left as it is); results become lines
+    // Runs a line as if typed, for a host's start-up text ("help"): its output
+    // shows, but it has no echo, makes no history entry and Up never reaches it.
+    // commandLine and the history walk stay as they were.
+    void executeQuietly(const std::string& line);
     void callFunction(CVar* function); // calls a CVAR_FUNCTION with the words after the first space
     void complete();                   // Tab: completes commandLine, lists suggestions
 
@@ -248,7 +257,8 @@ public:
     bool cursorOn();  // blink phase
     // Rebuilds the glyphs at this size (1 to 256); the band's rows follow. Needs the
     // context with the fixed-function renderer (its display lists). Extended mode:
-    // the variable "console.font_size" too, from the next frame.
+    // 6 to 96, the range of the variable "console.font_size", which sets it too
+    // from the next frame.
     void setFontSize(int pixels);
     // A host that destroys its GL context and makes a new one: releaseContext()
     // while the old context is still current (or once it is lost), then
