@@ -76,18 +76,6 @@ std::vector<std::string> allLines() {
     return lines;
 }
 
-// A file of `size` bytes that takes no room on disk: NUL bytes but for the
-// text written at its start and at its end.
-void writeSparse(const char* path, const std::string& head, long long size,
-                 const std::string& tail) {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
-    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size - static_cast<long long>(tail.size())),
-              static_cast<ssize_t>(tail.size()));
-    ::close(fd);
-}
-
 bool isFifo(const char* path) {
     struct stat st;
     return ::lstat(path, &st) == 0 && S_ISFIFO(st.st_mode);
@@ -240,6 +228,23 @@ TEST_F(Files, PipesAndDevicesAreRefusedInOneLineAndLeftAlone) {
 // Files far larger than what is kept
 //-----------------------------------------------------------------------------
 
+#if defined(VORLIK_SANITIZED)
+TEST_F(Files, HugeFilesLoadWithinASmallAddressSpace) {
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+}
+#else
+// A file of `size` bytes that takes no room on disk: NUL bytes but for the
+// text written at its start and at its end.
+void writeSparse(const char* path, const std::string& head, long long size,
+                 const std::string& tail) {
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), size - static_cast<long long>(tail.size())),
+              static_cast<ssize_t>(tail.size()));
+    ::close(fd);
+}
+
 // The child's address space may grow by this much past what it has mapped.
 const long long kRoom = 96ll << 20;
 
@@ -258,9 +263,6 @@ bool limitAddressSpace() {
 }
 
 TEST_F(Files, HugeFilesLoadWithinASmallAddressSpace) {
-#if defined(VORLIK_SANITIZED)
-    GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
-#else
     const long long kName = 256ll << 20, kHistory = 1ll << 30, kScript = 1ll << 30;
     const struct {
         const char* what;
@@ -314,8 +316,8 @@ TEST_F(Files, HugeFilesLoadWithinASmallAddressSpace) {
             EXPECT_EQ(child.output, c.expected);
         }
     }
-#endif
 }
+#endif
 
 //-----------------------------------------------------------------------------
 // The start-up script

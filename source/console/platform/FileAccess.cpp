@@ -28,8 +28,10 @@ OpenFailure InputFile::openBeneath(const char* path) {
 int InputFile::refill() {
     if (!file_ || failed_)
         return EOF;
+    if (!buffer_)
+        buffer_.reset(new char[kBufferBytes]);
     pos_ = 0;
-    end_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+    end_ = std::fread(buffer_.get(), 1, kBufferBytes, file_);
     if (end_ == 0) {
         failed_ = std::ferror(file_) != 0; // a directory opens on some systems but fails to read
         return EOF;
@@ -48,9 +50,9 @@ InputFile::Line InputFile::readLine(std::string* line, std::size_t max) {
             --pos_; // seen again below, with the rest of the buffer
         }
         any = true;
-        const char* start = buffer_ + pos_;
+        const char* start = buffer_.get() + pos_;
         const char* stop = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-        const std::size_t n = (stop ? stop : buffer_ + end_) - start;
+        const std::size_t n = (stop ? stop : buffer_.get() + end_) - start;
         if (!tooLong && line->size() + n <= max)
             line->append(start, n);
         else

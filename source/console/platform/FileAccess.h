@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace vorlik {
@@ -47,8 +48,9 @@ public:
 private:
     int refill(); // the next byte, EOF at the end
 
+    static const std::size_t kBufferBytes = 65536;
     std::FILE* file_ = nullptr;
-    char buffer_[65536];
+    std::unique_ptr<char[]> buffer_; // on the heap: a web build's stack is small
     std::size_t pos_ = 0, end_ = 0;
     bool failed_ = false;
 };

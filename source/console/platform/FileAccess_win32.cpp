@@ -8,7 +8,7 @@
 #include "platform/Windows.h"
 
 #include <cstdio>
-#include <cwchar>
+#include <cwctype>
 #include <fcntl.h>
 #include <io.h>
 #include <string>
@@ -53,7 +53,8 @@ std::wstring finalPath(HANDLE handle) {
             return std::wstring();
         if (n < buffer.size()) {
             std::wstring path(buffer.data(), n);
-            CharLowerBuffW(&path[0], static_cast<DWORD>(path.size()));
+            for (wchar_t& c : path)
+                c = static_cast<wchar_t>(std::towlower(c));
             return path;
         }
         buffer.resize(n + 1);
