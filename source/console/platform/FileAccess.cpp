@@ -72,5 +72,15 @@ InputFile::Line InputFile::readLine(std::string* line, std::size_t max) {
     return Line::Kept;
 }
 
+bool readFile(const char* path, std::string* bytes) {
+    InputFile file;
+    if (file.open(path) != OpenFailure::None)
+        return false;
+    bytes->clear();
+    for (int c; (c = file.get()) != EOF;)
+        *bytes += static_cast<char>(c);
+    return !file.failed();
+}
+
 } // namespace platform
 } // namespace vorlik

@@ -55,6 +55,10 @@ private:
     bool failed_ = false;
 };
 
+// Reads a whole plain file in text mode. False when it cannot be opened or
+// read, or is no plain file.
+bool readFile(const char* path, std::string* bytes);
+
 // The platform's half of InputFile::open: the file opened for reading in text
 // mode, or null with the reason.
 std::FILE* openForReading(const char* path, bool beneath, OpenFailure* why);
