@@ -342,6 +342,13 @@ TEST_F(Files, TheStartupScriptSaysWhereItWasCut) {
               "other?");
 }
 
+TEST_F(Files, AStartupScriptThatLeadsOutsideIsNotRun) {
+    ASSERT_EQ(::symlink("../secret.cfg", "autoexec.cfg"), 0);
+    newConsole();
+    EXPECT_EQ(linesAddedBy([] { gConsole->enableExtendedMode(); }),
+              std::vector<std::string>{"autoexec.cfg leads outside the working folder: not run"});
+}
+
 //-----------------------------------------------------------------------------
 // The history file, appended to
 //-----------------------------------------------------------------------------

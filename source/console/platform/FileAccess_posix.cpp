@@ -5,7 +5,6 @@
 #include "platform/FileAccess.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -182,7 +181,7 @@ int openBeneath(const char* path, OpenFailure* why) {
     }
     if (errno != ENOSYS && errno != EXDEV && errno != EPERM && errno != EINVAL &&
         errno != E2BIG) {
-        // A pipe with O_NONBLOCK opens; a missing file or a loop of links does not.
+        // Missing, unsearchable, a loop of links: no other way opens it either.
         *why = OpenFailure::CannotOpen;
         return -1;
     }
