@@ -8,6 +8,7 @@
 #include "language/ExtendedBuiltins.h"
 #include "output/PrintQueue.h"
 #include "platform/GL.h"
+#include "registry/CVarInfo.h"
 #include "renderers/GLRenderers.h"
 
 #include <algorithm>
@@ -96,7 +97,9 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
     commandColor = {1.0f, 1.0f, 1.0f, 1.0f};
     functionColor = {0.25f, 1.0f, 0.25f, 1.0f};
     errorColor = {1.0f, 0.5f, 0.25f, 1.0f};
-    loadCVars(); // after binding "console.overlay", so a saved value replaces the default
+    // After binding "console.overlay", so a saved value replaces the default.
+    if (const char* refused = loadCVarsReporting())
+        addLine(refused, LINE_ERROR);
     registerBuiltins();
 }
 
@@ -129,7 +132,8 @@ void Console::enableExtendedMode() {
     setFeatures(ConsoleFeatures::extendedMode());
     // In this order: the history file, the console's own variables, then the
     // built-ins and "autoexec.cfg", which may use everything before it.
-    parts->prompt.loadHistory();
+    if (const char* refused = parts->prompt.loadHistory())
+        addLine(refused, LINE_ERROR);
     if (parts->features.ownVariables)
         parts->output.bindVariables(fontSize);
     if (parts->features.extendedBuiltins)

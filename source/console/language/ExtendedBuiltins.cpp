@@ -175,34 +175,54 @@ const char* unsafePath(const std::string& path) {
     }
 }
 
-// Only a plain file: a pipe or a device (a link to one, or "CON" on Windows)
-// would block the console or never end.
-bool isRegularFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 int gScriptDepth = 0;
 int gScriptLines = 0;     // run by the scripts of the outermost one so far
 bool gScriptsCut = false; // a line was left out for the limit
 
+const std::size_t kMaxScriptLineBytes = std::size_t(1) << 20; // a longer line is not run
+
+std::string cutText() {
+    return "stopped after " + std::to_string(gMaxScriptLines) +
+           " script lines: do the scripts run each other?";
+}
+
+// Opens a script: a plain file, and what the path leads to (every link
+// followed) inside the working folder. Null, or why not.
+const char* openScript(const std::string& path, platform::InputFile* file) {
+    switch (file->openBeneath(path.c_str())) {
+    case platform::OpenFailure::None:
+        return nullptr;
+    case platform::OpenFailure::Outside:
+        return error("'" + path + "' leads outside the working folder");
+    default: // a pipe or a device would block the console or never end
+        return error("cannot read '" + path + "'");
+    }
+}
+
 // Each line as if typed, without an echo; blank lines and lines starting with
-// "//" or "#" are skipped. A line that fails does not stop the rest.
-void runScript(const std::string& bytes) {
+// "//" or "#" are skipped. A line that fails does not stop the rest. The file
+// is read a line at a time, never whole.
+void runScript(platform::InputFile& file, const std::string& name) {
     Console* console = gConsole;
     if (gScriptDepth++ == 0) {
         gScriptLines = 0;
         gScriptsCut = false;
     }
-    std::size_t start = 0;
-    while (start < bytes.size() && gConsole == console && !gScriptsCut) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        start = end + 1;
+    std::string line;
+    platform::InputFile::Line got;
+    for (long number = 1; gConsole == console && !gScriptsCut &&
+                          (got = file.readLine(&line, kMaxScriptLineBytes + 1)) !=
+                              platform::InputFile::Line::End;
+         ++number) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (got == platform::InputFile::Line::TooLong || line.size() > kMaxScriptLineBytes) {
+            console->addLine(("'" + name + "' line " + std::to_string(number) +
+                              " is longer than 1 MiB: not run")
+                                 .c_str(),
+                             LINE_ERROR);
+            continue;
+        }
         std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line.compare(first, 2, "//") == 0 || line[first] == '#')
             continue;
@@ -224,13 +244,12 @@ const char* execFunction(std::vector<std::string>* args) {
     if (gScriptDepth >= kMaxScriptDepth)
         return error("scripts nested deeper than " + std::to_string(kMaxScriptDepth) +
                      ": not running '" + w[0] + "'");
-    std::string bytes;
-    if (!isRegularFile(w[0]) || !platform::readFile(w[0].c_str(), &bytes))
-        return error("cannot read '" + w[0] + "'");
-    runScript(bytes);
+    platform::InputFile file;
+    if (const char* why = openScript(w[0], &file))
+        return why;
+    runScript(file, w[0]);
     if (gScriptDepth == 0 && gScriptsCut)
-        return error("stopped after " + std::to_string(gMaxScriptLines) +
-                     " script lines: do the scripts run each other?");
+        return error(cutText());
     return "";
 }
 
@@ -268,13 +287,19 @@ std::vector<std::string> variableArgument(std::size_t index, const std::string& 
     return index == 0 ? namesFrom(partial, true) : std::vector<std::string>();
 }
 
-// The files of the working directory, sorted by name; none on any error.
+// The files of the working directory that exec would run, sorted by name;
+// none on any error.
 std::vector<std::string> workingDirectoryFiles() {
     std::vector<std::string> names;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec))
-            names.push_back(it->path().filename().string());
+    for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        std::string name = it->path().filename().string();
+        platform::InputFile file;
+        if (!unsafePath(name) && !openScript(name, &file))
+            names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -310,11 +335,21 @@ void startExtendedCommands(Console* console) {
     CVar("cvarlist", cvarlistFunction,
          CVarOptions().describe("cvarlist: every variable with its value"));
 
-    // Last: the script may use every name registered until now.
-    std::string bytes;
-    if (gConsole == console && gScriptDepth == 0 && isRegularFile(kStartupScript) &&
-        platform::readFile(kStartupScript, &bytes))
-        runScript(bytes);
+    // Last: the script may use every name registered until now. A missing
+    // script, or a pipe or a device in its place, is passed over in silence.
+    if (gConsole != console || gScriptDepth != 0)
+        return;
+    platform::InputFile file;
+    platform::OpenFailure why = file.openBeneath(kStartupScript);
+    if (why == platform::OpenFailure::Outside)
+        console->addLine((std::string(kStartupScript) + " leads outside the working folder: not run")
+                             .c_str(),
+                         LINE_ERROR);
+    if (why != platform::OpenFailure::None)
+        return;
+    runScript(file, kStartupScript);
+    if (gScriptsCut && gConsole == console)
+        console->addLine((std::string(kStartupScript) + ": " + cutText()).c_str(), LINE_ERROR);
 }
 
 } // namespace vorlik

@@ -1,6 +1,8 @@
 // The log file and its one rotation.
 #include "output/LogFile.h"
 
+#include "platform/FileAccess.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -26,8 +28,14 @@ bool LogFile::open(std::string* error) {
     if (file)
         return true;
     errno = 0;
-    // Binary, so a line is the same bytes on every platform.
-    file = std::fopen(kName, "ab");
+    // Binary, so a line is the same bytes on every platform. A pipe under the
+    // name is refused without waiting for a reader.
+    platform::OpenFailure why;
+    file = platform::openForAppending(kName, &why);
+    if (why == platform::OpenFailure::NotPlainFile) {
+        *error = std::string(kName) + " is a pipe, which would hold the console up";
+        return false;
+    }
     if (!file)
         return fail("cannot open", error);
     if (std::fseek(file, 0, SEEK_END) != 0 || (size = std::ftell(file)) < 0)

@@ -5,6 +5,7 @@
 #include "platform/FileAccess.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorlik {
 
@@ -15,9 +16,19 @@ void CommandHistory::add(const std::string& line, std::uint64_t echo) {
         entries_.back().echo = echo;
         return;
     }
-    if (entries_.size() >= kMaxEntries)
+    addEntry(line, echo);
+}
+
+void CommandHistory::addEntry(std::string line, std::uint64_t echo) {
+    if (line.size() > kMaxEntryBytes)
+        return;
+    bytes_ += line.size();
+    entries_.push_back(Entry{std::move(line), echo});
+    while (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
+        bytes_ -= entries_.front().line.size();
         entries_.pop_front();
-    entries_.push_back(Entry{line, echo});
+        inFile_ = kUnknown; // the file starts with an entry no longer here
+    }
 }
 
 const std::string& CommandHistory::newest(std::size_t i) const {
@@ -32,9 +43,13 @@ std::size_t CommandHistory::countUpTo(std::uint64_t echo) const {
 }
 
 std::string CommandHistory::text() const {
+    return text(0);
+}
+
+std::string CommandHistory::text(std::size_t from) const {
     std::string out;
-    for (const Entry& entry : entries_) {
-        for (char c : entry.line) {
+    for (std::size_t i = from; i < entries_.size(); ++i) {
+        for (char c : entries_[i].line) {
             const unsigned char byte = static_cast<unsigned char>(c);
             if (c == '\\') {
                 out += "\\\\";
@@ -81,34 +96,69 @@ std::string unescape(const std::string& bytes, std::size_t from, std::size_t to)
     return line;
 }
 
+// One line of the file, without its line feed, as the newest entry.
+void addFileLine(CommandHistory* history, const std::string& bytes, std::size_t from,
+                 std::size_t to) {
+    if (to > from && bytes[to - 1] == '\r') // a file edited with CR LF line ends
+        --to;
+    history->add(unescape(bytes, from, to), 0);
+}
+
 } // namespace
 
 void CommandHistory::parse(const std::string& bytes) {
     entries_.clear();
+    bytes_ = 0;
+    inFile_ = kUnknown;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
-        const bool complete = end != std::string::npos;
-        if (!complete)
+        if (end == std::string::npos)
             end = bytes.size();
-        std::size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') // a file edited with CR LF line ends
-            --stop;
-        add(unescape(bytes, start, stop), 0);
+        addFileLine(this, bytes, start, end);
         start = end + 1;
     }
 }
 
-bool CommandHistory::load(const char* path) {
-    std::string bytes;
-    if (!platform::readFile(path, &bytes))
+bool CommandHistory::load(const char* path, platform::OpenFailure* why) {
+    platform::InputFile file;
+    const platform::OpenFailure failure = file.open(path);
+    if (why)
+        *why = failure;
+    if (failure != platform::OpenFailure::None)
         return false;
-    parse(bytes);
+    CommandHistory loaded;
+    // An entry escapes to at most four bytes a byte, and a CR may end its line.
+    const std::size_t longest = 4 * kMaxEntryBytes + 1;
+    std::string line;
+    for (platform::InputFile::Line got; (got = file.readLine(&line, longest)) !=
+                                        platform::InputFile::Line::End;)
+        if (got == platform::InputFile::Line::Kept)
+            addFileLine(&loaded, line, 0, line.size());
+    if (file.failed())
+        return false;
+    entries_ = std::move(loaded.entries_);
+    bytes_ = loaded.bytes_;
+    inFile_ = kUnknown; // the first save writes the file as this history holds it
     return true;
 }
 
 bool CommandHistory::save(const char* path) const {
-    return platform::replaceFile(path, text());
+    if (inFile_ != kUnknown && platform::fileStamp(path) == stamp_) {
+        if (inFile_ == entries_.size())
+            return true;
+        if (platform::appendFile(path, text(inFile_), stamp_)) {
+            inFile_ = entries_.size();
+            stamp_ = platform::fileStamp(path);
+            return true;
+        }
+    }
+    inFile_ = kUnknown;
+    if (!platform::replaceFile(path, text()))
+        return false;
+    inFile_ = entries_.size();
+    stamp_ = platform::fileStamp(path);
+    return true;
 }
 
 } // namespace vorlik

@@ -60,9 +60,13 @@ void Prompt::useHistoryFile(bool on) {
     historyFile = on;
 }
 
-void Prompt::loadHistory() {
+const char* Prompt::loadHistory() {
+    platform::OpenFailure why = platform::OpenFailure::None;
     if (historyFile)
-        history.load(CommandHistory::kFileName); // missing or unreadable: an empty history
+        history.load(CommandHistory::kFileName, &why); // missing or unreadable: an empty history
+    if (why == platform::OpenFailure::NotPlainFile)
+        return "console_history.txt is not a plain file: the history is neither read nor saved";
+    return nullptr;
 }
 
 void Prompt::saveHistory() const {

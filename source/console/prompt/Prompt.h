@@ -34,7 +34,7 @@ public:
     // The prompt's switch: commands kept in "console_history.txt" across runs,
     // and walked after the scrollback's own.
     void useHistoryFile(bool on);
-    void loadHistory(); // the file's entries, when the switch is on
+    const char* loadHistory(); // the file's entries, when the switch is on; a refusal line or null
     void saveHistory() const;
     // The typed-case switch: capitals stay as typed instead of being lowered.
     void keepTypedCase(bool on) { typedCase = on; }

@@ -14,14 +14,19 @@ namespace {
 
 const char* const kFileName = "cvar.ini";
 
+// A name or a value text longer than this is read past, and its record
+// skipped: the registry would hold it (every byte a node of the trie) and the
+// save would write it back at every run.
+const std::size_t kMaxTokenBytes = std::size_t(1) << 20;
+
 // The loader's separators. A name holding one of these could not be read back
-// as one token, so the saver leaves such names out.
+// as one token, so the saver leaves such names out, and names too long to load.
 bool isSeparator(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 bool savable(const std::string& name) {
-    if (name.empty())
+    if (name.empty() || name.size() > kMaxTokenBytes)
         return false;
     for (char c : name)
         if (isSeparator(c))
@@ -29,26 +34,34 @@ bool savable(const std::string& name) {
     return true;
 }
 
-// Reads white-space-separated tokens of any length from a buffer.
+// Reads white-space-separated tokens from the file as a stream. A token
+// longer than kMaxTokenBytes keeps its first kMaxTokenBytes + 1 bytes, and
+// says whether the bytes past them are all digits.
 class TokenReader {
 public:
-    explicit TokenReader(const std::string& bytes) : bytes_(bytes) {}
+    explicit TokenReader(platform::InputFile& file) : file_(file) {}
 
-    bool next(std::string* token) {
-        while (pos_ < bytes_.size() && isSeparator(bytes_[pos_]))
-            ++pos_;
-        if (pos_ == bytes_.size())
+    bool next(std::string* token, bool* digitsPast = nullptr) {
+        int c = file_.get();
+        while (c != EOF && isSeparator(static_cast<char>(c)))
+            c = file_.get();
+        if (c == EOF)
             return false;
-        std::size_t start = pos_;
-        while (pos_ < bytes_.size() && !isSeparator(bytes_[pos_]))
-            ++pos_;
-        token->assign(bytes_, start, pos_ - start);
+        token->clear();
+        bool digits = true;
+        for (; c != EOF && !isSeparator(static_cast<char>(c)); c = file_.get()) {
+            if (token->size() <= kMaxTokenBytes)
+                *token += static_cast<char>(c);
+            else
+                digits = digits && c >= '0' && c <= '9';
+        }
+        if (digitsPast)
+            *digitsPast = digits;
         return true;
     }
 
 private:
-    const std::string& bytes_;
-    std::size_t pos_ = 0;
+    platform::InputFile& file_;
 };
 
 // A type token is an optional sign and decimal digits. Out-of-range integers
@@ -123,24 +136,32 @@ void saveCVars() {
     platform::replaceFile(kFileName, text); // on failure the old file stays as it was
 }
 
-void loadCVars() {
-    std::string bytes;
-    if (!platform::readFile(kFileName, &bytes))
-        return;
-    TokenReader reader(bytes);
+const char* loadCVarsReporting() {
+    platform::InputFile file;
+    if (file.open(kFileName) == platform::OpenFailure::NotPlainFile)
+        return "cvar.ini is not a plain file: the variables were not loaded and will not be saved";
+    TokenReader reader(file);
     std::string typeToken, name, text;
     for (;;) {
         long long type;
-        if (!reader.next(&typeToken) || !readTypeCode(typeToken, &type))
-            return;
+        bool digitsPast;
+        if (!reader.next(&typeToken, &digitsPast) || !digitsPast ||
+            !readTypeCode(typeToken, &type))
+            return nullptr;
         if (!reader.next(&name) || !reader.next(&text))
-            return;
+            return nullptr;
+        if (name.size() > kMaxTokenBytes || text.size() > kMaxTokenBytes)
+            continue;
         std::string unescaped;
         if (type == CVAR_INT || type == CVAR_FLOAT)
             applyRecord(type, name, text);
         else if (type == CVAR_STRING && cvarUnescape(text, &unescaped))
             applyRecord(type, name, unescaped); // a damaged escape skips the record
     }
+}
+
+void loadCVars() {
+    loadCVarsReporting();
 }
 
 } // namespace vorlik

@@ -49,4 +49,8 @@ bool cvarSaved(const CVar* variable); // not CVAR_NOSAVE nor CVAR_READONLY
 std::string cvarEscape(const std::string& text);
 bool cvarUnescape(const std::string& token, std::string* text); // false for a damaged escape
 
+// loadCVars, returning the line the console shows when "cvar.ini" was refused
+// (a pipe or a device there), or null.
+const char* loadCVarsReporting();
+
 } // namespace vorlik
