@@ -43,7 +43,8 @@ std::vector<std::string> linesAddedBy(const std::function<void()>& action) {
     for (const ConsoleLine& line : gConsole->scrollback) {
         if (&line == newestBefore)
             break;
-        added.insert(added.begin(), line.text);
+        if (!(line.flags & LINE_ECHO)) // extended mode draws each command again
+            added.insert(added.begin(), line.text);
     }
     return added;
 }
@@ -59,7 +60,7 @@ Console* newConsole() {
     return new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
 }
 
-// What Enter on `line` added after its echo.
+// What Enter on `line` added after the command line (and its drawn echo).
 std::vector<std::string> run(const std::string& line) {
     gConsole->commandLine = line;
     std::vector<std::string> added = linesAddedBy([] { gConsole->processKey(13); });
