@@ -483,12 +483,12 @@ bool draw(BitmapFont* font, std::uint64_t generation, const Piece* pieces, std::
     return true;
 }
 
-void forgetFont(const BitmapFont* font) {
+void forgetFont(const BitmapFont* font, bool contextCurrent) {
     auto& map = fonts();
     auto it = map.find(font);
     if (it == map.end())
         return;
-    if (it->second->texture != 0)
+    if (contextCurrent && it->second->texture != 0)
         glDeleteTextures(1, &it->second->texture);
     delete it->second;
     map.erase(it);

@@ -42,8 +42,9 @@ bool draw(BitmapFont* font, std::uint64_t generation, const Piece* pieces, std::
 
 // The path draws from the images the font owns (a font without them, or
 // without lists, is drawn list by list). Frees the path's texture and slots
-// for the font; its renderer calls it when it goes. Needs the context.
-void forgetFont(const BitmapFont* font);
+// for the font; its renderer calls it when it goes. Needs the context, unless
+// `contextCurrent` is false: the context is gone, and no GL call is made.
+void forgetFont(const BitmapFont* font, bool contextCurrent = true);
 
 } // namespace fasttext
 } // namespace vorlik

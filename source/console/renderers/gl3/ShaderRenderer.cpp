@@ -129,7 +129,7 @@ void clip(int* x0, int* y0, int* x1, int* y1, const int box[4]) {
     *y1 = std::min(*y1, box[1] + box[3]);
 }
 
-class ShaderRenderer : public vorlik::Renderer {
+class ShaderRenderer : public GLRenderer {
 public:
     explicit ShaderRenderer(const ContextInfo& c) : es(c.es) {}
     ~ShaderRenderer() override {
@@ -146,6 +146,7 @@ public:
             glDeleteTextures(1, &textImage);
     }
     void viewport(int v[4]) override { glGetIntegerv(GL_VIEWPORT, v); }
+    void abandon() override { program = vertexArray = buffer = atlas = textImage = 0; }
 
     void draw(const ConsoleFrame& f) override {
         if (!f.drawn || failed)
@@ -564,7 +565,7 @@ void ShaderRenderer::upload() {
 
 } // namespace
 
-vorlik::Renderer* makeShaderRenderer(const ContextInfo& context) {
+GLRenderer* makeShaderRenderer(const ContextInfo& context) {
 #if defined(_WIN32)
     if (!loadGL3Functions()) {
         std::fprintf(stderr, "vorlik: this GL context lacks GL 3 entry points the shader "
