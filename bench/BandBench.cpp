@@ -17,8 +17,11 @@
 //   imgui      Dear ImGui's OpenGL 3 backend drawing the same band and texts
 //              (core and ES only; when libimgui-dev is found).
 // Counters: <contestant>_us (wall per frame), <contestant>_cpu_us (the
-// calling thread's CPU per frame, the GL driver's work on that thread
-// included), x_bare_<contestant>, x_imgui_<contestant>, x_steady_<contestant>.
+// calling thread's CPU per frame, the GL driver's work on that thread and its
+// waits in glClear and glFinish included), <contestant>_draw_cpu_us (the
+// calling thread's CPU in the contestant's own calls: for the console,
+// render() with the frame build and every GL call it makes, up to the
+// glFinish), x_bare_<contestant>, x_imgui_<contestant>, x_steady_<contestant>.
 #include "renderers/gl3/GL3.h" // first: the GL 3 prototypes
 
 #include "Bench.h"
@@ -183,7 +186,7 @@ public:
 struct Contestant {
     std::string name;
     std::function<void()> draw;
-    std::vector<double> wall = {}, cpu = {};
+    std::vector<double> wall = {}, cpu = {}, calls = {};
 };
 
 void runRounds(std::vector<Contestant>& cs, int rounds, int frames) {
@@ -196,15 +199,19 @@ void runRounds(std::vector<Contestant>& cs, int rounds, int frames) {
             }
             const double cpu0 = threadSeconds();
             const auto t0 = std::chrono::steady_clock::now();
+            double calls = 0;
             for (int i = 0; i < frames; ++i) {
                 glClear(GL_COLOR_BUFFER_BIT);
+                const double before = threadSeconds();
                 c.draw();
+                calls += threadSeconds() - before;
                 glFinish();
             }
             const auto t1 = std::chrono::steady_clock::now();
             const double cpu1 = threadSeconds();
             c.wall.push_back(std::chrono::duration<double>(t1 - t0).count() / frames);
             c.cpu.push_back((cpu1 - cpu0) / frames);
+            c.calls.push_back(calls / frames);
         }
 }
 
@@ -223,6 +230,7 @@ void report(benchmark::State& state, const std::vector<Contestant>& cs) {
         const double w = median(c.wall);
         state.counters[c.name + "_us"] = w * 1e6;
         state.counters[c.name + "_cpu_us"] = median(c.cpu) * 1e6;
+        state.counters[c.name + "_draw_cpu_us"] = median(c.calls) * 1e6;
         if (c.name == "bare_band")
             continue;
         if (bare > 0)

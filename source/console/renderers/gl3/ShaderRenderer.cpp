@@ -1,9 +1,9 @@
 // The shader renderer, for OpenGL 3.3 core, OpenGL ES 3.0 and WebGL 2: two
-// programs ("#version 330 core" or "#version 300 es", as the context says), one
-// vertex array and one buffer, the font's glyph images in one R8 atlas and the
+// programs ("#version 330 core" or "#version 300 es", as the context says), two
+// vertex arrays and buffers, the font's glyph images in one R8 atlas and the
 // text rows in a second R8 texture. Every quad of the frame is one instance of
-// six vertices; the frame's quads go up in one buffer upload and are drawn by
-// two instanced draw calls. It draws the fixed-function renderer's pixels: the
+// six vertices; the frame's quads are drawn by two instanced draw calls, and
+// go up to the GL only when they change. It draws the fixed-function renderer's pixels: the
 // same band colour and blend, each glyph at the pixel the raster position
 // would give it, nearest texels, and the scissor boxes applied on the CPU.
 //
@@ -29,7 +29,7 @@
 //     length, skip rows and pixels and the unpack buffer.
 //   Untouched: primitive restart (the draw is not indexed), the depth and
 //     colour masks, the framebuffer binding, every other texture unit.
-//   Owns two programs, a vertex array, a buffer and two textures, deleted with
+//   Owns two programs, two vertex arrays, two buffers and two textures, deleted with
 //     the renderer; the atlas texture is made again when the frame's atlas has
 //     a new generation, the row texture when the rows need more room.
 //   Touches nothing at all while the console is closed, or on an empty viewport.
@@ -147,10 +147,10 @@ public:
             glDeleteProgram(solidProgram);
         if (textProgram)
             glDeleteProgram(textProgram);
-        if (vertexArray)
-            glDeleteVertexArrays(1, &vertexArray);
-        if (buffer)
-            glDeleteBuffers(1, &buffer);
+        if (vertexArrays[0])
+            glDeleteVertexArrays(2, vertexArrays);
+        if (buffers[0])
+            glDeleteBuffers(2, buffers);
         if (atlas)
             glDeleteTextures(1, &atlas);
         if (rowTexture)
@@ -158,7 +158,8 @@ public:
     }
     void viewport(int v[4]) override { glGetIntegerv(GL_VIEWPORT, v); }
     void abandon() override {
-        solidProgram = textProgram = vertexArray = buffer = atlas = rowTexture = 0;
+        solidProgram = textProgram = atlas = rowTexture = 0;
+        vertexArrays[0] = vertexArrays[1] = buffers[0] = buffers[1] = 0;
     }
 
     void draw(const ConsoleFrame& f) override {
@@ -192,13 +193,15 @@ private:
     void compose(const ConsoleFrame& f, const Run& run, int slot);
     void addGlyphs(const ConsoleFrame& f);
     void push(std::vector<Quad>* to, Quad q, const int box[4]) const;
-    void pointAttributes(std::size_t firstQuad) const;
     void drawQuads();
+    void drawList(int list, const std::vector<Quad>& quads);
 
     const bool es;
     bool failed = false; // a program would not build: the console is not drawn
-    GLuint solidProgram = 0, textProgram = 0, vertexArray = 0, buffer = 0, atlas = 0,
-           rowTexture = 0;
+    GLuint solidProgram = 0, textProgram = 0, atlas = 0, rowTexture = 0;
+    // One vertex array and buffer for the band and fills, one for the text, so
+    // that neither is pointed anew at every frame.
+    GLuint vertexArrays[2] = {0, 0}, buffers[2] = {0, 0};
     GLint solidTarget = -1, textTarget = -1;
     GLint target[2] = {0, 0}; // the largest viewport: every window pixel lies inside
     GLint maxTexture = 0;
@@ -208,7 +211,7 @@ private:
     const GlyphAtlas* atlasData = nullptr; // null or empty: there is no text to draw
     std::vector<Quad> solid;               // this frame's band and fills, reused
     std::vector<Quad> text;                // this frame's text quads, reused
-    std::vector<Quad> quads;               // both, as uploaded
+    std::vector<unsigned char> uploaded[2]; // what each buffer holds
     bool textFromRows = false;             // text reads the row texture, else the atlas
     std::vector<Run> runs;                 // this frame's runs that show, reused
     std::vector<unsigned char> runStarts;  // per glyph: a text begins there
@@ -384,29 +387,24 @@ bool ShaderRenderer::makePrograms() {
     glUseProgram(textProgram);
     glUniform1i(glGetUniformLocation(textProgram, "uTexture"), 0);
 
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &buffer);
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    for (GLuint i = 0; i < 3; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribDivisor(i, 1); // one quad per instance
+    glGenVertexArrays(2, vertexArrays);
+    glGenBuffers(2, buffers);
+    const GLsizei stride = sizeof(Quad);
+    for (int k = 0; k < 2; ++k) {
+        glBindVertexArray(vertexArrays[k]);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[k]);
+        glVertexAttribIPointer(0, 4, GL_INT, stride, reinterpret_cast<void*>(offsetof(Quad, x0)));
+        glVertexAttribIPointer(1, 2, GL_SHORT, stride, reinterpret_cast<void*>(offsetof(Quad, tx)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(Quad, r)));
+        for (GLuint i = 0; i < 3; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribDivisor(i, 1); // one quad per instance
+        }
     }
     glGenTextures(1, &atlas);
     glGenTextures(1, &rowTexture);
     return true;
-}
-
-// The quads from firstQuad on in the buffer feed the instances.
-void ShaderRenderer::pointAttributes(std::size_t firstQuad) const {
-    const GLsizei stride = sizeof(Quad);
-    const std::size_t base = firstQuad * sizeof(Quad);
-    glVertexAttribIPointer(0, 4, GL_INT, stride,
-                           reinterpret_cast<void*>(base + offsetof(Quad, x0)));
-    glVertexAttribIPointer(1, 2, GL_SHORT, stride,
-                           reinterpret_cast<void*>(base + offsetof(Quad, tx)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(Quad, r)));
 }
 
 // The frame's atlas into the atlas texture, as it is: one byte a texel. The
@@ -430,8 +428,6 @@ bool ShaderRenderer::setUp(const ConsoleFrame& f) {
     // The font may have changed since the last frame.
     if ((f.atlas ? f.atlas->generation : 0) != atlasGeneration)
         makeAtlas(f.atlas);
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBindSampler(0, 0);        // the texture's own nearest sampling
     glDisable(GL_SCISSOR_TEST); // both boxes are applied to the quads instead
     glDisable(GL_DEPTH_TEST);
@@ -610,27 +606,23 @@ void ShaderRenderer::addGlyphs(const ConsoleFrame& f) {
 }
 
 void ShaderRenderer::drawQuads() {
-    quads.assign(solid.begin(), solid.end());
-    quads.insert(quads.end(), text.begin(), text.end());
-    if (quads.empty())
+    if (solid.empty() && text.empty())
         return;
     // A viewport of just the quads' box: the GL rasterises no more than that.
-    int x0 = quads[0].x0, y0 = quads[0].y0, x1 = quads[0].x1, y1 = quads[0].y1;
-    for (const Quad& q : quads) {
-        x0 = std::min(x0, q.x0), y0 = std::min(y0, q.y0);
-        x1 = std::max(x1, q.x1), y1 = std::max(y1, q.y1);
-    }
+    const Quad& first = solid.empty() ? text[0] : solid[0];
+    int x0 = first.x0, y0 = first.y0, x1 = first.x1, y1 = first.y1;
+    for (const std::vector<Quad>* list : {&solid, &text})
+        for (const Quad& q : *list) {
+            x0 = std::min(x0, q.x0), y0 = std::min(y0, q.y0);
+            x1 = std::max(x1, q.x1), y1 = std::max(y1, q.y1);
+        }
     glViewport(x0, y0, x1 - x0, y1 - y0);
     const float box[4] = {static_cast<float>(x0), static_cast<float>(y0),
                           static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
-    // New storage each frame: the GL never waits for the last frame's draw.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(Quad)),
-                 quads.data(), GL_STREAM_DRAW);
     if (!solid.empty()) {
         glUseProgram(solidProgram);
         glUniform4f(solidTarget, box[0], box[1], box[2], box[3]);
-        pointAttributes(0);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(solid.size()));
+        drawList(0, solid);
     }
     if (!text.empty()) {
         // Opaque: with alpha 1 the blend would give the same pixels, at more cost.
@@ -638,9 +630,25 @@ void ShaderRenderer::drawQuads() {
         glUseProgram(textProgram);
         glUniform4f(textTarget, box[0], box[1], box[2], box[3]);
         glBindTexture(GL_TEXTURE_2D, textFromRows ? rowTexture : atlas);
-        pointAttributes(solid.size());
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(text.size()));
+        drawList(1, text);
     }
+}
+
+// The list's quads as instances of its vertex array. Its buffer keeps them
+// until they change; then new storage, so the GL never waits for the last
+// frame's draw.
+void ShaderRenderer::drawList(int list, const std::vector<Quad>& quads) {
+    glBindVertexArray(vertexArrays[list]);
+    const std::size_t bytes = quads.size() * sizeof(Quad);
+    std::vector<unsigned char>& held = uploaded[list];
+    if (held.size() != bytes || std::memcmp(held.data(), quads.data(), bytes) != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[list]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), quads.data(),
+                     GL_STREAM_DRAW);
+        const auto* from = reinterpret_cast<const unsigned char*>(quads.data());
+        held.assign(from, from + bytes);
+    }
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(quads.size()));
 }
 
 } // namespace
