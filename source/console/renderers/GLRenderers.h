@@ -42,9 +42,13 @@ GLRenderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
 
 GLRenderer* makeFixedFunctionRenderer(BitmapFont* const* font);
 GLRenderer* makeShaderRenderer(const ContextInfo& context); // null where it is not built
-// On by default: unchanged text is drawn from the text image it was composed
-// into. Off, every frame is drawn as glyph quads (tests compare both ways).
+// On by default: the text is drawn from the rows composed into the shader
+// renderer's row texture. Off, every frame is drawn as glyph quads (tests
+// compare both ways).
 void setShaderTextImage(bool on);
+// Runs of glyphs the shader renderers composed into their row textures since
+// the process began: a frame adds only the runs it has not drawn before.
+unsigned long shaderRowsComposed();
 
 // The fixed-function renderer's text: the frame's texts through the fast
 // text path or the font's lists. Console::drawLines draws with it.

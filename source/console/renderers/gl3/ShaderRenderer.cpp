@@ -61,6 +61,7 @@ struct Quad {
 };
 
 bool gRowTexture = true;       // tests and benchmarks turn it off to draw glyph quads
+unsigned long gRowsComposed = 0; // runs composed into the row texture, by every renderer
 const int kRowAlign = 64;      // the row texture's width grows in steps of this many texels
 
 const char kVertexShader[] = R"(
@@ -511,7 +512,8 @@ void ShaderRenderer::findRuns(const ConsoleFrame& f) {
 }
 
 // Room in the row texture for every run of this frame twice over (this
-// frame's and the last one's); false when the GL's largest texture is too small.
+// frame's and those of the frames before); false when the GL's largest
+// texture is too small.
 bool ShaderRenderer::fitRowTexture() {
     int width = rowWidth, height = rowHeight;
     for (const Run& r : runs) {
@@ -519,7 +521,9 @@ bool ShaderRenderer::fitRowTexture() {
         height = std::max(height, r.y1 - r.y0);
     }
     width = (width + kRowAlign - 1) / kRowAlign * kRowAlign;
-    const int wanted = std::max(rowSlots, static_cast<int>(runs.size()) * 2 + 8);
+    // Growing drops every slot, so it grows with room to spare.
+    const int needed = static_cast<int>(runs.size()) * 2 + 8;
+    const int wanted = needed <= rowSlots ? rowSlots : (needed + 63) / 64 * 64;
     if (width > maxTexture || height > 32767 / std::max(wanted, 1) ||
         static_cast<long>(height) * wanted > maxTexture)
         return false;
@@ -577,6 +581,7 @@ int ShaderRenderer::freeSlot() const {
 
 // The run's glyphs painted into its slot: 255 where one lights a texel.
 void ShaderRenderer::compose(const ConsoleFrame& f, const Run& run, int slot) {
+    ++gRowsComposed;
     const int w = run.x1 - run.x0, h = run.y1 - run.y0;
     scratch.assign(static_cast<std::size_t>(w) * h, 0);
     const GlyphAtlas& a = *atlasData;
@@ -666,6 +671,10 @@ GLRenderer* makeShaderRenderer(const ContextInfo& context) {
 
 void setShaderTextImage(bool on) {
     gRowTexture = on;
+}
+
+unsigned long shaderRowsComposed() {
+    return gRowsComposed;
 }
 
 } // namespace renderers
