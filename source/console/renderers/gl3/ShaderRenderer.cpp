@@ -515,6 +515,8 @@ void ShaderRenderer::findRuns(const ConsoleFrame& f) {
 // frame's and those of the frames before); false when the GL's largest
 // texture is too small.
 bool ShaderRenderer::fitRowTexture() {
+    if (runs.empty())
+        return true;
     int width = rowWidth, height = rowHeight;
     for (const Run& r : runs) {
         width = std::max(width, r.x1 - r.x0);
@@ -543,10 +545,8 @@ void ShaderRenderer::addRun(const ConsoleFrame& f, const Run& run) {
     key.clear();
     for (std::size_t i = run.first; i < run.end; ++i) {
         const FrameGlyph& g = f.glyphs[i];
-        const std::int16_t k[6] = {
-            static_cast<std::int16_t>(g.x0 - run.x0), static_cast<std::int16_t>(g.y0 - run.y0),
-            static_cast<std::int16_t>(g.x1 - g.x0),   static_cast<std::int16_t>(g.y1 - g.y0),
-            static_cast<std::int16_t>(g.u),           static_cast<std::int16_t>(g.v)};
+        const std::int32_t k[6] = {g.x0 - run.x0, g.y0 - run.y0, g.x1 - g.x0,
+                                   g.y1 - g.y0,   g.u,           g.v};
         key.append(reinterpret_cast<const char*>(k), sizeof k);
     }
     int slot;
