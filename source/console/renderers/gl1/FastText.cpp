@@ -3,8 +3,12 @@
 // once, from the same images the lists hold and by the same placement rule,
 // into a slot of an alpha texture; each frame then draws one quad per row,
 // textured with nearest sampling and pixel-aligned, in the row's colour, with
-// the alpha test dropping the texels no glyph covers. A slot is composed again
-// only when its row's text or position changes.
+// the alpha test dropping the texels no glyph covers. A row is composed only
+// when no slot holds it: a slot serves the row it was composed for, and the
+// same text wherever its glyphs land alike relative to the image's corner and
+// the text box does not cut it (a row that scrolled), so a new line composes
+// one row and moves the others' quads. The texture keeps twice the rows a
+// frame draws; the slot drawn longest ago is given up first.
 //
 // Why the pixels are the lists' pixels: a bitmap fragment takes the raster
 // colour (the colour at the routine's raster position), alpha 1, and passes

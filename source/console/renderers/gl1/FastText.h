@@ -1,6 +1,6 @@
 // The console's fast text path: each text row composed once from the font's
 // glyph images into a texture, and drawn as one pixel-aligned quad per row for
-// as long as it does not change. Internal to the library.
+// as long as it shows, wherever it moves. Internal to the library.
 #pragma once
 
 #include <vorlik/Console.h>
