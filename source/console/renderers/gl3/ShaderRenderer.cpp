@@ -132,10 +132,12 @@ struct Run {
     int x0, y0, x1, y1;     // window pixels, unclipped
 };
 
-// A slot of the row texture: the run it holds (empty: none) and the last
-// frame that drew it.
+// A slot of the row texture: the run it holds, if any, and the last frame
+// that drew it.
 struct RowSlot {
-    std::string key;
+    bool held = false;
+    std::uint64_t hash = 0;
+    std::vector<std::int32_t> key; // each glyph's place, size and texel, as runKey writes them
     std::uint64_t drawnIn = 0;
 };
 
@@ -190,6 +192,7 @@ private:
     void findRuns(const ConsoleFrame& f);
     bool fitRowTexture();
     void addRun(const ConsoleFrame& f, const Run& run);
+    int heldSlot(const ConsoleFrame& f, const Run& run, std::uint64_t hash) const;
     int freeSlot() const;
     void compose(const ConsoleFrame& f, const Run& run, int slot);
     void addGlyphs(const ConsoleFrame& f);
@@ -219,9 +222,8 @@ private:
     // The row texture: slots of rowWidth x rowHeight texels, one above the other.
     int rowWidth = 0, rowHeight = 0, rowSlots = 0;
     std::vector<RowSlot> slots;
-    std::unordered_map<std::string, int> slotOf; // by what a slot holds
+    std::unordered_map<std::uint64_t, int> slotOf; // by the hash of what a slot holds
     std::uint64_t frameNumber = 0;
-    std::string key;                    // the run being looked up, reused
     std::vector<unsigned char> scratch; // the run being composed, reused
 };
 
@@ -539,27 +541,65 @@ bool ShaderRenderer::fitRowTexture() {
     return true;
 }
 
+// What a run's image is made of: each glyph's place relative to the run's
+// corner, its size and its atlas texel, six numbers a glyph.
+void runKey(const ConsoleFrame& f, const Run& run, std::size_t i, std::int32_t k[6]) {
+    const FrameGlyph& g = f.glyphs[i];
+    k[0] = g.x0 - run.x0, k[1] = g.y0 - run.y0, k[2] = g.x1 - g.x0, k[3] = g.y1 - g.y0;
+    k[4] = g.u, k[5] = g.v;
+}
+
+std::uint64_t runHash(const ConsoleFrame& f, const Run& run) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (std::size_t i = run.first; i < run.end; ++i) {
+        std::int32_t k[6];
+        runKey(f, run, i, k);
+        const auto word = [](std::int32_t a, std::int32_t b) {
+            return static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32 |
+                   static_cast<std::uint32_t>(b);
+        };
+        h = (h ^ word(k[0], k[1])) * 0x100000001b3u;
+        h = (h ^ word(k[2], k[3])) * 0x100000001b3u;
+        h = (h ^ word(k[4], k[5])) * 0x100000001b3u;
+    }
+    return h;
+}
+
+// The slot holding exactly this run's image, or -1.
+int ShaderRenderer::heldSlot(const ConsoleFrame& f, const Run& run, std::uint64_t hash) const {
+    auto it = slotOf.find(hash);
+    if (it == slotOf.end())
+        return -1;
+    const RowSlot& s = slots[static_cast<std::size_t>(it->second)];
+    if (s.key.size() != (run.end - run.first) * 6)
+        return -1;
+    const std::int32_t* held = s.key.data();
+    for (std::size_t i = run.first; i < run.end; ++i, held += 6) {
+        std::int32_t k[6];
+        runKey(f, run, i, k);
+        if (std::memcmp(k, held, sizeof k) != 0)
+            return -1;
+    }
+    return it->second;
+}
+
 // The run's quad, reading the slot that holds it, composed now if none does.
 // A run is known by its glyphs' texels and places relative to its corner.
 void ShaderRenderer::addRun(const ConsoleFrame& f, const Run& run) {
-    key.clear();
-    for (std::size_t i = run.first; i < run.end; ++i) {
-        const FrameGlyph& g = f.glyphs[i];
-        const std::int32_t k[6] = {g.x0 - run.x0, g.y0 - run.y0, g.x1 - g.x0,
-                                   g.y1 - g.y0,   g.u,           g.v};
-        key.append(reinterpret_cast<const char*>(k), sizeof k);
-    }
-    int slot;
-    auto it = slotOf.find(key);
-    if (it != slotOf.end()) {
-        slot = it->second;
-    } else {
+    const std::uint64_t hash = runHash(f, run);
+    int slot = heldSlot(f, run, hash);
+    if (slot < 0) {
         slot = freeSlot();
         RowSlot& s = slots[static_cast<std::size_t>(slot)];
-        if (!s.key.empty())
-            slotOf.erase(s.key);
-        s.key = key;
-        slotOf.emplace(key, slot);
+        auto it = s.held ? slotOf.find(s.hash) : slotOf.end();
+        if (it != slotOf.end() && it->second == slot)
+            slotOf.erase(it);
+        s.held = true;
+        s.hash = hash;
+        s.key.resize((run.end - run.first) * 6);
+        for (std::size_t i = run.first; i < run.end; ++i)
+            runKey(f, run, i, s.key.data() + (i - run.first) * 6);
+        slotOf[hash] = slot; // a run of the same hash held elsewhere is composed again when it shows
         compose(f, run, slot);
     }
     slots[static_cast<std::size_t>(slot)].drawnIn = frameNumber;
