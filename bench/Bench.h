@@ -60,6 +60,7 @@ void registerPersistenceBenchmarks();
 void registerFrameBenchmarks();
 void registerOutputBenchmarks();
 void registerShaderFrameBenchmarks();
+void registerBandBenchmarks();
 void registerSoftwareFrameBenchmarks();
 
 } // namespace bench

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     bench::registerPersistenceBenchmarks();
     bench::registerFrameBenchmarks();
     bench::registerShaderFrameBenchmarks();
+    bench::registerBandBenchmarks();
     bench::registerSoftwareFrameBenchmarks();
     bench::registerOutputBenchmarks();
     bench::registerEditingBenchmarks(); // last: extended mode from there on

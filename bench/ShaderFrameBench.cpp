@@ -6,7 +6,8 @@
 //   floor         the same frame with its text left out: the band alone, drawn
 //                 by the same renderer;
 //   full_36_rows_moving  the same frame scrolled by a pixel up or down every
-//                 frame, so its text image is composed and uploaded every frame;
+//                 frame: every row's quad moves (its image in the row texture
+//                 stays, and the quads go up again);
 //   full_36_rows_glyph_quads  the same frame drawn as one quad a glyph;
 //   imgui         Dear ImGui's OpenGL 3 backend (Debian's libimgui-dev) drawing
 //                 the same band and the same texts at the same places in the

@@ -88,6 +88,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
     slideTimer.reset();
     blinkTimer.reset();
     parts->kind = rendererChoice;
+    parts->wanted = rendererChoice;
     if (gl) {
         parts->renderer = renderers::chooseRenderer(rendererChoice, &font, &parts->kind,
                                                     &parts->displayLists);

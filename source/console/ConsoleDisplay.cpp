@@ -145,8 +145,49 @@ void Console::setFont(int size) {
         parts->renderer->atlasChanged(parts->atlas);
 }
 
-void Console::releaseContext() {}
+//-----------------------------------------------------------------------------
+// The GL context
+//-----------------------------------------------------------------------------
 
-void Console::restoreContext() {}
+namespace {
+
+// Asked of the host's choice: a console whose renderer could not be made on
+// its first context may still get one on the next.
+bool libraryGL(ConsoleRenderer wanted) {
+    return wanted == ConsoleRenderer::Automatic || wanted == ConsoleRenderer::FixedFunction ||
+           wanted == ConsoleRenderer::Shader;
+}
+
+} // namespace
+
+// The renderer and the font's lists go; the font comes back as images only,
+// so that nothing of the console names a GL object until restoreContext.
+void Console::releaseContext(bool contextCurrent) {
+    if (parts->released || !libraryGL(parts->wanted))
+        return;
+    auto* gl = static_cast<renderers::GLRenderer*>(parts->renderer);
+    if (gl && !contextCurrent)
+        gl->abandon();
+    delete gl;
+    parts->renderer = nullptr;
+    if (font && !contextCurrent)
+        font->listBase = 0; // the lists went with the context
+    parts->released = true;
+    parts->displayLists = false;
+    setFont(fontSize);
+}
+
+void Console::restoreContext() {
+    if (!parts->released)
+        releaseContext(false);
+    if (!parts->released)
+        return;
+    parts->released = false;
+    parts->renderer =
+        renderers::chooseRenderer(parts->wanted, &font, &parts->kind, &parts->displayLists);
+    if (!parts->renderer) // the new context runs neither: stay released
+        parts->released = true;
+    setFont(fontSize);
+}
 
 } // namespace vorlik

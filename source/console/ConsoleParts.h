@@ -21,6 +21,8 @@ struct Console::Parts {
     GlyphAtlas atlas;   // the font's glyphs; made anew with every font
     Renderer* renderer = nullptr; // null: nothing draws it; owned unless the host's (kind Host)
     ConsoleRenderer kind = ConsoleRenderer::None; // what rendererKind() says
+    ConsoleRenderer wanted = ConsoleRenderer::None; // what the host asked for
+    bool released = false; // between releaseContext and restoreContext: no renderer, no GL
     bool displayLists = false; // the context has display lists: the font makes them
     bool extendedStarted = false; // enableExtendedMode has run
     ConsoleClipboard clipboard;   // empty until a backend or host sets it

@@ -24,6 +24,23 @@ const char* nameOf(ContextKind kind); // "compatibility", "core", "ES"
 // when that context is current.
 bool makeOffscreenContextCurrent(ContextKind kind = ContextKind::Compatibility);
 
+// A context of the kind with a pbuffer of its own, made and current for as
+// long as it lives, destroyed with it; afterwards no context is current. Its
+// object names start afresh, as those of a host's new context do. Windows:
+// never ok.
+class OwnOffscreenContext {
+public:
+    explicit OwnOffscreenContext(ContextKind kind);
+    ~OwnOffscreenContext();
+    OwnOffscreenContext(const OwnOffscreenContext&) = delete;
+    OwnOffscreenContext& operator=(const OwnOffscreenContext&) = delete;
+    bool ok() const { return context != nullptr; }
+
+private:
+    void* surface = nullptr;
+    void* context = nullptr;
+};
+
 struct Rgb {
     int r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }

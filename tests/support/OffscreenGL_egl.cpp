@@ -101,5 +101,26 @@ bool makeOffscreenContextCurrent(ContextKind kind) {
     return true;
 }
 
+OwnOffscreenContext::OwnOffscreenContext(ContextKind kind) {
+    Made m;
+    if (!make(kind, &m) || !eglMakeCurrent(display(), m.surface, m.surface, m.context)) {
+        if (m.context != EGL_NO_CONTEXT)
+            eglDestroyContext(display(), m.context);
+        if (m.surface != EGL_NO_SURFACE)
+            eglDestroySurface(display(), m.surface);
+        return;
+    }
+    surface = m.surface;
+    context = m.context;
+}
+
+OwnOffscreenContext::~OwnOffscreenContext() {
+    if (!context)
+        return;
+    eglMakeCurrent(display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display(), static_cast<EGLContext>(context));
+    eglDestroySurface(display(), static_cast<EGLSurface>(surface));
+}
+
 } // namespace test
 } // namespace vorlik

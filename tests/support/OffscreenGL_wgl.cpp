@@ -110,5 +110,9 @@ bool makeOffscreenContextCurrent(ContextKind kind) {
     return context && wglMakeCurrent(dc, context);
 }
 
+OwnOffscreenContext::OwnOffscreenContext(ContextKind) {} // the Windows suite has one per kind
+
+OwnOffscreenContext::~OwnOffscreenContext() {}
+
 } // namespace test
 } // namespace vorlik

@@ -58,7 +58,7 @@ bool canRun(const ContextInfo& c, ConsoleRenderer r) {
     return r == ConsoleRenderer::FixedFunction ? c.fixedFunction : c.shaders;
 }
 
-vorlik::Renderer* make(const ContextInfo& c, ConsoleRenderer r, BitmapFont* const* font) {
+GLRenderer* make(const ContextInfo& c, ConsoleRenderer r, BitmapFont* const* font) {
     return r == ConsoleRenderer::FixedFunction ? makeFixedFunctionRenderer(font)
                                                : makeShaderRenderer(c);
 }
@@ -69,7 +69,7 @@ const char* nameOf(ConsoleRenderer r) {
 
 } // namespace
 
-vorlik::Renderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
+GLRenderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
                                  ConsoleRenderer* got, bool* displayLists) {
     const ContextInfo c = detectContext();
     *displayLists = c.fixedFunction;
@@ -78,7 +78,7 @@ vorlik::Renderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font
                                       : ConsoleRenderer::FixedFunction;
     const ConsoleRenderer second =
         first == ConsoleRenderer::Shader ? ConsoleRenderer::FixedFunction : ConsoleRenderer::Shader;
-    vorlik::Renderer* r = canRun(c, first) ? make(c, first, font) : nullptr;
+    GLRenderer* r = canRun(c, first) ? make(c, first, font) : nullptr;
     *got = first;
     if (r)
         return r;

@@ -20,6 +20,15 @@ struct ContextInfo {
 };
 ContextInfo detectContext(); // needs a current context; raises no GL error
 
+// The library's own GL renderers. Each owns GL objects of the context it drew
+// in, deleted with it while that context is current.
+class GLRenderer : public vorlik::Renderer {
+public:
+    // That context is gone (or going without being current): forget every
+    // object name without a GL call, so that the destructor makes none.
+    virtual void abandon() = 0;
+};
+
 // The renderer for `wanted` (Automatic, FixedFunction or Shader) on the
 // current context, and in `got` which one it is. Automatic takes the
 // fixed-function renderer where it runs, else the shader renderer. A choice
@@ -28,14 +37,18 @@ ContextInfo detectContext(); // needs a current context; raises no GL error
 // `font` is where the console keeps its font: the fixed-function renderer
 // runs its display lists. `displayLists`: whether the context has them, so
 // whether the console's fonts should make them.
-vorlik::Renderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
+GLRenderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
                                  ConsoleRenderer* got, bool* displayLists);
 
-vorlik::Renderer* makeFixedFunctionRenderer(BitmapFont* const* font);
-vorlik::Renderer* makeShaderRenderer(const ContextInfo& context); // null where it is not built
-// On by default: unchanged text is drawn from the text image it was composed
-// into. Off, every frame is drawn as glyph quads (tests compare both ways).
+GLRenderer* makeFixedFunctionRenderer(BitmapFont* const* font);
+GLRenderer* makeShaderRenderer(const ContextInfo& context); // null where it is not built
+// On by default: the text is drawn from the rows composed into the shader
+// renderer's row texture. Off, every frame is drawn as glyph quads (tests
+// compare both ways).
 void setShaderTextImage(bool on);
+// Runs of glyphs the shader renderers composed into their row textures since
+// the process began: a frame adds only the runs it has not drawn before.
+unsigned long shaderRowsComposed();
 
 // The fixed-function renderer's text: the frame's texts through the fast
 // text path or the font's lists. Console::drawLines draws with it.

@@ -261,11 +261,16 @@ public:
     // from the next frame.
     void setFontSize(int pixels);
     // A host that destroys its GL context and makes a new one: releaseContext()
-    // while the old context is still current (or once it is lost), then
-    // restoreContext() with the new one current. Between the two the console
-    // makes no GL call. The console never uses an object name it did not
-    // create in the current context.
-    void releaseContext();
+    // while the old context is still current (the console deletes its GL
+    // objects), or with contextCurrent false once it is lost (a WebGL context:
+    // the console only forgets them); then restoreContext() with the new one
+    // current, which makes the renderer, the font's lists and textures anew.
+    // Between the two the console makes no GL call and draws nothing. The
+    // console never uses an object name it did not create in the current
+    // context: restoreContext() without releaseContext() first forgets the
+    // old objects as a lost context's. No effect on a console without a GL
+    // renderer of the library's.
+    void releaseContext(bool contextCurrent = true);
     void restoreContext();
 
     // What the prompt row shows, for the renderers.

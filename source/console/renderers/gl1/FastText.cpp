@@ -3,8 +3,12 @@
 // once, from the same images the lists hold and by the same placement rule,
 // into a slot of an alpha texture; each frame then draws one quad per row,
 // textured with nearest sampling and pixel-aligned, in the row's colour, with
-// the alpha test dropping the texels no glyph covers. A slot is composed again
-// only when its row's text or position changes.
+// the alpha test dropping the texels no glyph covers. A row is composed only
+// when no slot holds it: a slot serves the row it was composed for, and the
+// same text wherever its glyphs land alike relative to the image's corner and
+// the text box does not cut it (a row that scrolled), so a new line composes
+// one row and moves the others' quads. The texture keeps twice the rows a
+// frame draws; the slot drawn longest ago is given up first.
 //
 // Why the pixels are the lists' pixels: a bitmap fragment takes the raster
 // colour (the colour at the routine's raster position), alpha 1, and passes
@@ -45,10 +49,16 @@ unsigned long gFrames = 0;
 
 // A row image in the texture: slot k holds rows [k * rowHeight, ...).
 struct Slot {
-    bool windowPos = false; // what it was composed from
+    bool windowPos = false; // the piece it was last drawn for
     int x = 0, y = 0;
     std::string text;
     int left = 0, bottom = 0, width = 0, height = 0; // window pixels; empty when nothing shows
+    // Whether the text box cut the image; an uncut one also keeps each glyph's
+    // place relative to its corner (x, y, width, height), and serves the same
+    // text wherever its glyphs land the same way (a row that scrolled).
+    bool cut = true;
+    std::vector<int> placed;
+    unsigned long drawnIn = 0; // the last frame that drew it
 };
 
 struct FontText {
@@ -67,6 +77,10 @@ struct FontText {
     GLint scissor[4] = {0, 0, 0, 0};
     std::vector<Slot> slots;
     std::vector<std::size_t> shown; // per frame: the pieces that can show, in order
+    std::vector<int> shownSlot;     // ... the slot each is drawn from
+    std::vector<int> shownAt;       // ... and where: left, bottom
+    std::vector<int> placing;       // the piece being placed, as Slot::placed
+    unsigned long frame = 0;
     std::vector<unsigned char> scratch;
 };
 
@@ -216,16 +230,41 @@ template <typename F> void placeGlyphs(const FontText* ft, const Piece& p, float
         [&f](int, const platform::GlyphImage& g, int left, int bottom) { f(g, left, bottom); });
 }
 
-// Composes the piece's row image, clipped to the text box, into its slot.
-void compose(FontText* ft, Slot* slot, std::size_t index, const Piece& p, const GLint scissor[4]) {
+// Where the piece's glyphs land from the raster start (rx, ry): each one's
+// place relative to the box they cover, into ft->placing; the box into box
+// (x0, y0, x1, y1); false when no glyph has an image.
+bool place(FontText* ft, const Piece& p, float rx, float ry, int box[4]) {
+    ft->placing.clear();
+    box[0] = box[1] = INT_MAX;
+    box[2] = box[3] = INT_MIN;
+    placeGlyphs(ft, p, rx, ry, [&](const platform::GlyphImage& g, int gx, int gy) {
+        const int at[4] = {gx, gy, g.width, g.height};
+        ft->placing.insert(ft->placing.end(), at, at + 4);
+        box[0] = std::min(box[0], gx), box[1] = std::min(box[1], gy);
+        box[2] = std::max(box[2], gx + g.width), box[3] = std::max(box[3], gy + g.height);
+    });
+    for (std::size_t i = 0; i < ft->placing.size(); i += 4) {
+        ft->placing[i] -= box[0];
+        ft->placing[i + 1] -= box[1];
+    }
+    return !ft->placing.empty();
+}
+
+// Composes the piece's row image, clipped to the text box, into slot k, its
+// glyphs placed from the raster start (rx, ry); valid false: the routine
+// would draw nothing.
+void compose(FontText* ft, std::size_t k, const Piece& p, bool valid, float rx, float ry,
+             const GLint scissor[4]) {
     ++gComposed;
+    Slot* slot = &ft->slots[k];
     slot->windowPos = p.windowPos;
     slot->x = p.x;
     slot->y = p.y;
     slot->text.assign(p.text, p.length);
     slot->width = slot->height = 0;
-    float rx, ry;
-    if (!rasterStart(p, &rx, &ry))
+    slot->cut = true;
+    slot->placed.clear();
+    if (!valid)
         return;
 
     int left = scissor[0] + scissor[2], bottom = scissor[1] + scissor[3];
@@ -259,8 +298,65 @@ void compose(FontText* ft, Slot* slot, std::size_t index, const Piece& p, const 
     slot->bottom = bottom;
     slot->width = w;
     slot->height = h;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(index) * ft->rowHeight, w, h, GL_ALPHA,
+    int box[4];
+    if (place(ft, p, rx, ry, box) && box[0] == left && box[1] == bottom && box[2] == left + w &&
+        box[3] == bottom + h) {
+        slot->cut = false;
+        slot->placed = ft->placing;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(k) * ft->rowHeight, w, h, GL_ALPHA,
                     GL_UNSIGNED_BYTE, ft->scratch.data());
+}
+
+// The slot drawn longest ago, never one this frame draws.
+std::size_t freeSlot(const FontText* ft) {
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < ft->slots.size(); ++k)
+        if (ft->slots[k].drawnIn < ft->slots[best].drawnIn)
+            best = k;
+    return best;
+}
+
+// The slot the piece is drawn from, and where: one composed for the same
+// piece; else none when nothing of it lands inside the text box; else one
+// whose uncut image holds the same text with its glyphs landing alike (a row
+// that moved), which then stands for this piece; else a new one composed now.
+// -1: nothing to draw.
+void findSlot(FontText* ft, const Piece& p, const GLint scissor[4], int* slot, int at[2]) {
+    for (std::size_t k = 0; k < ft->slots.size(); ++k) {
+        const Slot& s = ft->slots[k];
+        if (s.drawnIn != 0 && sameSource(s, p)) {
+            *slot = static_cast<int>(k);
+            at[0] = s.left, at[1] = s.bottom;
+            return;
+        }
+    }
+    float rx = 0.0f, ry = 0.0f;
+    int box[4];
+    if (!rasterStart(p, &rx, &ry) || !place(ft, p, rx, ry, box) || box[2] <= scissor[0] ||
+        box[0] >= scissor[0] + scissor[2] || box[3] <= scissor[1] ||
+        box[1] >= scissor[1] + scissor[3]) {
+        *slot = -1;
+        return;
+    }
+    if (box[0] >= scissor[0] && box[1] >= scissor[1] &&
+        box[2] <= scissor[0] + scissor[2] && box[3] <= scissor[1] + scissor[3] &&
+        box[3] - box[1] <= ft->rowHeight)
+        for (std::size_t k = 0; k < ft->slots.size(); ++k) {
+            Slot& s = ft->slots[k];
+            if (s.drawnIn == 0 || s.cut || s.windowPos != p.windowPos ||
+                s.text.size() != p.length || std::memcmp(s.text.data(), p.text, p.length) != 0 ||
+                s.placed != ft->placing)
+                continue;
+            s.x = p.x, s.y = p.y, s.left = box[0], s.bottom = box[1];
+            *slot = static_cast<int>(k);
+            at[0] = s.left, at[1] = s.bottom;
+            return;
+        }
+    const std::size_t k = freeSlot(ft);
+    compose(ft, k, p, true, rx, ry, scissor);
+    *slot = static_cast<int>(k);
+    at[0] = ft->slots[k].left, at[1] = ft->slots[k].bottom;
 }
 
 // A texture big enough for `slots` rows of `width` pixels; a new one clears the slots.
@@ -287,13 +383,16 @@ void drawQuads(const FontText* ft, const Piece* pieces) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool any = false;
     for (std::size_t k = 0; k < ft->shown.size(); ++k) {
-        const Slot& s = ft->slots[k];
+        if (ft->shownSlot[k] < 0)
+            continue;
+        const Slot& s = ft->slots[static_cast<std::size_t>(ft->shownSlot[k])];
         if (s.width == 0)
             continue;
-        x0 = any ? std::min(x0, s.left) : s.left;
-        y0 = any ? std::min(y0, s.bottom) : s.bottom;
-        x1 = any ? std::max(x1, s.left + s.width) : s.left + s.width;
-        y1 = any ? std::max(y1, s.bottom + s.height) : s.bottom + s.height;
+        const int left = ft->shownAt[2 * k], bottom = ft->shownAt[2 * k + 1];
+        x0 = any ? std::min(x0, left) : left;
+        y0 = any ? std::min(y0, bottom) : bottom;
+        x1 = any ? std::max(x1, left + s.width) : left + s.width;
+        y1 = any ? std::max(y1, bottom + s.height) : bottom + s.height;
         any = true;
     }
     if (!any)
@@ -321,15 +420,19 @@ void drawQuads(const FontText* ft, const Piece* pieces) {
     const float tw = static_cast<float>(ft->texWidth), th = static_cast<float>(ft->texHeight);
     glBegin(GL_QUADS);
     for (std::size_t k = 0; k < ft->shown.size(); ++k) {
-        const Slot& s = ft->slots[k];
+        if (ft->shownSlot[k] < 0)
+            continue;
+        const std::size_t slot = static_cast<std::size_t>(ft->shownSlot[k]);
+        const Slot& s = ft->slots[slot];
         if (s.width == 0)
             continue;
         const Piece& c = pieces[ft->shown[k]];
         glColor3f(c.r, c.g, c.b);
         const float s1 = s.width / tw;
-        const float t0 = static_cast<float>(k * ft->rowHeight) / th;
-        const float t1 = static_cast<float>(k * ft->rowHeight + s.height) / th;
-        const float l = static_cast<float>(s.left), b = static_cast<float>(s.bottom);
+        const float t0 = static_cast<float>(slot * ft->rowHeight) / th;
+        const float t1 = static_cast<float>(slot * ft->rowHeight + s.height) / th;
+        const float l = static_cast<float>(ft->shownAt[2 * k]);
+        const float b = static_cast<float>(ft->shownAt[2 * k + 1]);
         const float r = l + s.width, t = b + s.height;
         glTexCoord2f(0.0f, t0);
         glVertex2f(l, b);
@@ -446,8 +549,12 @@ bool draw(BitmapFont* font, std::uint64_t generation, const Piece* pieces, std::
         if (canShow(ft, pieces[i], viewport, scissor))
             ft->shown.push_back(i);
     const int texWidth = powerOfTwo(std::max(1, static_cast<int>(scissor[2])));
-    const int texHeight =
-        powerOfTwo(std::max<int>(1, static_cast<int>(ft->shown.size()) * ft->rowHeight));
+    // Room for the rows of this frame twice over and a few more: rows drawn
+    // in the frames before are kept for when they show again.
+    std::size_t slotCount = ft->shown.size() * 2 + 8;
+    if (powerOfTwo(static_cast<int>(slotCount) * ft->rowHeight) > ft->maxTexture)
+        slotCount = ft->shown.size() + 1; // the least that always leaves one to compose into
+    const int texHeight = powerOfTwo(static_cast<int>(slotCount) * ft->rowHeight);
     if (texWidth > ft->maxTexture || texHeight > ft->maxTexture)
         return false;
 
@@ -467,12 +574,15 @@ bool draw(BitmapFont* font, std::uint64_t generation, const Piece* pieces, std::
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
     reserveTexture(ft, texWidth, texHeight);
-    if (ft->slots.size() < ft->shown.size())
-        ft->slots.resize(ft->shown.size());
+    if (ft->slots.size() < slotCount)
+        ft->slots.resize(static_cast<std::size_t>(texHeight / ft->rowHeight));
+    ++ft->frame;
+    ft->shownSlot.resize(ft->shown.size());
+    ft->shownAt.resize(ft->shown.size() * 2);
     for (std::size_t k = 0; k < ft->shown.size(); ++k) {
-        const Piece& p = pieces[ft->shown[k]];
-        if (!sameSource(ft->slots[k], p))
-            compose(ft, &ft->slots[k], k, p, scissor);
+        findSlot(ft, pieces[ft->shown[k]], scissor, &ft->shownSlot[k], &ft->shownAt[2 * k]);
+        if (ft->shownSlot[k] >= 0)
+            ft->slots[static_cast<std::size_t>(ft->shownSlot[k])].drawnIn = ft->frame;
     }
     drawQuads(ft, pieces);
     glPopClientAttrib();
@@ -483,12 +593,12 @@ bool draw(BitmapFont* font, std::uint64_t generation, const Piece* pieces, std::
     return true;
 }
 
-void forgetFont(const BitmapFont* font) {
+void forgetFont(const BitmapFont* font, bool contextCurrent) {
     auto& map = fonts();
     auto it = map.find(font);
     if (it == map.end())
         return;
-    if (it->second->texture != 0)
+    if (contextCurrent && it->second->texture != 0)
         glDeleteTextures(1, &it->second->texture);
     delete it->second;
     map.erase(it);

@@ -1,6 +1,6 @@
 // The console's fast text path: each text row composed once from the font's
 // glyph images into a texture, and drawn as one pixel-aligned quad per row for
-// as long as it does not change. Internal to the library.
+// as long as it shows, wherever it moves. Internal to the library.
 #pragma once
 
 #include <vorlik/Console.h>
@@ -42,8 +42,9 @@ bool draw(BitmapFont* font, std::uint64_t generation, const Piece* pieces, std::
 
 // The path draws from the images the font owns (a font without them, or
 // without lists, is drawn list by list). Frees the path's texture and slots
-// for the font; its renderer calls it when it goes. Needs the context.
-void forgetFont(const BitmapFont* font);
+// for the font; its renderer calls it when it goes. Needs the context, unless
+// `contextCurrent` is false: the context is gone, and no GL call is made.
+void forgetFont(const BitmapFont* font, bool contextCurrent = true);
 
 } // namespace fasttext
 } // namespace vorlik

@@ -55,7 +55,7 @@ void drawThroughLists(BitmapFont* font, const ConsoleFrame& f) {
     }
 }
 
-class FixedFunctionRenderer : public vorlik::Renderer {
+class FixedFunctionRenderer : public GLRenderer {
 public:
     explicit FixedFunctionRenderer(BitmapFont* const* f) : font(f) {}
 
@@ -99,6 +99,11 @@ public:
         if (knownFont)
             fasttext::forgetFont(knownFont);
     }
+    void abandon() override {
+        if (knownFont)
+            fasttext::forgetFont(knownFont, false);
+        knownFont = nullptr;
+    }
 
 private:
     static void setUp(const ConsoleFrame& f) {
@@ -128,7 +133,7 @@ void drawFixedFunctionText(BitmapFont* font, const ConsoleFrame& f) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-vorlik::Renderer* makeFixedFunctionRenderer(BitmapFont* const* font) {
+GLRenderer* makeFixedFunctionRenderer(BitmapFont* const* font) {
     return new FixedFunctionRenderer(font);
 }
 
