@@ -33,6 +33,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
     f.historyFile = f.ownVariables = f.scrollMarker = true;
+    f.styledText = f.severityColors = f.displayFilters = true;
     return f;
 }
 
@@ -131,6 +132,8 @@ void Console::enableExtendedMode() {
     parts->prompt.loadHistory();
     if (parts->features.ownVariables)
         parts->output.bindVariables(fontSize);
+    if (parts->features.displayFilters)
+        parts->output.bindFilterVariables();
     if (parts->features.extendedBuiltins)
         startExtendedCommands(this);
 }
@@ -142,6 +145,7 @@ const ConsoleFeatures& Console::features() const {
 void Console::setFeatures(const ConsoleFeatures& features) {
     parts->features = features;
     parts->prompt.useHistoryFile(features.historyFile);
+    parts->output.setPlainLog(features.styledText);
     extended = features.historyFile || features.commandSeparators ||
                features.extendedBuiltins || features.ownVariables;
 }
@@ -208,6 +212,24 @@ void Console::printBoth(const char* format, ...) {
     // keeps each thread's order and loses nothing when the queue is full.
     std::fputs(buffer, stdout); // the line's text exactly; a "%" in it is not a directive
     std::fflush(stdout);
+}
+
+void Console::print(Severity severity, const char* format, ...) {
+    if (!format)
+        return;
+    VORLIK_FORMAT_LINE(buffer, format);
+    addLine(buffer, severityFlags(severity));
+}
+
+int Console::severityFlags(Severity severity) {
+    switch (severity) {
+    case Severity::Warning:
+        return LINE_TEXT | LINE_WARNING;
+    case Severity::Error:
+        return LINE_TEXT | LINE_ERROR;
+    default:
+        return LINE_TEXT;
+    }
 }
 
 void consolePrint(const char* format, ...) {

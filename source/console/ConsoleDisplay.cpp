@@ -79,6 +79,11 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     in.commandColor = commandColor;
     in.functionColor = functionColor;
     in.errorColor = errorColor;
+    in.warningColor = warningColor;
+    in.severityColors = parts->features.severityColors;
+    in.styledText = parts->features.styledText;
+    if (parts->features.displayFilters)
+        in.filter = parts->output.displayFilter();
     in.promptText = promptText();
     in.promptColumn = promptCursorColumn();
     in.marker = scrollMarkerShown();

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,7 @@ struct ConsoleFrame {
 
     // The frame's own characters; texts point into them or into the scrollback.
     std::string prompt, cursor, markerText;
+    std::deque<std::string> shownTexts; // lines with colour escapes, as they show without them
 };
 
 } // namespace vorlik
