@@ -63,6 +63,14 @@ bool Console::scrollMarkerShown() const {
 // The frame
 //-----------------------------------------------------------------------------
 
+Layout Console::rowLayout() const {
+    Layout layout{fontSize, *windowWidth, *windowHeight};
+    layout.styledText = parts->features.styledText;
+    if (parts->features.displayFilters)
+        layout.filter = parts->output.displayFilter();
+    return layout;
+}
+
 void Console::buildFrame(const int viewport[4], ConsoleFrame* frame) {
     buildFrame(viewport, frame, true);
 }

@@ -42,6 +42,14 @@ protected:
     }
     void TearDown() override {
         delete gConsole;
+        // The registry outlives the test: the filters go back to showing all.
+        const struct {
+            const char* name;
+            const char* value;
+        } defaults[] = {{"console.filter_severity", "0"}, {"console.filter", ""}};
+        for (const auto& d : defaults)
+            if (TrieNode* leaf = gCVarTrie.findLeaf(d.name))
+                cvarSetFromText(leaf->cvar, d.value);
         TempDirTest::TearDown();
     }
     // The scrollback's texts of the next frame, the prompt row left out.
@@ -199,6 +207,47 @@ TEST_F(StyledFrameTest, FiltersPickTheLinesShown) {
         }
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(gConsole->scrollback.size(), 6u);
+    }
+}
+
+// Scrolling counts the rows the frame draws: the oldest line scrolled to
+// (Ctrl-Home) stands in the band's top row, escapes taking no cells and
+// filtered lines no rows. The band shows 25 rows.
+TEST_F(StyledFrameTest, TheOldestLineIsWhereTheFrameDrawsIt) {
+    const std::string coloured = "\x1b[31m" + std::string(100, 'c') + "\x1b[38;2;1;2;3m\x1b[0m";
+    const struct {
+        const char* name;
+        bool extended;
+        const char* severity;
+        int offset;  // pixels
+        int oldestY; // the oldest line's baseline
+    } cases[] = {
+        {"today's mode: 30 lines of two rows and 10 of one", false, nullptr, (70 - 25) * 17,
+         174 + 17 * 24},
+        {"extended: every line one row", true, "0", (40 - 25) * 17, 174 + 17 * 24},
+        {"errors only: 10 rows fit", true, "2", 0, 174 + 17 * 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConsole->scrollback.clear();
+        gConsole->scrollOffset = 0;
+        for (int i = 0; i < 30; ++i)
+            gConsole->addLine(coloured.c_str(), LINE_TEXT);
+        for (int i = 0; i < 10; ++i)
+            gConsole->addLine("failed", LINE_ERROR);
+        if (c.extended) {
+            gConsole->enableExtendedMode();
+            setVariable("console.filter_severity", c.severity);
+        }
+        rows(); // the viewport's size into the console's cells
+        gConsole->processKey(ConsoleKey::Home, KEYMOD_CTRL);
+        EXPECT_EQ(gConsole->scrollOffset, c.offset);
+        // The frame at that offset has the oldest line drawn in the top row.
+        std::vector<Text> texts = rows();
+        if (frame.marker)
+            texts.pop_back();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back().y, c.oldestY) << texts.back().text;
     }
 }
 

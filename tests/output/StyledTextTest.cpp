@@ -289,6 +289,7 @@ TEST_F(StyledConsoleTest, FilterVariablesOfExtendedMode) {
     }
     EXPECT_EQ(severity->cvar->getInt(), 0);
     EXPECT_EQ(filter->cvar->getString(), "disk");
+    cvarSetFromText(filter->cvar, ""); // the registry outlives the test
 }
 
 } // namespace

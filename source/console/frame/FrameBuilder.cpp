@@ -113,7 +113,9 @@ void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
 void layoutText(const FrameInput& in, ConsoleFrame* f) {
     const int fs = in.fontSize, s = in.scrollOffset;
     const int W = f->viewport[2], H = f->viewport[3];
-    const Layout layout{fs, W, H};
+    Layout layout{fs, W, H};
+    layout.styledText = in.styledText;
+    layout.filter = in.filter;
     const int h = static_cast<int>(in.bandHeight());
     Layout::declareMaxLines();
     if (h < Layout::kTextBoxInset)
@@ -133,14 +135,13 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
     int rows = h / fs + s / fs;
     int y = yp + pitch;
     int drawn = 0;
-    const bool filtering = in.filter.active();
     for (int n = 1; n < rows && perRow > 0; ++n) {
         if (drawn >= maxLines)
             break;
         if (static_cast<std::size_t>(n - 1) >= in.scrollback->size())
             break;
         const ConsoleLine& line = (*in.scrollback)[n - 1];
-        if ((line.flags & LINE_HIDDEN) || (filtering && !in.filter.shows(line))) {
+        if (!layout.takesRows(line)) {
             ++rows; // hidden lines take no row, nor lines the filter leaves out
             continue;
         }

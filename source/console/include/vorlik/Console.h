@@ -145,6 +145,7 @@ struct ConsoleFeatures {
 enum class ConsoleRenderer { Automatic, FixedFunction, Shader, None, Host };
 
 class Console;
+struct Layout;
 // The one console, from the first step of its construction to the last step of
 // its destruction; null otherwise. Delete the console through it.
 extern Console* gConsole;
@@ -308,6 +309,7 @@ private:
     void setFont(int size);              // the font, its atlas, the renderer told
     void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
+    Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame
     void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);
 
     bool ownsSizeCells;           // the size cells were allocated by the constructor
