@@ -28,8 +28,7 @@ std::string describe(const std::vector<Text>& texts) {
     std::string out;
     for (const Text& t : texts)
         out += "[" + t.text + "] at " + std::to_string(t.x) + "," + std::to_string(t.y) + " (" +
-               std::to_string(t.r) + " " + std::to_string(t.g) + " " + std::to_string(t.b) +
-               ")\n";
+               std::to_string(t.r) + " " + std::to_string(t.g) + " " + std::to_string(t.b) + ")\n";
     return out;
 }
 
@@ -89,8 +88,8 @@ TEST_F(StyledFrameTest, TodaysModeDrawsTheBytesAsEver) {
     gConsole->scrollback.clear();
     const std::string wide = std::string(108, 'x') + "\x1b[0m";
     gConsole->addLine(wide.c_str(), LINE_TEXT);
-    EXPECT_EQ(describe(rows()),
-              describe({in(yellow, wide.substr(110), 5, 174), in(yellow, wide.substr(0, 110), 5, 191)}));
+    EXPECT_EQ(describe(rows()), describe({in(yellow, wide.substr(110), 5, 174),
+                                          in(yellow, wide.substr(0, 110), 5, 191)}));
 }
 
 TEST_F(StyledFrameTest, EscapesBecomeRunsThatTakeNoCells) {
@@ -107,7 +106,8 @@ TEST_F(StyledFrameTest, EscapesBecomeRunsThatTakeNoCells) {
         {"a colour and a reset",
          "a\x1b[31mbc\x1b[0md",
          LINE_TEXT,
-         {in(yellow, "a", 5, 174), in(205, 0, 0, "bc", 5 + a, 174), in(yellow, "d", 5 + 3 * a, 174)}},
+         {in(yellow, "a", 5, 174), in(205, 0, 0, "bc", 5 + a, 174),
+          in(yellow, "d", 5 + 3 * a, 174)}},
         {"reset to the line's own colour",
          "\x1b[92mok\x1b[39m failed",
          LINE_ERROR,

@@ -24,7 +24,6 @@ struct Piece {
     int r = -1, g = -1, b = -1;
 };
 
-
 std::vector<Piece> runsOf(const StyledText& s) {
     std::vector<Piece> runs;
     for (const StyledRun& run : s.runs) {
@@ -64,14 +63,26 @@ TEST(StyledText, EscapesToRuns) {
         {"ESC[m resets", "\x1b[32mg\x1b[mx", "gx", {{"g", 0, 205, 0}, {"x"}}},
         {"39 is the line's colour", "\x1b[34mb\x1b[39mx", "bx", {{"b", 0, 0, 238}, {"x"}}},
         {"bright 90..97", "\x1b[90ma\x1b[97mb", "ab", {{"a", 127, 127, 127}, {"b", 255, 255, 255}}},
-        {"bold brightens 30..37", "\x1b[1;31ma\x1b[22mb", "ab", {{"a", 255, 0, 0}, {"b", 205, 0, 0}}},
-        {"bold after the colour", "\x1b[33ma\x1b[1mb", "ab", {{"a", 205, 205, 0}, {"b", 255, 255, 0}}},
+        {"bold brightens 30..37",
+         "\x1b[1;31ma\x1b[22mb",
+         "ab",
+         {{"a", 255, 0, 0}, {"b", 205, 0, 0}}},
+        {"bold after the colour",
+         "\x1b[33ma\x1b[1mb",
+         "ab",
+         {{"a", 205, 205, 0}, {"b", 255, 255, 0}}},
         {"bold alone keeps the line's colour", "\x1b[1mx", "x", {{"x"}}},
         {"bold leaves 256-colour entries", "\x1b[1;38;5;1mx", "x", {{"x", 205, 0, 0}}},
         {"0 ends bold", "\x1b[1m\x1b[0;31mx", "x", {{"x", 205, 0, 0}}},
         {"256: system", "\x1b[38;5;12mx", "x", {{"x", 92, 92, 255}}},
-        {"256: cube", "\x1b[38;5;196mx\x1b[38;5;67my", "xy", {{"x", 255, 0, 0}, {"y", 95, 135, 175}}},
-        {"256: greys", "\x1b[38;5;232mx\x1b[38;5;255my", "xy", {{"x", 8, 8, 8}, {"y", 238, 238, 238}}},
+        {"256: cube",
+         "\x1b[38;5;196mx\x1b[38;5;67my",
+         "xy",
+         {{"x", 255, 0, 0}, {"y", 95, 135, 175}}},
+        {"256: greys",
+         "\x1b[38;5;232mx\x1b[38;5;255my",
+         "xy",
+         {{"x", 8, 8, 8}, {"y", 238, 238, 238}}},
         {"256: past 255 changes nothing", "\x1b[31m\x1b[38;5;256mx", "x", {{"x", 205, 0, 0}}},
         {"256: huge", "\x1b[38;5;99999999999999999999mx", "x", {{"x"}}},
         {"256: index missing", "\x1b[38;5mx", "x", {{"x"}}},
@@ -93,14 +104,21 @@ TEST(StyledText, EscapesToRuns) {
         {"sub-parameters change nothing", "\x1b[38:2::1:2:3mx", "x", {{"x"}}},
         {"an intermediate byte: not SGR", "\x1b[31 mx", "x", {{"x"}}},
         {"lone ESC at the end", "ab\x1b", "ab", {{"ab"}}},
-        {"ESC without '['", "a\x1b" "Zb\x1b\x1b[31mc", "aZbc", {{"aZb"}, {"c", 205, 0, 0}}},
+        {"ESC without '['",
+         "a\x1b"
+         "Zb\x1b\x1b[31mc",
+         "aZbc",
+         {{"aZb"}, {"c", 205, 0, 0}}},
         {"unfinished at the end shows", "a\x1b[31", "a[31", {{"a[31"}}},
         {"unfinished, then text", "\x1b[31\nx", "[31\nx", {{"[31\nx"}}},
         {"broken by another ESC", "\x1b[3\x1b[32mx", "[3x", {{"[3"}, {"x", 0, 205, 0}}},
         {"broken by a high byte", "\x1b[3\xffm", "[3\xffm", {{"[3\xffm"}}},
         {"only escapes", "\x1b[31m\x1b[0m", "", {}},
         {"same colour twice is one run", "\x1b[31ma\x1b[31mb", "ab", {{"ab", 205, 0, 0}}},
-        {"back to the same colour by another code", "\x1b[31ma\x1b[38;5;1mb", "ab", {{"ab", 205, 0, 0}}},
+        {"back to the same colour by another code",
+         "\x1b[31ma\x1b[38;5;1mb",
+         "ab",
+         {{"ab", 205, 0, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,10 +149,9 @@ TEST(StyledText, LongSequencesAreReadWhole) {
 TEST(StyledText, PaletteCorners) {
     const struct {
         int n, r, g, b;
-    } cases[] = {{0, 0, 0, 0},         {7, 229, 229, 229}, {8, 127, 127, 127},
-                 {15, 255, 255, 255},  {16, 0, 0, 0},      {21, 0, 0, 255},
-                 {46, 0, 255, 0},      {231, 255, 255, 255}, {232, 8, 8, 8},
-                 {255, 238, 238, 238}};
+    } cases[] = {{0, 0, 0, 0},   {7, 229, 229, 229},  {8, 127, 127, 127}, {15, 255, 255, 255},
+                 {16, 0, 0, 0},  {21, 0, 0, 255},     {46, 0, 255, 0},    {231, 255, 255, 255},
+                 {232, 8, 8, 8}, {255, 238, 238, 238}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
         int rgb[3];
@@ -254,7 +271,8 @@ TEST_F(StyledConsoleTest, TodaysModeDeclaresNoFilterVariable) {
             const std::string saved = readFile("cvar.ini");
             const bool clean = saved.find("console.filter_severity") == std::string::npos &&
                                saved.find("console.filter") == std::string::npos &&
-                               !cvarExists("console.filter_severity") && !cvarExists("console.filter");
+                               !cvarExists("console.filter_severity") &&
+                               !cvarExists("console.filter");
             std::exit(clean ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

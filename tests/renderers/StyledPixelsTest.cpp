@@ -40,7 +40,9 @@ const struct {
     {"cut \x1b[38;5;300mnot\x1b[38;2;1;2m either", LINE_TEXT},
     {"\x1b[2Kgone\x1b[?25l and \x1b[3", LINE_TEXT},
     {"a warning \x1b[96mcyan", LINE_TEXT | LINE_WARNING},
-    {"lone \x1b" "Z esc\x1b", LINE_TEXT},
+    {"lone \x1b"
+     "Z esc\x1b",
+     LINE_TEXT},
 };
 
 void addLines(Console* c) {
@@ -195,8 +197,8 @@ protected:
 TEST_F(StyledRenderersTest, ShaderAndSoftwareDrawTheFixedFunctionPixels) {
     for (int scroll : {0, 20}) {
         SCOPED_TRACE(testing::Message() << "scrolled " << scroll);
-        const Drawn reference = draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction,
-                                     scroll, clock);
+        const Drawn reference =
+            draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, scroll, clock);
         EXPECT_EQ(reference.error, static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_GT(pixelsOf(reference.pixels, 205, 0, 0), 0u) << "the red run shows";
         makeOffscreenContextCurrent(ContextKind::Compatibility);

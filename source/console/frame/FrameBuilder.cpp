@@ -63,21 +63,24 @@ float penAdvance(const GlyphAtlas& atlas, const char* text, std::size_t length) 
 void pushRow(const FrameInput& in, const ShownLine& line, std::size_t start, std::size_t count,
              int y, const ConsoleColor& color, ConsoleFrame* f) {
     if (line.runs.empty() || !in.atlas || count == 0) {
-        f->texts.push_back({false, Layout::kTextLeft, y, color.r, color.g, color.b,
-                            line.text + start, count});
+        f->texts.push_back(
+            {false, Layout::kTextLeft, y, color.r, color.g, color.b, line.text + start, count});
         return;
     }
     const std::size_t end = start + count;
     float pen = static_cast<float>(Layout::kTextLeft);
     std::size_t at = start;
-    for (const StyledRun& run : line.runs) {
-        const std::size_t b = std::max(at, run.begin), e = std::min(end, run.begin + run.length);
-        if (b >= e)
-            continue;
-        const float r = run.lineColor ? color.r : run.r, g = run.lineColor ? color.g : run.g,
-                    bl = run.lineColor ? color.b : run.b;
-        f->texts.push_back({false, static_cast<int>(std::floor(pen + 0.5f)), y, r, g, bl,
-                            line.text + b, e - b});
+    // The run holding the row's first byte: a long line's rows each look at
+    // their own runs only.
+    auto run =
+        std::upper_bound(line.runs.begin(), line.runs.end(), start,
+                         [](std::size_t byte, const StyledRun& r) { return byte < r.begin; });
+    for (--run; run != line.runs.end() && run->begin < end; ++run) {
+        const std::size_t b = std::max(at, run->begin), e = std::min(end, run->begin + run->length);
+        const float r = run->lineColor ? color.r : run->r, g = run->lineColor ? color.g : run->g,
+                    bl = run->lineColor ? color.b : run->b;
+        f->texts.push_back(
+            {false, static_cast<int>(std::floor(pen + 0.5f)), y, r, g, bl, line.text + b, e - b});
         pen += penAdvance(*in.atlas, line.text + b, e - b);
         at = e;
     }

@@ -62,11 +62,11 @@ void ConsoleOutput::bindFilterVariables() {
     if (severityVariable)
         return;
     severityVariable.emplace("console.filter_severity", 0,
-                                CVarOptions()
-                                    .describe("Lowest severity shown: 0 all, 1 warnings and "
-                                              "errors, 2 errors")
-                                    .range(0, 2)
-                                    .noSave());
+                             CVarOptions()
+                                 .describe("Lowest severity shown: 0 all, 1 warnings and "
+                                           "errors, 2 errors")
+                                 .range(0, 2)
+                                 .noSave());
     filterVariable.emplace(
         "console.filter", "",
         CVarOptions().describe("Only lines holding this text are shown").noSave());

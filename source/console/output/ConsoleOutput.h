@@ -37,8 +37,8 @@ public:
     // "console.filter" (a string, "").
     void bindFilterVariables();
     LineFilter displayFilter() const; // what the two ask now; shows all until they are bound
-    void takeQueued(); // the queued lines into the sink, in order
-    void finish();     // the console is going: the last queued lines, the log closed
+    void takeQueued();                // the queued lines into the sink, in order
+    void finish();                    // the console is going: the last queued lines, the log closed
 
     void applyLogVariable(); // "console.log" changed: the log follows
     // "console.font_size" changed since it was last applied: true, with the
@@ -68,10 +68,10 @@ private:
     std::optional<CVar> logVariable;      // "console.log": 0 off, any other value on
     std::optional<CVar> fontSizeVariable; // "console.font_size": pixels
     bool variablesBound = false;
-    int logSeen = 0;      // the value of "console.log" last applied
-    int fontSizeSeen = 0; // the value of "console.font_size" last applied
+    int logSeen = 0;                      // the value of "console.log" last applied
+    int fontSizeSeen = 0;                 // the value of "console.font_size" last applied
     std::optional<CVar> severityVariable; // "console.filter_severity": 0, 1 or 2
-    std::optional<CVar> filterVariable;      // "console.filter": a text
+    std::optional<CVar> filterVariable;   // "console.filter": a text
 };
 
 } // namespace vorlik

@@ -12,9 +12,9 @@ const long kNumberCap = 1000000; // a longer number is as out of range as this o
 
 // xterm's sixteen system colours.
 const unsigned char kSystem[16][3] = {
-    {0, 0, 0},       {205, 0, 0},     {0, 205, 0},   {205, 205, 0}, {0, 0, 238},   {205, 0, 205},
-    {0, 205, 205},   {229, 229, 229}, {127, 127, 127}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-    {92, 92, 255},   {255, 0, 255},   {0, 255, 255}, {255, 255, 255}};
+    {0, 0, 0},     {205, 0, 0},     {0, 205, 0},     {205, 205, 0},  {0, 0, 238}, {205, 0, 205},
+    {0, 205, 205}, {229, 229, 229}, {127, 127, 127}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+    {92, 92, 255}, {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
 const unsigned char kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 
 // The colour the next characters take.
@@ -45,8 +45,7 @@ struct Pen {
 // A 38 (or 48, 58) and what follows it from params[i]: where the next code
 // starts, and the colour in rgb when there is a valid one. params.size() when
 // the colour is incomplete or out of range: the rest of the sequence goes.
-std::size_t extendedColor(const std::vector<long>& params, std::size_t i, int rgb[3],
-                          bool* valid) {
+std::size_t extendedColor(const std::vector<long>& params, std::size_t i, int rgb[3], bool* valid) {
     *valid = false;
     const std::size_t n = params.size();
     if (i + 1 >= n)
