@@ -45,7 +45,19 @@ const struct {
      LINE_TEXT},
 };
 
-void addLines(Console* c) {
+// Sixteen colours of its own, one a letter: with the others on the screen,
+// more than the shader renderer's text image holds.
+std::string rainbow() {
+    std::string s;
+    for (int i = 0; i < 16; ++i)
+        s += "\x1b[38;2;" + std::to_string(i * 16) + ";" + std::to_string(255 - i * 16) + ";128m" +
+             static_cast<char>('A' + i);
+    return s;
+}
+
+void addLines(Console* c, bool manyColours = false) {
+    if (manyColours)
+        c->addLine(rainbow().c_str(), LINE_TEXT);
     for (const auto& line : kLines)
         c->addLine(line.text, line.flags);
 }
@@ -101,6 +113,19 @@ TEST_F(StyledPixelsTest, EscapesDrawTheirColoursInExtendedMode) {
     fasttext::setEnabled(true);
 }
 
+TEST_F(StyledPixelsTest, SixteenColoursOfTheirOwnInOneRow) {
+    gConsole->enableExtendedMode();
+    clock.advance(1.5);
+    gConsole->addLine(rainbow().c_str(), LINE_TEXT);
+    ExpectedFrame f = demoFrame();
+    std::vector<std::pair<std::string, Rgb>> runs;
+    for (int i = 0; i < 16; ++i)
+        runs.push_back(
+            {std::string(1, static_cast<char>('A' + i)), rgb(i * 16, 255 - i * 16, 128)});
+    row(&f, 174, runs);
+    renderAndExpect(gConsole, f);
+}
+
 // Today's mode draws the bytes as ever: an ESC draws nothing and moves
 // nothing, what follows it shows, and a warning is ordinary text.
 TEST_F(StyledPixelsTest, TodaysModeDrawsTheEscapesBytes) {
@@ -127,7 +152,8 @@ struct Drawn {
 
 // A console of `choice` on the `kind` context with the lines, in extended
 // mode, scrolled by `scroll`, drawn once over the scene colour.
-Drawn draw(ContextKind kind, ConsoleRenderer choice, int scroll, FakeClock& clock) {
+Drawn draw(ContextKind kind, ConsoleRenderer choice, int scroll, bool manyColours,
+           FakeClock& clock) {
     EXPECT_TRUE(makeOffscreenContextCurrent(kind));
     glViewport(0, 0, kWidth, kHeight);
     glDisable(GL_SCISSOR_TEST);
@@ -136,7 +162,7 @@ Drawn draw(ContextKind kind, ConsoleRenderer choice, int scroll, FakeClock& cloc
     new Console(nullptr, nullptr, 12, 0.75f, choice);
     EXPECT_EQ(gConsole->rendererKind(), choice);
     gConsole->enableExtendedMode();
-    addLines(gConsole);
+    addLines(gConsole, manyColours);
     gConsole->scrollOffset = scroll;
     clock.advance(1.5);
     clearToScene();
@@ -148,12 +174,12 @@ Drawn draw(ContextKind kind, ConsoleRenderer choice, int scroll, FakeClock& cloc
     return d;
 }
 
-std::vector<std::uint8_t> drawSoftware(int scroll, FakeClock& clock,
+std::vector<std::uint8_t> drawSoftware(int scroll, bool manyColours, FakeClock& clock,
                                        std::vector<std::uint8_t> scene) {
     clock.set(1000.0);
     new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
     gConsole->enableExtendedMode();
-    addLines(gConsole);
+    addLines(gConsole, manyColours);
     gConsole->scrollOffset = scroll;
     clock.advance(1.5);
     ConsoleFrame frame;
@@ -192,24 +218,33 @@ protected:
     FakeClock clock;
 };
 
-// More than 15 colours on the screen: the shader renderer draws glyph quads,
-// as it does for any text of many colours; with the text image too.
+// The shader renderer through its text image and as glyph quads; past the
+// colours the text image holds it draws glyph quads either way.
 TEST_F(StyledRenderersTest, ShaderAndSoftwareDrawTheFixedFunctionPixels) {
-    for (int scroll : {0, 20}) {
-        SCOPED_TRACE(testing::Message() << "scrolled " << scroll);
-        const Drawn reference =
-            draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction, scroll, clock);
+    const struct {
+        const char* name;
+        int scroll;
+        bool manyColours;
+    } cases[] = {
+        {"the lines", 0, false}, {"scrolled", 20, false}, {"sixteen colours more", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawn reference = draw(ContextKind::Compatibility, ConsoleRenderer::FixedFunction,
+                                     c.scroll, c.manyColours, clock);
         EXPECT_EQ(reference.error, static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_GT(pixelsOf(reference.pixels, 205, 0, 0), 0u) << "the red run shows";
         makeOffscreenContextCurrent(ContextKind::Compatibility);
         clearToScene();
-        EXPECT_EQ(differing(reference.pixels, drawSoftware(scroll, clock, Pixels().data())), 0u)
+        EXPECT_EQ(differing(reference.pixels,
+                            drawSoftware(c.scroll, c.manyColours, clock, Pixels().data())),
+                  0u)
             << "software renderer";
         for (ContextKind kind : kShaderKinds)
             for (bool image : {true, false}) {
                 SCOPED_TRACE(testing::Message() << nameOf(kind) << (image ? ", text image" : ""));
                 renderers::setShaderTextImage(image);
-                const Drawn drawn = draw(kind, ConsoleRenderer::Shader, scroll, clock);
+                const Drawn drawn =
+                    draw(kind, ConsoleRenderer::Shader, c.scroll, c.manyColours, clock);
                 EXPECT_EQ(drawn.error, static_cast<GLenum>(GL_NO_ERROR));
                 EXPECT_EQ(differing(reference.pixels, drawn.pixels), 0u);
             }
