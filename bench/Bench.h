@@ -59,6 +59,7 @@ void registerEditingBenchmarks(); // puts the console into extended mode
 void registerPersistenceBenchmarks();
 void registerFrameBenchmarks();
 void registerOutputBenchmarks();
+void registerStyledTextBenchmarks();
 void registerShaderFrameBenchmarks();
 void registerBandBenchmarks();
 void registerSoftwareFrameBenchmarks();

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     bench::registerBandBenchmarks();
     bench::registerSoftwareFrameBenchmarks();
     bench::registerOutputBenchmarks();
+    bench::registerStyledTextBenchmarks();
     bench::registerEditingBenchmarks(); // last: extended mode from there on
     benchmark::AddCustomContext("gl_renderer",
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

@@ -35,6 +35,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
     f.namesIgnoreCase = f.commandEchoes = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = true;
+    f.styledText = f.severityColors = f.displayFilters = true;
     return f;
 }
 
@@ -137,6 +138,8 @@ void Console::enableExtendedMode() {
         addLine(refused, LINE_ERROR);
     if (parts->features.ownVariables)
         parts->output.bindVariables(fontSize);
+    if (parts->features.displayFilters)
+        parts->output.bindFilterVariables();
     if (parts->features.extendedBuiltins)
         startExtendedCommands(this);
 }
@@ -150,6 +153,7 @@ void Console::setFeatures(const ConsoleFeatures& features) {
     parts->prompt.useHistoryFile(features.historyFile);
     parts->prompt.keepTypedCase(features.typedCase);
     parts->output.logWholeCommands(features.commandEchoes);
+    parts->output.setPlainLog(features.styledText);
     extended = features.historyFile || features.commandSeparators ||
                features.extendedBuiltins || features.ownVariables;
 }
@@ -216,6 +220,24 @@ void Console::printBoth(const char* format, ...) {
     // keeps each thread's order and loses nothing when the queue is full.
     std::fputs(buffer, stdout); // the line's text exactly; a "%" in it is not a directive
     std::fflush(stdout);
+}
+
+void Console::print(Severity severity, const char* format, ...) {
+    if (!format)
+        return;
+    VORLIK_FORMAT_LINE(buffer, format);
+    addLine(buffer, severityFlags(severity));
+}
+
+int Console::severityFlags(Severity severity) {
+    switch (severity) {
+    case Severity::Warning:
+        return LINE_TEXT | LINE_WARNING;
+    case Severity::Error:
+        return LINE_TEXT | LINE_ERROR;
+    default:
+        return LINE_TEXT;
+    }
 }
 
 void consolePrint(const char* format, ...) {

@@ -63,6 +63,14 @@ bool Console::scrollMarkerShown() const {
 // The frame
 //-----------------------------------------------------------------------------
 
+Layout Console::rowLayout() const {
+    Layout layout{fontSize, *windowWidth, *windowHeight};
+    layout.styledText = parts->features.styledText;
+    if (parts->features.displayFilters)
+        layout.filter = parts->output.displayFilter();
+    return layout;
+}
+
 void Console::buildFrame(const int viewport[4], ConsoleFrame* frame) {
     buildFrame(viewport, frame, true);
 }
@@ -79,6 +87,11 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     in.commandColor = commandColor;
     in.functionColor = functionColor;
     in.errorColor = errorColor;
+    in.warningColor = warningColor;
+    in.severityColors = parts->features.severityColors;
+    in.styledText = parts->features.styledText;
+    if (parts->features.displayFilters)
+        in.filter = parts->output.displayFilter();
     in.promptText = promptText();
     in.promptColumn = promptCursorColumn();
     in.marker = scrollMarkerShown();

@@ -61,7 +61,7 @@ void Console::processKey(ConsoleKey key, int modifiers) {
     const KeyMeaning meaning = keyMeaning(key, modifiers);
     if (prompt.searching() && prompt.searchKey(lineOf(*this), meaning, scrollback))
         return;
-    const Layout layout{fontSize, *windowWidth, *windowHeight};
+    const Layout layout = rowLayout();
     switch (meaning.command) {
     case KeyCommand::None:
     case KeyCommand::Cancel: // only a search has something to cancel
@@ -249,7 +249,7 @@ void Console::scrollOlder(long long rows) {
     if (!open)
         return;
     // Stops at the oldest line; an offset a drag took further stays.
-    const Layout layout{fontSize, *windowWidth, *windowHeight};
+    const Layout layout = rowLayout();
     const long long target =
         std::min<long long>(scrollOffset + rows * layout.rowPitch(),
                             layout.oldestOffset(scrollback, overlay.getFloat()));

@@ -6,8 +6,10 @@
 
 #include "frame/GlyphPlacement.h"
 #include "frame/Layout.h"
+#include "output/StyledText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace vorlik {
@@ -24,7 +26,66 @@ const ConsoleColor& lineColor(const FrameInput& in, int flags) {
         return in.functionColor;
     if (flags & LINE_ERROR)
         return in.errorColor;
+    if (in.severityColors && (flags & LINE_WARNING))
+        return in.warningColor;
     return in.textColor;
+}
+
+// A line as its rows show it: its bytes, or with styled text its text
+// without the escapes (kept in the frame) and the colour runs over it.
+struct ShownLine {
+    const char* text;
+    std::size_t length;
+    std::vector<StyledRun> runs; // empty: the whole line in its own colour
+};
+
+ShownLine shownLine(const FrameInput& in, const ConsoleLine& line, ConsoleFrame* f) {
+    if (!in.styledText || !hasEscape(line.text))
+        return {line.text.data(), line.text.size(), {}};
+    StyledText styled = parseStyled(line.text);
+    f->shownTexts.push_back(std::move(styled.text));
+    const std::string& shown = f->shownTexts.back();
+    return {shown.data(), shown.size(), std::move(styled.runs)};
+}
+
+// How far the pen moves over these bytes, as the text routines move it.
+float penAdvance(const GlyphAtlas& atlas, const char* text, std::size_t length) {
+    float x = 0.0f;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= GlyphAtlas::kFirst && c < GlyphAtlas::kFirst + GlyphAtlas::kCount)
+            x += atlas.glyphs[c - GlyphAtlas::kFirst].xmove;
+    }
+    return x;
+}
+
+// One row of a line: the shown bytes [start, start + count) at baseline y.
+// A line in one colour is one text, as ever; a styled one is a text per run
+// the row crosses, each starting where the glyphs before it left the pen.
+void pushRow(const FrameInput& in, const ShownLine& line, std::size_t start, std::size_t count,
+             int y, const ConsoleColor& color, ConsoleFrame* f) {
+    if (line.runs.empty() || !in.atlas || count == 0) {
+        f->texts.push_back(
+            {false, Layout::kTextLeft, y, color.r, color.g, color.b, line.text + start, count});
+        return;
+    }
+    const std::size_t end = start + count;
+    float pen = static_cast<float>(Layout::kTextLeft);
+    std::size_t at = start;
+    // The run holding the row's first byte: a long line's rows each look at
+    // their own runs only.
+    auto run =
+        std::upper_bound(line.runs.begin(), line.runs.end(), start,
+                         [](std::size_t byte, const StyledRun& r) { return byte < r.begin; });
+    for (--run; run != line.runs.end() && run->begin < end; ++run) {
+        const std::size_t b = std::max(at, run->begin), e = std::min(end, run->begin + run->length);
+        const float r = run->lineColor ? color.r : run->r, g = run->lineColor ? color.g : run->g,
+                    bl = run->lineColor ? color.b : run->b;
+        f->texts.push_back(
+            {false, static_cast<int>(std::floor(pen + 0.5f)), y, r, g, bl, line.text + b, e - b});
+        pen += penAdvance(*in.atlas, line.text + b, e - b);
+        at = e;
+    }
 }
 
 FrameText text(bool windowPos, int x, int y, const ConsoleColor& c, const std::string& s) {
@@ -57,7 +118,9 @@ void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
 void layoutText(const FrameInput& in, ConsoleFrame* f) {
     const int fs = in.fontSize, s = in.scrollOffset;
     const int W = f->viewport[2], H = f->viewport[3];
-    const Layout layout{fs, W, H};
+    Layout layout{fs, W, H};
+    layout.styledText = in.styledText;
+    layout.filter = in.filter;
     const int h = static_cast<int>(in.bandHeight());
     Layout::declareMaxLines();
     if (h < Layout::kTextBoxInset)
@@ -83,12 +146,13 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
         if (static_cast<std::size_t>(n - 1) >= in.scrollback->size())
             break;
         const ConsoleLine& line = (*in.scrollback)[n - 1];
-        if (line.flags & LINE_HIDDEN) {
-            ++rows; // hidden lines take no row
+        if (!layout.takesRows(line)) {
+            ++rows; // hidden lines take no row, nor lines the filter leaves out
             continue;
         }
         const ConsoleColor& color = lineColor(in, line.flags);
-        const std::size_t length = line.text.size();
+        const ShownLine shown = shownLine(in, line, f);
+        const std::size_t length = shown.length;
         const int k = static_cast<int>(length / perRow);
         drawn += k + 1;
         // Pieces go bottom-up, so the first piece is the highest.
@@ -101,9 +165,8 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
             if (marker && y - s > markerY - pitch && y - s < markerY + pitch)
                 continue;
             const std::size_t start = static_cast<std::size_t>(j) * perRow;
-            f->texts.push_back({false, Layout::kTextLeft, y - s, color.r, color.g, color.b,
-                                line.text.data() + start,
-                                std::min<std::size_t>(perRow, length - start)});
+            pushRow(in, shown, start, std::min<std::size_t>(perRow, length - start), y - s, color,
+                    f);
         }
         y += pitch;
     }
@@ -148,6 +211,7 @@ void resolveGlyphs(const GlyphAtlas& atlas, ConsoleFrame* f) {
 void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame* f) {
     f->texts.clear();
     f->glyphs.clear();
+    f->shownTexts.clear();
     f->atlas = in.atlas;
     f->promptTexts = 0;
     f->marker = false;

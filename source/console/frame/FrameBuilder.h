@@ -5,6 +5,8 @@
 #include <vorlik/Console.h>
 #include <vorlik/ConsoleFrame.h>
 
+#include "output/LineFilter.h"
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -18,6 +20,10 @@ struct FrameInput {
     int scrollOffset = 0;
     const std::deque<ConsoleLine>* scrollback = nullptr;
     ConsoleColor textColor, commandColor, functionColor, errorColor;
+    ConsoleColor warningColor;   // for LINE_WARNING when severityColors is on
+    bool severityColors = false; // LINE_WARNING lines take warningColor
+    bool styledText = false;     // colour escapes draw as colours and take no cells
+    LineFilter filter;           // the lines the rows show (hidden lines never)
     std::string promptText;       // the prompt row without the cursor
     std::size_t promptColumn = 0; // the cursor's column in it
     bool marker = false;          // the scrolled-back marker row shows

@@ -3,6 +3,8 @@
 
 #include <vorlik/CVarTrie.h>
 
+#include "output/StyledText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,15 +36,27 @@ int Layout::oldestOffset(const std::deque<ConsoleLine>& scrollback, float overla
     const int limit = maxLines();
     long long rows = 0;
     for (const ConsoleLine& line : scrollback) {
-        if (line.flags & LINE_HIDDEN)
+        if (!takesRows(line))
             continue;
         if (rows >= limit)
             break;
-        rows += static_cast<long long>(line.text.size() / n) + 1;
+        rows += static_cast<long long>(shownLength(line) / n) + 1;
     }
     // Scrolled so far, the oldest row stands in the band's top row.
     const long long past = std::max(0LL, rows - pageRows(overlay));
     return static_cast<int>(std::min<long long>(past * rowPitch(), kMaxPixels));
+}
+
+bool Layout::takesRows(const ConsoleLine& line) const {
+    if (line.flags & LINE_HIDDEN)
+        return false;
+    return !filter.active() || filter.shows(line);
+}
+
+std::size_t Layout::shownLength(const ConsoleLine& line) const {
+    if (!styledText || !hasEscape(line.text))
+        return line.text.size();
+    return parseStyled(line.text).text.size();
 }
 
 } // namespace vorlik

@@ -6,6 +6,8 @@
 
 #include <vorlik/Console.h>
 
+#include "output/LineFilter.h"
+
 #include <deque>
 
 namespace vorlik {
@@ -20,6 +22,10 @@ struct Layout {
     int fontSize; // at least 1
     int width;    // the viewport's, as last drawn
     int height;
+    // Extended mode: colour escapes take no cells, and lines the filter
+    // leaves out take no rows, in the frame and in scrolling alike.
+    bool styledText = false;
+    LineFilter filter = {};
 
     int rowPitch() const { return fontSize + kRowGap; }
     // Characters per row; 0 when the viewport is too narrow for one (no lines then).
@@ -43,6 +49,10 @@ struct Layout {
     // row: hidden lines take no row, a long line one per row's worth of
     // characters, up to "console.max_lines".
     int oldestOffset(const std::deque<ConsoleLine>& scrollback, float overlay) const;
+    // The line takes rows: it is no hidden line, and the filter shows it.
+    bool takesRows(const ConsoleLine& line) const;
+    // The characters a row counts of the line: its bytes, its escapes taken out.
+    std::size_t shownLength(const ConsoleLine& line) const;
 };
 
 } // namespace vorlik

@@ -2,6 +2,8 @@
 // log file and the console's own variables (the ownVariables switch).
 #include "output/ConsoleOutput.h"
 
+#include "output/StyledText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -56,6 +58,38 @@ void ConsoleOutput::bindVariables(int fontSize) {
         setInt(&*logVariable, 1);
     logSeen = log.isOpen() ? 1 : 0;
     applyLogVariable(); // a saved "console.log 1" starts the log now
+}
+
+// Neither is saved: a filter left from an earlier run would hide lines with
+// nothing on the screen to say why. Both names go under "console.f", which
+// "console.font_size" made already: a new branch of the name trie any
+// earlier would move the names after it in "cvar.ini".
+void ConsoleOutput::bindFilterVariables() {
+    if (severityVariable)
+        return;
+    severityVariable.emplace("console.filter_severity", 0,
+                             CVarOptions()
+                                 .describe("Lowest severity shown: 0 all, 1 warnings and "
+                                           "errors, 2 errors")
+                                 .range(0, 2)
+                                 .noSave());
+    filterVariable.emplace(
+        "console.filter", "",
+        CVarOptions().describe("Only lines holding this text are shown").noSave());
+}
+
+// A saved file may give either variable another type: it then asks nothing.
+LineFilter ConsoleOutput::displayFilter() const {
+    LineFilter filter;
+    if (!severityVariable)
+        return filter;
+    filter.minSeverity = std::clamp(intValue(*severityVariable), 0, 2);
+    filter.text = filterVariable->getString();
+    return filter;
+}
+
+void ConsoleOutput::setPlainLog(bool on) {
+    plainLog = on;
 }
 
 // The dropped count first: it stands where the lines it counts would have been.
@@ -169,12 +203,13 @@ void ConsoleOutput::logLine(const ConsoleLine& line) {
     }
     std::string error;
     bool ok;
+    const std::string& text = plainLog ? plainText(line.text) : line.text;
     if (line.flags & LINE_HIDDEN) {
         if (wholeCommands || !(line.flags & LINE_COMMAND))
             return;
-        ok = log.write("] " + line.text, &error);
+        ok = log.write("] " + text, &error);
     } else {
-        ok = log.write(line.text, &error);
+        ok = log.write(text, &error);
     }
     if (ok && !batching)
         ok = log.flush(&error);

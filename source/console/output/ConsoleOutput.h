@@ -7,6 +7,7 @@
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 
+#include "output/LineFilter.h"
 #include "output/LogFile.h"
 #include "output/PrintQueue.h"
 
@@ -33,8 +34,12 @@ public:
     // Extended mode: declares "console.log" and "console.font_size" (as
     // integers, the latter at fontSize); a saved "console.log 1" starts the log.
     void bindVariables(int fontSize);
-    void takeQueued(); // the queued lines into the sink, in order
-    void finish();     // the console is going: the last queued lines, the log closed
+    // Extended mode: declares "console.filter_severity" (an integer, 0) and
+    // "console.filter" (a string, "").
+    void bindFilterVariables();
+    LineFilter displayFilter() const; // what the two ask now; shows all until they are bound
+    void takeQueued();                // the queued lines into the sink, in order
+    void finish();                    // the console is going: the last queued lines, the log closed
 
     void applyLogVariable(); // "console.log" changed: the log follows
     // "console.font_size" changed since it was last applied: true, with the
@@ -49,6 +54,7 @@ public:
     // The log file. setLog: false, with one error line, when it cannot be written.
     bool setLog(bool on);
     void logLine(const ConsoleLine& line); // when the log is on; the first failure stops it
+    void setPlainLog(bool on); // on: the log takes each line's text without its colour escapes
 
     // The echo switch: the log holds exactly the lines drawn (the echo, never
     // the hidden command line), and "console.log" takes effect between whole
@@ -86,13 +92,16 @@ private:
     int commandDepth = 0;          // commands running now
     std::vector<ConsoleLine> held; // the running command's lines, while the log is off
     bool heldCut = false;          // the command printed more than kHeldLines
+    bool plainLog = false;
 
     // Extended mode only: declared (as integers) when it begins.
     std::optional<CVar> logVariable;      // "console.log": 0 off, any other value on
     std::optional<CVar> fontSizeVariable; // "console.font_size": pixels
     bool variablesBound = false;
-    int logSeen = 0;      // the value of "console.log" last applied
-    int fontSizeSeen = 0; // the value of "console.font_size" last applied
+    int logSeen = 0;                      // the value of "console.log" last applied
+    int fontSizeSeen = 0;                 // the value of "console.font_size" last applied
+    std::optional<CVar> severityVariable; // "console.filter_severity": 0, 1 or 2
+    std::optional<CVar> filterVariable;   // "console.filter": a text
 };
 
 } // namespace vorlik

@@ -2,6 +2,7 @@
 //
 // Index
 //   - ConsoleLine, LINE_*   one scrollback line and its flags
+//   - Severity              how serious a printed line is
 //   - ConsoleColor          a colour of the console's text
 //   - ConsoleFeatures       the switches of extended mode
 //   - ConsoleRenderer       which renderer draws the console, or none
@@ -56,6 +57,14 @@ enum : int {
     LINE_ERROR = 16,   // drawn in errorColor
     LINE_ECHO = 32,    // extended mode: "] " and an executed command as drawn, in commandColor;
                        // the history reads the LINE_COMMAND line before it, never this one
+    LINE_WARNING = 64, // extended mode: drawn in warningColor (FUNCTION and ERROR come first)
+};
+
+// How serious a line printed from code is (Console::print(Severity, ...)).
+enum class Severity : int {
+    Info = 0,    // LINE_TEXT
+    Warning = 1, // LINE_TEXT | LINE_WARNING
+    Error = 2,   // LINE_TEXT | LINE_ERROR
 };
 
 struct ConsoleLine {
@@ -124,6 +133,11 @@ struct ConsoleFeatures {
     bool ownVariables = false; // "console.log" and "console.font_size" (6 to 96 pixels)
     // The frame.
     bool scrollMarker = false; // a marker row while the text is scrolled back
+    // Colours and filters.
+    bool styledText = false;     // SGR colour escapes in lines draw as colours and take no
+                                 //   cells; the log keeps the text without them
+    bool severityColors = false; // LINE_WARNING lines in warningColor
+    bool displayFilters = false; // "console.filter_severity" and "console.filter" pick the lines shown
 
     static ConsoleFeatures extendedMode(); // every switch on
 };
@@ -136,6 +150,7 @@ struct ConsoleFeatures {
 enum class ConsoleRenderer { Automatic, FixedFunction, Shader, None, Host };
 
 class Console;
+struct Layout;
 // The one console, from the first step of its construction to the last step of
 // its destruction; null otherwise. Delete the console through it.
 extern Console* gConsole;
@@ -172,6 +187,7 @@ public:
     std::size_t cursorFromEnd = 0; // characters between the cursor and the end of commandLine
                                    // (0: at the end, so a line assigned from outside finds it there)
     bool extended = false;         // extended mode is on (see enableExtendedMode); read only
+    ConsoleColor warningColor{1.0f, 0.75f, 0.0f, 1.0f}; // LINE_WARNING lines (extended mode): amber
 
     // Null width or height: the console keeps cells of its own, filled from the
     // viewport. Loads "cvar.ini". Create with new.
@@ -218,6 +234,17 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
+
+    // Severities. From any thread, as print. Extended mode draws a warning in
+    // warningColor and an error in errorColor, and "console.filter_severity" may
+    // hide the lesser ones from the display; today's mode draws a warning as
+    // ordinary text. Colour escapes in the text: see ConsoleFeatures::styledText.
+    void print(Severity severity, const char* format, ...) // one line, at most 1023 characters
+#if defined(__GNUC__)
+        __attribute__((format(printf, 3, 4)))
+#endif
+        ;
+    static int severityFlags(Severity severity); // the LINE_* bits a line of it carries
 
     // Threads and the log file.
     // The console's thread from now on; call before that thread first uses the console.
@@ -297,6 +324,7 @@ private:
     void setFont(int size);              // the font, its atlas, the renderer told
     void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
+    Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame
     void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);
 
     bool ownsSizeCells;           // the size cells were allocated by the constructor

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -95,12 +96,15 @@ struct ConsoleFrame {
     std::vector<FrameRect> rects;   // fills under the glyphs (a selection); in drawing order
     std::vector<FrameGlyph> glyphs; // in drawing order: a later glyph covers an earlier one
     const GlyphAtlas* atlas = nullptr; // what the glyphs' texels index; the console's own
-    std::vector<FrameText> texts;  // in drawing order: the prompt row first, then the rows
+    std::vector<FrameText> texts;  // in drawing order: the prompt row first, then the rows;
+                                   //   a row of several colours is a text per colour, each
+                                   //   starting where the glyphs before it left the pen
     std::size_t promptTexts = 0;   // how many of texts belong to the prompt row
     bool marker = false;           // the scrolled-back marker row is among the texts (last)
 
     // The frame's own characters; texts point into them or into the scrollback.
     std::string prompt, cursor, markerText;
+    std::deque<std::string> shownTexts; // lines with colour escapes, as they show without them
 };
 
 } // namespace vorlik
