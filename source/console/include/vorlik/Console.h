@@ -214,6 +214,13 @@ public:
 #endif
         ;
 
+    // Every line as it goes into the scrollback, on the console's thread, after
+    // it is in: lines from other threads as they are taken in, command echoes
+    // (LINE_COMMAND | LINE_HIDDEN) too. For a host that shows the lines
+    // elsewhere, such as a terminal. The listener must not call the console;
+    // an empty one removes it. None until set.
+    void setLineListener(std::function<void(const ConsoleLine& line)> listener);
+
     // Threads and the log file.
     // The console's thread from now on; call before that thread first uses the console.
     void setConsoleThread(std::thread::id thread = std::this_thread::get_id());
@@ -285,6 +292,7 @@ private:
     void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);
 
     bool ownsSizeCells;           // the size cells were allocated by the constructor
+    std::function<void(const ConsoleLine&)> lineListener; // see setLineListener
     std::unique_ptr<Parts> parts; // never null
 };
 
