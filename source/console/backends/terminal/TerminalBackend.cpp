@@ -263,8 +263,8 @@ void TerminalBackend::drawPrompt(bool force) {
     if (count < room) {
         firstCell = 0;
     } else {
-        if (cursorCell < firstCell)
-            firstCell = cursorCell;
+        if (cursorCell < firstCell) // back to the start when the cursor fits there
+            firstCell = cursorCell < room ? 0 : cursorCell;
         if (cursorCell >= firstCell + room)
             firstCell = cursorCell - room + 1;
         firstCell = std::min(firstCell, count + 1 - room);

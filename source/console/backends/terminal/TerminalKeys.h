@@ -40,7 +40,7 @@ public:
     void timeOut();
     bool waiting() const; // an unfinished sequence is held (timeOut would drop it)
 
-    static const std::size_t kPasteChunk = 64 * 1024; // a longer paste is handed on in parts
+    static constexpr std::size_t kPasteChunk = 64 * 1024; // a longer paste is handed on in parts
 
 private:
     enum class State { Ground, Escape, Csi, Ss3, Paste };
@@ -56,7 +56,7 @@ private:
     bool afterCr = false;  // the last byte was CR: an LF right after it is the same Enter
     std::string params;    // a CSI's parameter bytes, at most kMaxParams
     std::string pasted;    // the text of a paste so far
-    static const std::size_t kMaxParams = 16;
+    static constexpr std::size_t kMaxParams = 16;
 };
 
 } // namespace terminal
