@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
@@ -233,9 +234,30 @@ TEST_F(TerminalTest, RawModeAgainAfterContinue) {
     p.setModes(p.initialModes());
     ASSERT_FALSE(rawModes(p.modes()));
     ::kill(p.pid(), SIGCONT);
-    p.send("abc");
+    EXPECT_TRUE(p.waitFor([&p](const Screen&) { return rawModes(p.modes()); }));
+    p.send("abc"); // unechoed by the terminal: the prompt row shows it
     EXPECT_TRUE(p.waitForCursorRow("] abc", 5));
-    EXPECT_TRUE(rawModes(p.modes()));
+}
+
+TEST_F(TerminalTest, PipedLinesRunAndPrintPlainly) {
+    // Not a terminal: every line runs as typed, case kept, the last one even
+    // without its line break; the output holds the lines and nothing else.
+    test::writeFile("input.txt", "player.name = Bob\r\nadd 1 2\nfoo\nserver.tick_rate = 5");
+    const std::string command = std::string(kDemo) + " < input.txt > output.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string out = test::readFile("output.txt");
+    const std::string expected = "player.name: Bob\n"
+                                 "Sum: 3.000000\n"
+                                 "Syntax Error: invalid command/function ('help' for help)\n"
+                                 "server.tick_rate: 5\n";
+    ASSERT_GE(out.size(), expected.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - expected.size()), expected);
+    EXPECT_EQ(("\n" + out).find("\n] "), std::string::npos); // no prompt, no echoes
+    EXPECT_EQ(out.find('\x1b'), std::string::npos); // no escape sequences
+    const std::string saved = test::readFile("cvar.ini");
+    EXPECT_NE(saved.find("4 player.name Bob\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("1 server.tick_rate 5\n"), std::string::npos) << saved;
 }
 
 } // namespace

@@ -224,6 +224,10 @@ void TerminalBackend::showLine(const ConsoleLine& line) {
     } else {
         text = line.text;
     }
+    // The console draws a line as one row however it ends; a terminal would
+    // give a closing line break a row of its own.
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
     std::string out;
     clearPrompt(&out);
     const char* colour = colours ? colourOf(line.flags) : nullptr;
