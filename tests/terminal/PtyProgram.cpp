@@ -1,5 +1,6 @@
 #include "PtyProgram.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -39,6 +40,13 @@ void Screen::feed(const std::string& bytes) {
             break;
         }
     }
+}
+
+void Screen::resize(int columns) {
+    width = columns;
+    for (std::string& r : rows)
+        r.resize(width, ' ');
+    cursorX = std::min(cursorX, width - 1);
 }
 
 void Screen::put(char c) {
@@ -192,6 +200,14 @@ struct termios PtyProgram::modes() const {
     struct termios t {};
     ::tcgetattr(slave, &t);
     return t;
+}
+
+void PtyProgram::resize(int columns, int rowCount) {
+    screen_.resize(columns);
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rowCount);
+    ::ioctl(master, TIOCSWINSZ, &size);
 }
 
 void PtyProgram::setModes(const struct termios& t) {

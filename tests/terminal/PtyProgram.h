@@ -19,6 +19,7 @@ class Screen {
 public:
     Screen(int columns, int rows);
     void feed(const std::string& bytes);
+    void resize(int columns); // rows cut or padded, as a terminal narrowed without reflow
     std::string row(int r) const; // without trailing spaces
     std::string cursorRow() const { return row(cursorY); }
     int cursorColumn() const { return cursorX; }
@@ -55,6 +56,7 @@ public:
     int wait();                   // the exit status as waitpid gives it, reading output meanwhile
     struct termios modes() const; // the terminal's modes now
     void setModes(const struct termios& modes); // as a shell sets them
+    void resize(int columns, int rows);          // as a terminal window resized (SIGWINCH)
     const Screen& screen() const { return screen_; }
     pid_t pid() const { return pid_; }
     const struct termios& initialModes() const { return initial; } // before the program started

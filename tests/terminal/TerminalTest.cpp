@@ -185,6 +185,7 @@ TEST_F(TerminalTest, ModesComeBackOnEveryEnd) {
         {"Ctrl-C", "\x03", 0},
         {"SIGTERM", "", SIGTERM},
         {"SIGINT", "", SIGINT},
+        {"SIGHUP", "", SIGHUP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,6 +222,26 @@ TEST_F(TerminalTest, ModesComeBackWhenKilledBySecondSignal) {
                 (WIFEXITED(status) && WEXITSTATUS(status) == 0))
         << status;
     EXPECT_TRUE(sameModes(p.modes(), p.initialModes()));
+}
+
+TEST_F(TerminalTest, ModesComeBackOnQuitSignal) {
+    // Ctrl-\ ends the process as it always does, the terminal given back first.
+    PtyProgram p(kDemo);
+    started(p);
+    p.send("\x1c");
+    const int status = p.wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT) << status;
+    EXPECT_TRUE(sameModes(p.modes(), p.initialModes()));
+}
+
+TEST_F(TerminalTest, NewWidthAfterResize) {
+    PtyProgram p(kDemo);
+    started(p);
+    const std::string line(50, 'a');
+    p.send(line);
+    ASSERT_TRUE(p.waitForCursorRow("] " + line, 52));
+    p.resize(30, 24); // 29 columns show: the end of the line and the cursor
+    EXPECT_TRUE(p.waitForCursorRow(std::string(28, 'a'), 28)) << p.screen().cursorRow();
 }
 
 TEST_F(TerminalTest, RawModeAgainAfterContinue) {

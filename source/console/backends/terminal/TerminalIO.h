@@ -15,7 +15,7 @@ namespace terminal {
 // process. False, and nothing changed, when either is no terminal.
 bool enterRaw();
 void leaveRaw();
-void installStopSignals(); // SIGINT and SIGTERM (Ctrl-C on Windows) ask stopRequested
+void installStopSignals(); // SIGINT, SIGTERM, SIGHUP (Ctrl-C on Windows) ask stopRequested; SIGQUIT restores
 void removeStopSignals();
 
 enum class Input { Bytes, Timeout, End };
@@ -26,7 +26,7 @@ Input readInput(int timeoutMs, std::string* bytes);
 void writeOutput(const std::string& bytes); // all of it, to standard output
 int columns();                              // the terminal's width; 80 when unknown
 
-// From signals: asked to stop (SIGINT, SIGTERM; it stays asked), and since
+// From signals: asked to stop (SIGINT, SIGTERM, SIGHUP; it stays asked), and since
 // the last call of each, resized and continued after a stop (raw mode is back).
 bool stopRequested();
 bool takeResize();

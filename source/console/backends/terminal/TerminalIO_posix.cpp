@@ -1,6 +1,7 @@
 // The terminal on POSIX: termios raw mode, poll(2) for input, TIOCGWINSZ for
-// the width. Signals: SIGINT and SIGTERM ask the loop to stop, and a second
-// one ends the process at once with the terminal given back; SIGTSTP gives
+// the width. Signals: SIGINT, SIGTERM and SIGHUP ask the loop to stop, and a
+// second one ends the process at once with the terminal given back; SIGQUIT
+// gives the terminal back and ends the process as it would; SIGTSTP gives
 // the terminal back, stops, and takes raw mode again on SIGCONT; SIGWINCH
 // marks a new width. Every handler uses only async-signal-safe calls.
 #include "backends/terminal/TerminalIO.h"
@@ -27,7 +28,7 @@ volatile std::sig_atomic_t gPromptShown = 0;
 bool gAtExit = false;
 bool gStopSignals = false;
 bool gTerminalSignals = false;
-struct sigaction gOldInt, gOldTerm, gOldTstp, gOldCont, gOldWinch;
+struct sigaction gOldInt, gOldTerm, gOldHup, gOldQuit, gOldTstp, gOldCont, gOldWinch;
 
 const char kClearRow[] = "\r\x1b[K";
 
@@ -84,6 +85,15 @@ void onStop(int sig) {
     errno = saved;
 }
 
+// Ctrl-\ keeps its meaning, an end with a core file, with the terminal given back first.
+void onQuit(int sig) {
+    const int saved = errno;
+    restore();
+    std::signal(sig, SIG_DFL);
+    ::raise(sig);
+    errno = saved;
+}
+
 void onTstp(int) {
     const int saved = errno;
     const bool wasRaw = gRaw;
@@ -126,6 +136,14 @@ void install(int sig, void (*handler)(int), struct sigaction* old) {
     ::sigaction(sig, &sa, old);
 }
 
+// The stop signals, unless the process was started to ignore them (nohup,
+// a job in the background of a script): then they stay ignored.
+void installUnlessIgnored(int sig, void (*handler)(int), struct sigaction* old) {
+    ::sigaction(sig, nullptr, old);
+    if (old->sa_handler != SIG_IGN)
+        install(sig, handler, nullptr);
+}
+
 } // namespace
 
 bool enterRaw() {
@@ -164,8 +182,10 @@ void leaveRaw() {
 void installStopSignals() {
     if (gStopSignals)
         return;
-    install(SIGINT, onStop, &gOldInt);
-    install(SIGTERM, onStop, &gOldTerm);
+    installUnlessIgnored(SIGINT, onStop, &gOldInt);
+    installUnlessIgnored(SIGTERM, onStop, &gOldTerm);
+    installUnlessIgnored(SIGHUP, onStop, &gOldHup); // the terminal went away: save and end
+    installUnlessIgnored(SIGQUIT, onQuit, &gOldQuit);
     gStopSignals = true;
 }
 
@@ -174,6 +194,8 @@ void removeStopSignals() {
         return;
     ::sigaction(SIGINT, &gOldInt, nullptr);
     ::sigaction(SIGTERM, &gOldTerm, nullptr);
+    ::sigaction(SIGHUP, &gOldHup, nullptr);
+    ::sigaction(SIGQUIT, &gOldQuit, nullptr);
     gStopSignals = false;
 }
 

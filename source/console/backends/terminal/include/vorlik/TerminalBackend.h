@@ -21,12 +21,15 @@
 // plainly, without the commands.
 //
 // The terminal is given back as it was on detach, at process exit (so the
-// built-in "exit" leaves it sane), on Ctrl-Z (raw mode again on return), and
-// on a second SIGINT or SIGTERM. The first SIGINT or SIGTERM (Ctrl-C) ends
-// the loop: poll returns false and the host shuts down as on Ctrl-D. While
-// attached, the backend owns the handlers of SIGINT, SIGTERM, SIGTSTP,
+// built-in "exit" leaves it sane), on Ctrl-Z (raw mode again on return), on
+// Ctrl-\ (SIGQUIT, which then ends the process as always) and on a second
+// SIGINT, SIGTERM or SIGHUP. The first of those (Ctrl-C) ends the loop: poll
+// returns false and the host shuts down as on Ctrl-D. While attached, the
+// backend owns the handlers of SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP,
 // SIGCONT and SIGWINCH, and gives the earlier ones back on detach. Windows:
-// the console API, and Ctrl-C and Ctrl-Break as SIGINT.
+// the console API, and Ctrl-C, Ctrl-Break and closing the window as SIGINT.
+// Print with Console::print: printBoth writes standard output itself, so its
+// text would show twice.
 //
 // Threads: the console's thread only. One backend at a time: there is one
 // terminal. Lines in the terminal's output are cleaned of control characters,
