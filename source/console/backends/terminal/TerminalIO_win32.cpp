@@ -151,12 +151,12 @@ Input readConsoleKeys(int timeoutMs, std::string* bytes) {
 Input readStream(int timeoutMs, std::string* bytes) {
     const HANDLE in = input();
     if (GetFileType(in) == FILE_TYPE_PIPE) {
-        // A pipe cannot be waited on: look every few milliseconds.
+        // A pipe cannot be waited on: look every few milliseconds. Where it
+        // cannot be looked into either (the writer gone, or Wine's pipes),
+        // the read says what there is.
         for (int waited = 0;; waited += 10) {
             DWORD available = 0;
-            if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr))
-                return Input::End; // the writer has gone
-            if (available > 0)
+            if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr) || available > 0)
                 break;
             if (waited >= timeoutMs)
                 return Input::Timeout;
