@@ -7,7 +7,8 @@
 #
 # find-package: installs BINARY_DIR into a scratch prefix, builds and runs the
 # find-package consumer against it, then builds and runs the same program with
-# the flags `pkg-config --cflags --libs vorlik` gives.
+# the flags `pkg-config --cflags --libs vorlik` gives; the same for the
+# terminal backend's program and vorlik-terminal.
 # add-subdirectory: builds the repository beside the add-subdirectory consumer
 # and checks that it brings the library alone, without tests or demo.
 cmake_minimum_required(VERSION 3.16)
@@ -47,6 +48,20 @@ function(check_program what program)
   message(STATUS "${what}: the program ran and saved cvar.ini")
 endfunction()
 
+# Runs the consumer's terminal program on piped input and checks what it printed.
+function(check_tty_program what program)
+  set(dir ${WORK_DIR}/run-${what}-tty)
+  file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
+  file(WRITE ${dir}/input.txt "add 1 2\n")
+  execute_process(COMMAND ${program} WORKING_DIRECTORY ${dir} INPUT_FILE ${dir}/input.txt
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "Sum: 3.000000\n")
+    message(FATAL_ERROR "${what}: the terminal program failed (${rc}) or printed:\n${out}\n${err}")
+  endif()
+  message(STATUS "${what}: the terminal program ran its input")
+endfunction()
+
 function(cache_value build name out)
   file(STRINGS ${build}/CMakeCache.txt line REGEX "^${name}:[A-Z]+=")
   string(REGEX REPLACE "^${name}:[A-Z]+=" "" value "${line}")
@@ -83,10 +98,14 @@ function(build_consumer source build)
 endfunction()
 
 function(program_in build out)
-  if(CONFIG AND EXISTS ${build}/${CONFIG}/app)
-    set(${out} ${build}/${CONFIG}/app PARENT_SCOPE)
+  set(name app)
+  if(ARGN)
+    set(name ${ARGN})
+  endif()
+  if(CONFIG AND EXISTS ${build}/${CONFIG}/${name})
+    set(${out} ${build}/${CONFIG}/${name} PARENT_SCOPE)
   else()
-    set(${out} ${build}/app PARENT_SCOPE)
+    set(${out} ${build}/${name} PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -114,6 +133,8 @@ if(MODE STREQUAL "find-package")
   endif()
   program_in(${build} program)
   check_program(find-package ${program})
+  program_in(${build} tty_program tty-app)
+  check_tty_program(find-package ${tty_program})
 
   # pkg-config, pointed at the prefix alone among the package's own files.
   if(NOT PKG_CONFIG)
@@ -152,6 +173,13 @@ if(MODE STREQUAL "find-package")
   run("compiling with pkg-config's flags" ${CXX_COMPILER} -std=c++17 ${compile_flags}
       ${consumers}/find-package/main.cpp -o ${WORK_DIR}/app-pkg-config ${static_flags})
   check_program(pkg-config ${WORK_DIR}/app-pkg-config)
+  run("pkg-config --static --cflags --libs vorlik-terminal" ${PKG_CONFIG} --static --cflags --libs
+      vorlik-terminal)
+  separate_arguments(static_flags UNIX_COMMAND "${run_output}")
+  run("compiling the terminal program with pkg-config's flags" ${CXX_COMPILER} -std=c++17
+      ${compile_flags} ${consumers}/find-package/tty.cpp -o ${WORK_DIR}/tty-app-pkg-config
+      ${static_flags})
+  check_tty_program(pkg-config ${WORK_DIR}/tty-app-pkg-config)
 
 elseif(MODE STREQUAL "add-subdirectory")
   set(build ${WORK_DIR}/build)
@@ -169,6 +197,8 @@ elseif(MODE STREQUAL "add-subdirectory")
   endforeach()
   program_in(${build} program)
   check_program(add-subdirectory ${program})
+  program_in(${build} tty_program tty-app)
+  check_tty_program(add-subdirectory ${tty_program})
 
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")
