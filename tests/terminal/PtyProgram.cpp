@@ -100,8 +100,38 @@ std::string Screen::all() const {
     return out;
 }
 
+namespace {
+
+// The shell of a job-control run: the program in a process group of its own,
+// in the foreground; the shell waits (through stops) and ends as it ended.
+[[noreturn]] void runAsJob(const std::string& path, int terminal) {
+    const pid_t job = ::fork();
+    if (job == 0) {
+        ::setpgid(0, 0);
+        ::signal(SIGTTOU, SIG_DFL);
+        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::setpgid(job, job);
+    ::signal(SIGTTOU, SIG_IGN); // the shell hands the terminal on from outside the foreground
+    ::tcsetpgrp(terminal, job);
+    int status = 0;
+    while (::waitpid(job, &status, WUNTRACED | WCONTINUED) == job) {
+        if (WIFEXITED(status))
+            ::_exit(WEXITSTATUS(status));
+        if (WIFSIGNALED(status)) {
+            ::signal(WTERMSIG(status), SIG_DFL);
+            ::kill(::getpid(), WTERMSIG(status));
+            ::_exit(128 + WTERMSIG(status));
+        }
+    }
+    ::_exit(126);
+}
+
+} // namespace
+
 PtyProgram::PtyProgram(const std::string& path, int columns, int rowCount,
-                       const std::vector<std::string>& environment)
+                       const std::vector<std::string>& environment, bool jobControl)
     : screen_(columns, rowCount) {
     struct winsize size {};
     size.ws_col = static_cast<unsigned short>(columns);
@@ -123,6 +153,8 @@ PtyProgram::PtyProgram(const std::string& path, int columns, int rowCount,
         ::unsetenv("NO_COLOR");
         for (const std::string& e : environment)
             ::putenv(const_cast<char*>(e.c_str()));
+        if (jobControl)
+            runAsJob(path, 0);
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -130,6 +162,9 @@ PtyProgram::PtyProgram(const std::string& path, int columns, int rowCount,
 }
 
 PtyProgram::~PtyProgram() {
+    const pid_t foreground = job();
+    if (foreground > 0 && foreground != pid_ && !exited)
+        ::kill(-foreground, SIGKILL);
     if (pid_ > 0 && !exited) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
@@ -208,6 +243,10 @@ void PtyProgram::resize(int columns, int rowCount) {
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rowCount);
     ::ioctl(master, TIOCSWINSZ, &size);
+}
+
+pid_t PtyProgram::job() const {
+    return ::tcgetpgrp(master);
 }
 
 void PtyProgram::setModes(const struct termios& t) {

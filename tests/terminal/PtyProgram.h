@@ -43,8 +43,11 @@ class PtyProgram {
 public:
     // Starts the program in the working directory on a new terminal of this
     // size, as the leader of its session with the terminal its controlling one.
+    // With job control, a small shell leads the session instead and runs the
+    // program as its foreground job, so Ctrl-Z stops it as in a real shell;
+    // pid() is then the shell's, which ends with the program's status.
     PtyProgram(const std::string& path, int columns = 80, int rows = 24,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {}, bool jobControl = false);
     ~PtyProgram(); // kills the program if it still runs
 
     void send(const std::string& bytes);
@@ -59,6 +62,7 @@ public:
     void resize(int columns, int rows);          // as a terminal window resized (SIGWINCH)
     const Screen& screen() const { return screen_; }
     pid_t pid() const { return pid_; }
+    pid_t job() const;                // the terminal's foreground process group: the program's
     const struct termios& initialModes() const { return initial; } // before the program started
 
 private:

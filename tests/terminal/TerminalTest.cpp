@@ -244,6 +244,36 @@ TEST_F(TerminalTest, NewWidthAfterResize) {
     EXPECT_TRUE(p.waitForCursorRow(std::string(28, 'a'), 28)) << p.screen().cursorRow();
 }
 
+TEST_F(TerminalTest, CtrlZGivesTheTerminalBackUntilContinued) {
+    PtyProgram p(kDemo, 80, 24, {}, true);
+    started(p);
+    p.send("abc");
+    ASSERT_TRUE(p.waitForCursorRow("] abc", 5));
+    p.send("\x1a"); // Ctrl-Z: the job stops, the shell's modes are back
+    EXPECT_TRUE(p.waitFor([&p](const Screen&) { return sameModes(p.modes(), p.initialModes()); }));
+    ::kill(-p.job(), SIGCONT); // fg
+    EXPECT_TRUE(p.waitFor([&p](const Screen&) { return rawModes(p.modes()); }));
+    p.send("d");
+    EXPECT_TRUE(p.waitForCursorRow("] abcd", 6)) << p.screen().all();
+    p.send("\x05\x15\x04");
+    const int status = p.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(sameModes(p.modes(), p.initialModes()));
+}
+
+TEST_F(TerminalTest, DumbTerminalGetsPlainLines) {
+    // TERM=dumb cannot redraw a row: lines as from a pipe, the modes untouched.
+    PtyProgram p(kDemo, 80, 24, {"TERM=dumb"});
+    ASSERT_TRUE(p.waitForText("the mouse\n----------------- HELP -----------------\n")) << p.screen().all();
+    EXPECT_TRUE(sameModes(p.modes(), p.initialModes()));
+    p.send("add 1 2\n");
+    EXPECT_TRUE(p.waitForText("Sum: 3.000000\n"));
+    EXPECT_EQ(p.screen().all().find("\n] "), std::string::npos);
+    p.send("\x04"); // the end of input, as the terminal's line discipline gives it
+    const int status = p.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST_F(TerminalTest, RawModeAgainAfterContinue) {
     // Stopped, a shell sets its own modes; on SIGCONT the program takes raw mode back.
     PtyProgram p(kDemo);
