@@ -12,13 +12,16 @@
 //
 // On a terminal (standard input and output both one) the keys edit as in the
 // console's other hosts, from their escape sequences: arrows, Home, End,
-// Delete, Page Up and Down, Ctrl with an arrow, Alt-B and Alt-F, Ctrl-A E K U
-// W Y R G, Backspace, Tab, Enter, and bracketed paste. Every line the console
-// shows is printed above the prompt row, an executed command as "] " and its
-// text; the prompt row scrolls sideways to keep the cursor in view. Ctrl-D on
-// an empty line ends the input. Otherwise (input from a pipe or a file, or
-// TERM=dumb) each line read runs as if pasted, and the lines shown are printed
-// plainly, without the commands.
+// Delete, Ctrl with an arrow, Alt-B and Alt-F, Ctrl-A E K U W Y R G,
+// Backspace, Tab, Enter, and bracketed paste (Page Up and Down reach the
+// console too, but older lines are in the terminal's own scrollback). Every
+// line the console shows is printed above the prompt row, the lines it held
+// before attach first, an executed command as "] " and its text, a line's
+// closing line breaks left out; errors in red and function names in green
+// unless NO_COLOR is set. The prompt row scrolls sideways to keep the cursor
+// in view. Ctrl-D on an empty line ends the input. Otherwise (input from a
+// pipe or a file, or TERM=dumb) each line read runs as if pasted, and the
+// lines shown are printed plainly, without the commands.
 //
 // The terminal is given back as it was on detach, at process exit (so the
 // built-in "exit" leaves it sane), on Ctrl-Z (raw mode again on return), on
@@ -26,7 +29,8 @@
 // SIGINT, SIGTERM or SIGHUP. The first of those (Ctrl-C) ends the loop: poll
 // returns false and the host shuts down as on Ctrl-D. While attached, the
 // backend owns the handlers of SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP,
-// SIGCONT and SIGWINCH, and gives the earlier ones back on detach. Windows:
+// SIGCONT and SIGWINCH (a stop signal the process was started to ignore stays
+// ignored), and gives the earlier ones back on detach. Windows:
 // the console API, and Ctrl-C, Ctrl-Break and closing the window as SIGINT.
 // Print with Console::print: printBoth writes standard output itself, so its
 // text would show twice.
