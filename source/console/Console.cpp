@@ -181,6 +181,10 @@ void Console::setLineListener(std::function<void(const ConsoleLine& line)> liste
     lineListener = std::move(listener);
 }
 
+void Console::takeQueuedLines() {
+    catchUp();
+}
+
 namespace {
 
 // printf into the 1024-character buffer; the text is cut at 1023 characters.

@@ -1,6 +1,6 @@
 // Console::setLineListener: every line as it goes in, on the console's
-// thread, lines of other threads when they are taken in, the full lines even
-// past the scrollback's 100.
+// thread, lines of other threads when they are taken in (takeQueuedLines),
+// the full lines even past the scrollback's 100.
 #include "TestSupport.h"
 
 #include <vorlik/Console.h>
@@ -30,7 +30,7 @@ TEST_F(LineListenerTest, HearsEveryLineInOrder) {
         gConsole->processKey(c);
     std::thread([] { gConsole->print("from a thread"); }).join();
     EXPECT_EQ(heard.size(), 3u); // the thread's line waits for the console's thread
-    gConsole->render();
+    gConsole->takeQueuedLines();
     for (int i = 0; i < 150; ++i)
         gConsole->print("%d", i);
 

@@ -133,7 +133,7 @@ bool TerminalBackend::poll(int timeoutMs) {
     }
     if (raw && terminal::takeResume())
         promptShown = false; // the shell wrote over the row meanwhile
-    console->render();       // lines other threads printed come in (and are printed) here
+    console->takeQueuedLines(); // lines other threads printed come in, and are printed, here
     drawPrompt(false);
 
     // While a sequence is unfinished, wait only as long as its next byte may take.
@@ -165,7 +165,7 @@ bool TerminalBackend::poll(int timeoutMs) {
     }
     if (gConsole != console) // a function of the host's deleted it
         return false;
-    console->render();
+    console->takeQueuedLines();
     if (!ended)
         drawPrompt(false);
     return !ended;

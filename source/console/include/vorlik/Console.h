@@ -220,6 +220,9 @@ public:
     // elsewhere, such as a terminal. The listener must not call the console;
     // an empty one removes it. None until set.
     void setLineListener(std::function<void(const ConsoleLine& line)> listener);
+    // On the console's thread: the lines other threads queued go in now, with
+    // no frame drawn (render and every input call take them in too).
+    void takeQueuedLines();
 
     // Threads and the log file.
     // The console's thread from now on; call before that thread first uses the console.
