@@ -193,8 +193,10 @@ void PtyProgram::readSome(int timeoutMs) {
         return;
     char buffer[4096];
     const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n > 0)
+    if (n > 0) {
+        output_.append(buffer, static_cast<std::size_t>(n));
         screen_.feed(std::string(buffer, static_cast<std::size_t>(n)));
+    }
 }
 
 bool PtyProgram::waitFor(const std::function<bool(const Screen&)>& done) {

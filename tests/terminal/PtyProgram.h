@@ -61,6 +61,7 @@ public:
     void setModes(const struct termios& modes); // as a shell sets them
     void resize(int columns, int rows);          // as a terminal window resized (SIGWINCH)
     const Screen& screen() const { return screen_; }
+    const std::string& output() const { return output_; } // every byte the program wrote
     pid_t pid() const { return pid_; }
     pid_t job() const;                // the terminal's foreground process group: the program's
     const struct termios& initialModes() const { return initial; } // before the program started
@@ -74,6 +75,7 @@ private:
     int status = 0;
     struct termios initial;
     Screen screen_;
+    std::string output_;
 };
 
 } // namespace test

@@ -202,6 +202,10 @@ TEST_F(TerminalTest, ModesComeBackOnEveryEnd) {
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_TRUE(sameModes(p.modes(), p.initialModes()));
+        // Bracketed paste was asked for, and is off again at the end.
+        const std::size_t on = p.output().rfind("\x1b[?2004h"), off = p.output().rfind("\x1b[?2004l");
+        EXPECT_NE(on, std::string::npos);
+        EXPECT_TRUE(off != std::string::npos && off > on);
         EXPECT_NE(test::readFile("cvar.ini").find("4 player.name anna\n"), std::string::npos);
     }
 }

@@ -31,6 +31,9 @@ bool gTerminalSignals = false;
 struct sigaction gOldInt, gOldTerm, gOldHup, gOldQuit, gOldTstp, gOldCont, gOldWinch;
 
 const char kClearRow[] = "\r\x1b[K";
+// Bracketed paste: asked for in raw mode, so a paste comes marked as one.
+const char kPasteOn[] = "\x1b[?2004h";
+const char kPasteOff[] = "\x1b[?2004l";
 
 void writeAll(const char* data, std::size_t size) {
     while (size > 0) {
@@ -46,7 +49,7 @@ void writeAll(const char* data, std::size_t size) {
 
 // Raw mode from the saved modes: no line editing, echo, signals from keys
 // other than Ctrl-C, Ctrl-\ and Ctrl-Z, flow control or CR translation.
-// Output processing stays, so "\n" still begins a new row.
+// Output processing stays, so "\n" still begins a new row. Bracketed paste is asked for.
 void setRaw() {
     struct termios raw = gSaved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
@@ -54,6 +57,7 @@ void setRaw() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    writeAll(kPasteOn, sizeof kPasteOn - 1);
 }
 
 // Async-signal-safe: the prompt row cleared, the saved modes back.
@@ -63,6 +67,7 @@ void restore() {
     if (gPromptShown)
         writeAll(kClearRow, sizeof kClearRow - 1);
     gPromptShown = 0;
+    writeAll(kPasteOff, sizeof kPasteOff - 1);
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gSaved);
     gRaw = 0;
 }
