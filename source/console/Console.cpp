@@ -185,6 +185,16 @@ void Console::appendLine(ConsoleLine&& line) {
     if (scrollback.front().flags & LINE_COMMAND)
         parts->prompt.echoAdded(); // the history walk counts the echoes that have left
     parts->output.logLine(scrollback.front());
+    if (lineListener)
+        lineListener(scrollback.front());
+}
+
+void Console::setLineListener(std::function<void(const ConsoleLine& line)> listener) {
+    lineListener = std::move(listener);
+}
+
+void Console::takeQueuedLines() {
+    catchUp();
 }
 
 namespace {

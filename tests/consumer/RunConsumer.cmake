@@ -7,7 +7,8 @@
 #
 # find-package: installs BINARY_DIR into a scratch prefix, builds and runs the
 # find-package consumer against it, then builds and runs the same program with
-# the flags `pkg-config --cflags --libs vorlik` gives.
+# the flags `pkg-config --cflags --libs vorlik` gives; the same for the
+# terminal backend's program and vorlik-terminal.
 # shared: builds the library alone as a shared library from SOURCE_DIR,
 # installs it, and consumes it as find-package does.
 # add-subdirectory: builds the repository beside the add-subdirectory consumer
@@ -49,6 +50,20 @@ function(check_program what program)
   message(STATUS "${what}: the program ran and saved cvar.ini")
 endfunction()
 
+# Runs the consumer's terminal program on piped input and checks what it printed.
+function(check_tty_program what program)
+  set(dir ${WORK_DIR}/run-${what}-tty)
+  file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
+  file(WRITE ${dir}/input.txt "add 1 2\n")
+  execute_process(COMMAND ${program} WORKING_DIRECTORY ${dir} INPUT_FILE ${dir}/input.txt
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "Sum: 3.000000\n")
+    message(FATAL_ERROR "${what}: the terminal program failed (${rc}) or printed:\n${out}\n${err}")
+  endif()
+  message(STATUS "${what}: the terminal program ran its input")
+endfunction()
+
 function(cache_value build name out)
   file(STRINGS ${build}/CMakeCache.txt line REGEX "^${name}:[A-Z]+=")
   string(REGEX REPLACE "^${name}:[A-Z]+=" "" value "${line}")
@@ -85,10 +100,14 @@ function(build_consumer source build)
 endfunction()
 
 function(program_in build out)
-  if(CONFIG AND EXISTS ${build}/${CONFIG}/app)
-    set(${out} ${build}/${CONFIG}/app PARENT_SCOPE)
+  set(name app)
+  if(ARGN)
+    set(name ${ARGN})
+  endif()
+  if(CONFIG AND EXISTS ${build}/${CONFIG}/${name})
+    set(${out} ${build}/${CONFIG}/${name} PARENT_SCOPE)
   else()
-    set(${out} ${build}/app PARENT_SCOPE)
+    set(${out} ${build}/${name} PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -113,6 +132,8 @@ function(consume_installed what prefix)
   endif()
   program_in(${build} program)
   check_program(${what}-find-package ${program})
+  program_in(${build} tty_program tty-app)
+  check_tty_program(${what}-find-package ${tty_program})
 
   # pkg-config, pointed at the prefix alone among the package's own files.
   if(NOT PKG_CONFIG)
@@ -153,6 +174,12 @@ function(consume_installed what prefix)
   run("compiling with pkg-config --static's flags" ${CXX_COMPILER} -std=c++14 ${compile_flags}
       ${consumers}/find-package/main.cpp -o ${WORK_DIR}/app-${what}-pkg-config-static ${static_flags})
   check_program(${what}-pkg-config-static ${WORK_DIR}/app-${what}-pkg-config-static)
+  run("pkg-config --cflags --libs vorlik-terminal" ${PKG_CONFIG} --cflags --libs vorlik-terminal)
+  separate_arguments(terminal_flags UNIX_COMMAND "${run_output}")
+  run("compiling the terminal program with pkg-config's flags" ${CXX_COMPILER} -std=c++14
+      ${compile_flags} ${consumers}/find-package/tty.cpp -o ${WORK_DIR}/tty-app-${what}-pkg-config
+      ${terminal_flags})
+  check_tty_program(${what}-pkg-config ${WORK_DIR}/tty-app-${what}-pkg-config)
 endfunction()
 
 if(MODE STREQUAL "find-package")
@@ -170,7 +197,8 @@ elseif(MODE STREQUAL "shared")
   set(prefix ${WORK_DIR}/prefix)
   build_consumer(${SOURCE_DIR} ${library} -DVORLIK_SHARED=ON -DVORLIK_INSTALL=ON
                  -DVORLIK_TEST=OFF -DVORLIK_DEMO=OFF -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF
-                 -DVORLIK_SDLRENDERER_DEMO=OFF -DVORLIK_WEB_DEMO=OFF -DVORLIK_BENCH=OFF)
+                 -DVORLIK_SDLRENDERER_DEMO=OFF -DVORLIK_WEB_DEMO=OFF -DVORLIK_TTY_DEMO=OFF
+                 -DVORLIK_BENCH=OFF)
   set(install_args --install ${library} --prefix ${prefix})
   if(CONFIG)
     list(APPEND install_args --config ${CONFIG})
@@ -201,6 +229,8 @@ elseif(MODE STREQUAL "add-subdirectory")
   endforeach()
   program_in(${build} program)
   check_program(add-subdirectory ${program})
+  program_in(${build} tty_program tty-app)
+  check_tty_program(add-subdirectory ${tty_program})
 
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")

@@ -245,6 +245,15 @@ public:
 #endif
         ;
     static int severityFlags(Severity severity); // the LINE_* bits a line of it carries
+    // Every line as it goes into the scrollback, on the console's thread, after
+    // it is in: lines from other threads as they are taken in, command echoes
+    // (LINE_COMMAND | LINE_HIDDEN) too. For a host that shows the lines
+    // elsewhere, such as a terminal. The listener must not call the console;
+    // an empty one removes it. None until set.
+    void setLineListener(std::function<void(const ConsoleLine& line)> listener);
+    // On the console's thread: the lines other threads queued go in now, with
+    // no frame drawn (render and every input call take them in too).
+    void takeQueuedLines();
 
     // Threads and the log file.
     // The console's thread from now on; call before that thread first uses the console.
@@ -328,6 +337,7 @@ private:
     void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);
 
     bool ownsSizeCells;           // the size cells were allocated by the constructor
+    std::function<void(const ConsoleLine&)> lineListener; // see setLineListener
     std::unique_ptr<Parts> parts; // never null
 };
 
