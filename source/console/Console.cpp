@@ -90,6 +90,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
         parts->renderer = renderers::chooseRenderer(rendererChoice, &font, &parts->kind,
                                                     &parts->displayLists);
     }
+    parts->baseFontSize = fontSize;
     setFont(fontSize);
     textColor = {1.0f, 1.0f, 0.25f, 1.0f};
     commandColor = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -130,7 +131,7 @@ void Console::enableExtendedMode() {
     // built-ins and "autoexec.cfg", which may use everything before it.
     parts->prompt.loadHistory();
     if (parts->features.ownVariables)
-        parts->output.bindVariables(fontSize);
+        parts->output.bindVariables(parts->baseFontSize);
     if (parts->features.extendedBuiltins)
         startExtendedCommands(this);
 }
