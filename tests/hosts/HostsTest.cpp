@@ -47,13 +47,14 @@ void PrintTo(const Host& host, std::ostream* os) {
 }
 
 // What a host writes to standard output: the four banner texts, nothing else.
+// These hosts save when the window is closed too, and their banner says so.
 std::string banner(const Host& host) {
     return std::string("Vorlik ") + host.toolkit +
            " Example App version 0.500000\n"
            "Written by the vorlik developers\n"
            "New releases: see the vorlik project's home page\n\n"
            "PRESS ESCAPE TO EXIT \n"
-           "(console variables are not saved if this is not done)...\n";
+           "(console variables are saved when you press Escape or close the window)...\n";
 }
 
 const int kBandBottom = 450; // first window row (from the top) below the open band
