@@ -1,11 +1,14 @@
 // vorlik-sdl2-demo: how an SDL2 program with an OpenGL ES 3.0 context embeds
-// the console, step by step. The same host as the GLUT demo (source/demo/) and
-// the GLFW demo (source/demo-glfw/): compare them line by line.
+// the console, step by step. The same host as the GLUT demo (examples/glut-gl1/)
+// and the GLFW demo (examples/glfw-gl3/): compare them line by line. The SDL2
+// backend (vorlik::sdl2) does the input, the clipboard and the pixel scale;
+// the program draws its scene and the console.
 //
 // The host keeps no pointer of its own: it creates the console with new and
 // reaches it through gConsole from then on, also to delete it.
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
+#include <vorlik/Sdl2Backend.h>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -19,19 +22,7 @@ using namespace vorlik;
 namespace {
 
 const float kDemoVersion = 0.5f;
-const int kFontSize = 12; // at one drawable pixel per window pixel
-
-// The mouse as the last button event left it; drags scroll relative to it.
-// Positions are drawable pixels, the console's own, 0 at the top.
-int gMouseButton = SDL_BUTTON_LEFT;
-int gMouseState = SDL_RELEASED; // the pointer moves over the window unpressed
-int gMouseY = 0;                // y at that event
-int gLastMotionY = -1;          // y of the previous motion event since then; -1: none yet
-int gFontSize = 0;              // the size the console was last given
-
-// A key the host acted on (the toggle, a paste, an editing key) must not also
-// be typed: its text event, when the layout gives one, comes right after it.
-bool gKeyTaken = false;
+const int kFontSize = 12; // at one drawable pixel per window pixel; the backend scales it
 
 // ---- the scene: the GLUT demo's triangle, in a shader ---------------------
 
@@ -101,14 +92,6 @@ void initGL() {
     glEnableVertexAttribArray(1);
 }
 
-// Drawable pixels per window pixel: above 1 on a HiDPI screen.
-float pixelRatio(SDL_Window* window) {
-    int w, h, dw, dh;
-    SDL_GetWindowSize(window, &w, &h);
-    SDL_GL_GetDrawableSize(window, &dw, &dh);
-    return h > 0 ? static_cast<float>(dh) / h : 1.0f;
-}
-
 // The viewport is the drawable's size, which on a HiDPI screen is larger than
 // the window's: that is what keeps the console's text sharp.
 void reshape(SDL_Window* window) {
@@ -122,11 +105,6 @@ void reshape(SDL_Window* window) {
     const float projection[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, a, -1, 0, 0, b - 2 * a, 2};
     glUseProgram(gProgram);
     glUniformMatrix4fv(gProjection, 1, GL_FALSE, projection);
-    // Moved to a screen of another scale: the same text at the same physical size.
-    const int fontSize = static_cast<int>(std::lround(kFontSize * pixelRatio(window)));
-    if (gConsole && fontSize != gFontSize)
-        gConsole->setFontSize(fontSize);
-    gFontSize = fontSize;
 }
 
 void display() {
@@ -145,140 +123,14 @@ void display() {
     gConsole->render();
 }
 
-// ---- input ----------------------------------------------------------------
-
-int consoleModifiers(Uint16 mod) {
-    return (mod & KMOD_SHIFT ? KEYMOD_SHIFT : 0) | (mod & KMOD_CTRL ? KEYMOD_CTRL : 0) |
-           (mod & KMOD_ALT ? KEYMOD_ALT : 0);
-}
-
-// The console's name for a key that is not a typed character, or 0.
-ConsoleKey editingKey(SDL_Keycode sym, Uint16 mod) {
-    static const struct {
-        SDL_Keycode from;
-        ConsoleKey to;
-    } kKeys[] = {
-        {SDLK_LEFT, ConsoleKey::Left},     {SDLK_RIGHT, ConsoleKey::Right},
-        {SDLK_HOME, ConsoleKey::Home},     {SDLK_END, ConsoleKey::End},
-        {SDLK_PAGEUP, ConsoleKey::PageUp}, {SDLK_PAGEDOWN, ConsoleKey::PageDown},
-        {SDLK_INSERT, ConsoleKey::Insert}, {SDLK_DELETE, ConsoleKey::Delete},
-    };
-    for (const auto& k : kKeys)
-        if (k.from == sym)
-            return k.to;
-    // Ctrl-W, Alt-B: a key code is the letter the layout puts on the key.
-    if ((mod & (KMOD_CTRL | KMOD_ALT)) && sym >= SDLK_a && sym <= SDLK_z)
-        return ConsoleKey(sym);
-    return ConsoleKey(0);
-}
-
-// Step 3: forward keys only while the console is open; the history answers
-// whether the console is shown or not. False once Escape asks to end.
-bool keyDown(const SDL_KeyboardEvent& e) {
-    const int modifiers = consoleModifiers(e.keysym.mod);
-    const ConsoleKey editing = editingKey(e.keysym.sym, e.keysym.mod);
-    if (e.keysym.sym == SDLK_ESCAPE) {
+// What the console left to the host; false once the program should end.
+// Closing the window ends it as Escape does, so both save.
+bool hostEvent(SDL_Window* window, const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)
         return false; // the clean-up below deletes the console
-    } else if (e.keysym.scancode == SDL_SCANCODE_GRAVE) {
-        // The key left of 1, whatever the layout prints on it. It is not typed.
-        if (!e.repeat)
-            gConsole->toggle();
-        gKeyTaken = true;
-    } else if (e.keysym.sym == SDLK_UP) {
-        gConsole->historyBack();
-    } else if (e.keysym.sym == SDLK_DOWN) {
-        gConsole->historyForward();
-    } else if (!gConsole->open) {
-        return true;
-    } else if ((editing == ConsoleKey('v') && modifiers == KEYMOD_CTRL) ||
-               (editing == ConsoleKey::Insert && modifiers == KEYMOD_SHIFT)) {
-        char* text = SDL_GetClipboardText(); // "" when there is none; ours to free
-        gConsole->paste(text ? text : "");
-        SDL_free(text);
-        gKeyTaken = true;
-    } else if (editing != ConsoleKey(0)) {
-        gConsole->processKey(editing, modifiers);
-        gKeyTaken = true;
-    } else if (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER ||
-               e.keysym.sym == SDLK_TAB || e.keysym.sym == SDLK_BACKSPACE) {
-        // With Ctrl or Alt these are editing keys (Ctrl-Backspace); else what they type.
-        const char c = e.keysym.sym == SDLK_TAB         ? '\t'
-                       : e.keysym.sym == SDLK_BACKSPACE ? '\b'
-                                                        : '\r';
-        if (modifiers & (KEYMOD_CTRL | KEYMOD_ALT))
-            gConsole->processKey(ConsoleKey(c), modifiers);
-        else
-            gConsole->processKey(c);
-    }
-    return true;
-}
-
-// Typed text comes as UTF-8. The console's characters are 8-bit: Latin-1's
-// two-byte sequences become their character, longer ones have no place on its line.
-void textInput(const char* text) {
-    const bool taken = gKeyTaken;
-    gKeyTaken = false;
-    if (taken || !gConsole->open)
-        return;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if (*p < 0x80)
-            gConsole->processKey(static_cast<char>(*p));
-        else if ((*p == 0xC2 || *p == 0xC3) && (p[1] & 0xC0) == 0x80) {
-            gConsole->processKey(static_cast<char>(((p[0] & 0x03) << 6) | (p[1] & 0x3F)));
-            ++p;
-        }
-    }
-}
-
-void wheel(const SDL_MouseWheelEvent& e) {
-    const int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
-    for (int i = 0; i < notches; ++i)
-        gConsole->processKey(ConsoleKey::WheelUp, 0);
-    for (int i = 0; i > notches; --i)
-        gConsole->processKey(ConsoleKey::WheelDown, 0);
-}
-
-void mouse(SDL_Window* window, const SDL_MouseButtonEvent& e) {
-    gMouseButton = e.button;
-    gMouseState = e.state;
-    gMouseY = static_cast<int>(std::lround(e.y * pixelRatio(window)));
-    gLastMotionY = -1;
-}
-
-void motion(SDL_Window* window, const SDL_MouseMotionEvent& e) {
-    const int y = static_cast<int>(std::lround(e.y * pixelRatio(window)));
-    int prev = gLastMotionY == -1 ? gMouseY : gLastMotionY;
-    gLastMotionY = y;
-    int d = y - prev;
-    if (gMouseButton != SDL_BUTTON_LEFT || gMouseState != SDL_PRESSED)
-        return;
-    // Dragging down shows older text; steps of one pixel are jitter.
-    if (d > 1)
-        gConsole->scrollUp(d);
-    else if (d < -1)
-        gConsole->scrollDown(-d);
-}
-
-// One event to the host or the console; false once the program should end.
-bool handle(SDL_Window* window, const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-        gKeyTaken = false;
-        if (e.type == SDL_KEYDOWN)
-            return keyDown(e.key);
-    } else if (e.type == SDL_TEXTINPUT) {
-        textInput(e.text.text);
-    } else if (e.type == SDL_MOUSEWHEEL) {
-        wheel(e.wheel);
-    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
-        mouse(window, e.button);
-    } else if (e.type == SDL_MOUSEMOTION) {
-        motion(window, e.motion);
-    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         reshape(window);
-    } else if (e.type == SDL_QUIT) {
-        return false;
-    }
-    return true;
+    return e.type != SDL_QUIT;
 }
 
 } // namespace
@@ -310,14 +162,19 @@ int main(int, char**) {
     // Step 2: create the console, drawn with shaders as OpenGL ES needs, and
     // turn on what it does beyond its first form. It sets gConsole, loads
     // "cvar.ini" and registers its built-in functions; it starts open, sliding in.
-    new Console(nullptr, nullptr, gFontSize, 0.75f, ConsoleRenderer::Shader);
+    new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
     gConsole->enableExtendedMode();
 
+    // Step 3: attach the backend; every event goes to it first (the loop below).
+    // The toggle key is never typed.
+    sdl2::attach(window);
+
+    CVar name("player.name", "Player One"); // a string variable, saved with the others
     gConsole->printBoth("Vorlik SDL2 Example App version %f\n", static_cast<double>(kDemoVersion));
     gConsole->printBoth("Written by the vorlik developers\n");
     gConsole->printBoth("New releases: see the vorlik project's home page\n\n");
-    gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are not saved if this is not "
-                        "done)...\n");
+    gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are saved when you press "
+                        "Escape or close the window)...\n");
 
     // Type "help" as a user would: it runs, and becomes the newest history entry.
     for (char c : {'h', 'e', 'l', 'p', '\r'})
@@ -327,18 +184,20 @@ int main(int, char**) {
     gConsole->print("Tip: try adjusting the transparency of the console by setting "
                     "'console.blend'");
     gConsole->print("(exit the app and reload and your transparency value will be restored!!)");
+    gConsole->print("Tip: quotes keep spaces in a text: player.name = \"The Big One\"");
 
     // Continuous frames drive the slide-in and the blink. After Escape nothing
     // more reaches the console: it saves what the user saw.
     for (bool running = true; running;) {
         for (SDL_Event e; running && SDL_PollEvent(&e);)
-            running = handle(window, e);
+            running = sdl2::processEvent(e) || hostEvent(window, e);
         display();
         SDL_GL_SwapWindow(window);
     }
 
     // Step 5: clean up in reverse. Deleting the console is what writes "cvar.ini";
     // it needs the context still current. Closing the window saves as Escape does.
+    sdl2::detach();
     delete gConsole;
     glDeleteBuffers(1, &gBuffer);
     glDeleteVertexArrays(1, &gVertexArray);

@@ -1,6 +1,8 @@
 // vorlik-sdlrenderer-demo: how an SDL2 program that draws with SDL_Renderer,
 // and knows no OpenGL, embeds the console, step by step. The same host as the
-// SDL2 demo (source/demo-sdl2/), which draws with OpenGL ES: compare them line by line.
+// SDL2 demo (examples/sdl2-es3/), which draws with OpenGL ES: compare them line
+// by line. The SDL2 backend (vorlik::sdl2) does the input, the clipboard and
+// the pixel scale.
 //
 // The console draws into pixels of the host's (vorlik::SoftwareRenderer, as a
 // layer), and the host blends them over its scene as a texture. The host keeps
@@ -9,6 +11,7 @@
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 #include <vorlik/Renderer.h>
+#include <vorlik/Sdl2Backend.h>
 
 #include <SDL.h>
 
@@ -24,19 +27,7 @@ using namespace vorlik;
 namespace {
 
 const float kDemoVersion = 0.5f;
-const int kFontSize = 12; // at one output pixel per window pixel
-
-// The mouse as the last button event left it; drags scroll relative to it.
-// Positions are output pixels, the console's own, 0 at the top.
-int gMouseButton = SDL_BUTTON_LEFT;
-int gMouseState = SDL_RELEASED; // the pointer moves over the window unpressed
-int gMouseY = 0;                // y at that event
-int gLastMotionY = -1;          // y of the previous motion event since then; -1: none yet
-int gFontSize = 0;              // the size the console was last given
-
-// A key the host acted on (the toggle, a paste, an editing key) must not also
-// be typed: its text event, when the layout gives one, comes right after it.
-bool gKeyTaken = false;
+const int kFontSize = 12; // at one output pixel per window pixel; the backend scales it
 
 // ---- the console's layer --------------------------------------------------
 
@@ -73,25 +64,12 @@ void resizeLayer(SDL_Renderer* renderer, int w, int h) {
                                 gLayerWidth * 4, true, SoftwareRenderer::Mode::Layer);
 }
 
-// Output pixels per window pixel: above 1 on a HiDPI screen.
-float pixelRatio(SDL_Window* window, SDL_Renderer* renderer) {
-    int w, h, ow, oh;
-    SDL_GetWindowSize(window, &w, &h);
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    return h > 0 ? static_cast<float>(oh) / h : 1.0f;
-}
-
 // The layer is the output's size, which on a HiDPI screen is larger than the
 // window's: that is what keeps the console's text sharp.
-void reshape(SDL_Window* window, SDL_Renderer* renderer) {
+void reshape(SDL_Renderer* renderer) {
     int w, h;
     SDL_GetRendererOutputSize(renderer, &w, &h);
     resizeLayer(renderer, w, h);
-    // Moved to a screen of another scale: the same text at the same physical size.
-    const int fontSize = static_cast<int>(std::lround(kFontSize * pixelRatio(window, renderer)));
-    if (gConsole && fontSize != gFontSize)
-        gConsole->setFontSize(fontSize);
-    gFontSize = fontSize;
 }
 
 // ---- the scene: the GLUT demo's triangle, flat ----------------------------
@@ -130,140 +108,14 @@ void display(SDL_Renderer* renderer) {
     SDL_RenderPresent(renderer);
 }
 
-// ---- input ----------------------------------------------------------------
-
-int consoleModifiers(Uint16 mod) {
-    return (mod & KMOD_SHIFT ? KEYMOD_SHIFT : 0) | (mod & KMOD_CTRL ? KEYMOD_CTRL : 0) |
-           (mod & KMOD_ALT ? KEYMOD_ALT : 0);
-}
-
-// The console's name for a key that is not a typed character, or 0.
-ConsoleKey editingKey(SDL_Keycode sym, Uint16 mod) {
-    static const struct {
-        SDL_Keycode from;
-        ConsoleKey to;
-    } kKeys[] = {
-        {SDLK_LEFT, ConsoleKey::Left},     {SDLK_RIGHT, ConsoleKey::Right},
-        {SDLK_HOME, ConsoleKey::Home},     {SDLK_END, ConsoleKey::End},
-        {SDLK_PAGEUP, ConsoleKey::PageUp}, {SDLK_PAGEDOWN, ConsoleKey::PageDown},
-        {SDLK_INSERT, ConsoleKey::Insert}, {SDLK_DELETE, ConsoleKey::Delete},
-    };
-    for (const auto& k : kKeys)
-        if (k.from == sym)
-            return k.to;
-    // Ctrl-W, Alt-B: a key code is the letter the layout puts on the key.
-    if ((mod & (KMOD_CTRL | KMOD_ALT)) && sym >= SDLK_a && sym <= SDLK_z)
-        return ConsoleKey(sym);
-    return ConsoleKey(0);
-}
-
-// Step 3: forward keys only while the console is open; the history answers
-// whether the console is shown or not. False once Escape asks to end.
-bool keyDown(const SDL_KeyboardEvent& e) {
-    const int modifiers = consoleModifiers(e.keysym.mod);
-    const ConsoleKey editing = editingKey(e.keysym.sym, e.keysym.mod);
-    if (e.keysym.sym == SDLK_ESCAPE) {
+// What the console left to the host; false once the program should end.
+// Closing the window ends it as Escape does, so both save.
+bool hostEvent(SDL_Renderer* renderer, const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)
         return false; // the clean-up below deletes the console
-    } else if (e.keysym.scancode == SDL_SCANCODE_GRAVE) {
-        // The key left of 1, whatever the layout prints on it. It is not typed.
-        if (!e.repeat)
-            gConsole->toggle();
-        gKeyTaken = true;
-    } else if (e.keysym.sym == SDLK_UP) {
-        gConsole->historyBack();
-    } else if (e.keysym.sym == SDLK_DOWN) {
-        gConsole->historyForward();
-    } else if (!gConsole->open) {
-        return true;
-    } else if ((editing == ConsoleKey('v') && modifiers == KEYMOD_CTRL) ||
-               (editing == ConsoleKey::Insert && modifiers == KEYMOD_SHIFT)) {
-        char* text = SDL_GetClipboardText(); // "" when there is none; ours to free
-        gConsole->paste(text ? text : "");
-        SDL_free(text);
-        gKeyTaken = true;
-    } else if (editing != ConsoleKey(0)) {
-        gConsole->processKey(editing, modifiers);
-        gKeyTaken = true;
-    } else if (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER ||
-               e.keysym.sym == SDLK_TAB || e.keysym.sym == SDLK_BACKSPACE) {
-        // With Ctrl or Alt these are editing keys (Ctrl-Backspace); else what they type.
-        const char c = e.keysym.sym == SDLK_TAB         ? '\t'
-                       : e.keysym.sym == SDLK_BACKSPACE ? '\b'
-                                                        : '\r';
-        if (modifiers & (KEYMOD_CTRL | KEYMOD_ALT))
-            gConsole->processKey(ConsoleKey(c), modifiers);
-        else
-            gConsole->processKey(c);
-    }
-    return true;
-}
-
-// Typed text comes as UTF-8. The console's characters are 8-bit: Latin-1's
-// two-byte sequences become their character, longer ones have no place on its line.
-void textInput(const char* text) {
-    const bool taken = gKeyTaken;
-    gKeyTaken = false;
-    if (taken || !gConsole->open)
-        return;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        if (*p < 0x80)
-            gConsole->processKey(static_cast<char>(*p));
-        else if ((*p == 0xC2 || *p == 0xC3) && (p[1] & 0xC0) == 0x80) {
-            gConsole->processKey(static_cast<char>(((p[0] & 0x03) << 6) | (p[1] & 0x3F)));
-            ++p;
-        }
-    }
-}
-
-void wheel(const SDL_MouseWheelEvent& e) {
-    const int notches = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.y : e.y;
-    for (int i = 0; i < notches; ++i)
-        gConsole->processKey(ConsoleKey::WheelUp, 0);
-    for (int i = 0; i > notches; --i)
-        gConsole->processKey(ConsoleKey::WheelDown, 0);
-}
-
-void mouse(float ratio, const SDL_MouseButtonEvent& e) {
-    gMouseButton = e.button;
-    gMouseState = e.state;
-    gMouseY = static_cast<int>(std::lround(e.y * ratio));
-    gLastMotionY = -1;
-}
-
-void motion(float ratio, const SDL_MouseMotionEvent& e) {
-    const int y = static_cast<int>(std::lround(e.y * ratio));
-    int prev = gLastMotionY == -1 ? gMouseY : gLastMotionY;
-    gLastMotionY = y;
-    int d = y - prev;
-    if (gMouseButton != SDL_BUTTON_LEFT || gMouseState != SDL_PRESSED)
-        return;
-    // Dragging down shows older text; steps of one pixel are jitter.
-    if (d > 1)
-        gConsole->scrollUp(d);
-    else if (d < -1)
-        gConsole->scrollDown(-d);
-}
-
-// One event to the host or the console; false once the program should end.
-bool handle(SDL_Window* window, SDL_Renderer* renderer, const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-        gKeyTaken = false;
-        if (e.type == SDL_KEYDOWN)
-            return keyDown(e.key);
-    } else if (e.type == SDL_TEXTINPUT) {
-        textInput(e.text.text);
-    } else if (e.type == SDL_MOUSEWHEEL) {
-        wheel(e.wheel);
-    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
-        mouse(pixelRatio(window, renderer), e.button);
-    } else if (e.type == SDL_MOUSEMOTION) {
-        motion(pixelRatio(window, renderer), e.motion);
-    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        reshape(window, renderer);
-    } else if (e.type == SDL_QUIT) {
-        return false;
-    }
-    return true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        reshape(renderer);
+    return e.type != SDL_QUIT;
 }
 
 } // namespace
@@ -290,22 +142,28 @@ int main(int, char**) {
         SDL_Quit();
         return 1;
     }
-    reshape(window, renderer);
+    reshape(renderer);
     SDL_StartTextInput();
 
     // Step 2: create the console, drawn by the software renderer into the
     // layer (which must have its size by now: the console reads it), and turn
     // on what it does beyond its first form. It sets gConsole, loads
     // "cvar.ini" and registers its built-in functions; it starts open, sliding in.
-    new Console(nullptr, nullptr, gFontSize, 0.75f, &gSoftwareRenderer);
+    new Console(nullptr, nullptr, kFontSize, 0.75f, &gSoftwareRenderer);
     gConsole->enableExtendedMode();
+
+    // Step 3: attach the backend; every event goes to it first (the loop below).
+    // The toggle key is never typed.
+    sdl2::attach(window);
+
+    CVar name("player.name", "Player One"); // a string variable, saved with the others
 
     gConsole->printBoth("Vorlik SDL_Renderer Example App version %f\n",
                         static_cast<double>(kDemoVersion));
     gConsole->printBoth("Written by the vorlik developers\n");
     gConsole->printBoth("New releases: see the vorlik project's home page\n\n");
-    gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are not saved if this is not "
-                        "done)...\n");
+    gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are saved when you press "
+                        "Escape or close the window)...\n");
 
     // Type "help" as a user would: it runs, and becomes the newest history entry.
     for (char c : {'h', 'e', 'l', 'p', '\r'})
@@ -315,18 +173,20 @@ int main(int, char**) {
     gConsole->print("Tip: try adjusting the transparency of the console by setting "
                     "'console.blend'");
     gConsole->print("(exit the app and reload and your transparency value will be restored!!)");
+    gConsole->print("Tip: quotes keep spaces in a text: player.name = \"The Big One\"");
 
     // Continuous frames drive the slide-in and the blink. After Escape nothing
     // more reaches the console: it saves what the user saw.
     for (bool running = true; running;) {
         for (SDL_Event e; running && SDL_PollEvent(&e);)
-            running = handle(window, renderer, e);
+            running = sdl2::processEvent(e) || hostEvent(renderer, e);
         display(renderer);
     }
 
     // Step 5: clean up in reverse. Deleting the console is what writes
     // "cvar.ini"; the renderer it draws with must outlive it, and does (a
     // global). Closing the window saves as Escape does.
+    sdl2::detach();
     delete gConsole;
     if (gLayer)
         SDL_DestroyTexture(gLayer);
