@@ -47,7 +47,7 @@ void Console::processKey(char key) {
         prompt.backspace(lineOf(*this));
         return;
     default:
-        prompt.insert(lineOf(*this), std::string(1, typedCharacter(key)));
+        prompt.insert(lineOf(*this), std::string(1, insideQuotes() ? key : typedCharacter(key)));
         break;
     }
     historyIndex = 0;
@@ -139,6 +139,16 @@ void Console::paste(const std::string& text) {
     }
     insert(piece);
     prompt.endPaste(entered);
+}
+
+// Extended mode: the cursor stands after an odd number of double quotes, in a
+// quoted text, whose letters keep their case ("The Big One"); names outside
+// quotes are still lowered as they are typed.
+bool Console::insideQuotes() const {
+    if (!parts->features.quotedCase)
+        return false;
+    const std::size_t cursor = cursorIndex(commandLine, cursorFromEnd);
+    return std::count(commandLine.begin(), commandLine.begin() + cursor, '"') % 2 == 1;
 }
 
 //-----------------------------------------------------------------------------

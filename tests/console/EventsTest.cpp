@@ -187,6 +187,32 @@ TEST_F(EventRuns, EnterAndPasteRunLines) {
     EXPECT_TRUE(gConsole->keyEvent(ConsoleKey::Insert, KEYMOD_CTRL)); // no set: nothing copied
 }
 
+// Letters typed between double quotes keep their case in extended mode, so a
+// string variable can hold "The Big One"; names outside quotes, and every
+// letter in today's mode, are lowered as they are typed.
+TEST_F(EventRuns, QuotedLettersKeepTheirCaseInExtendedModeOnly) {
+    struct Run {
+        bool extended;
+        const char* typed;
+        const char* line;
+    };
+    const Run runs[] = {
+        {true, "Player.name = \"The Big One\" X", "player.name = \"The Big One\" x"},
+        {true, "echo \"A\" \"B", "echo \"A\" \"B"},
+        {false, "Player.name = \"The Big One\"", "player.name = \"the big one\""},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.typed);
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        if (r.extended)
+            gConsole->enableExtendedMode();
+        for (const char* p = r.typed; *p; ++p)
+            gConsole->textEvent(static_cast<unsigned char>(*p));
+        EXPECT_EQ(gConsole->commandLine, r.line);
+        delete gConsole;
+    }
+}
+
 // The pointer: a left-button drag scrolls the open console by the pixels
 // moved since the last event (down: older text), steps of one pixel do not,
 // the first move measures from the press, and other buttons never scroll.

@@ -123,6 +123,7 @@ struct ConsoleFeatures {
     bool didYouMean = false;         // Tab with no match names the nearest names
     // The prompt.
     bool historyFile = false; // commands kept in "console_history.txt"; Up and Ctrl-R reach them
+    bool quotedCase = false;  // letters typed between double quotes keep their case
     // The output.
     bool ownVariables = false; // "console.log" and "console.font_size"
     // The frame.
@@ -312,6 +313,7 @@ private:
     void catchUpForFrame(); // the same, and "console.font_size": first in render
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
     void enter();                        // Enter: the history entry, then execute
+    bool insideQuotes() const;           // a typed letter keeps its case here
     void setFont(int size);              // the font, its atlas, the renderer told
     static int scaledFontSize(int base, float scale); // drawn pixels, within the font's range
     void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
