@@ -176,8 +176,11 @@ bool Console::keyEvent(ConsoleKey key, int modifiers) {
         historyForward();
         return true;
     case KeyAction::Paste:
-        if (parts->clipboard.get)
-            paste(parts->clipboard.get());
+        if (parts->clipboard.get) {
+            const std::string text = parts->clipboard.get();
+            if (!text.empty()) // a page's clipboard comes later, in its paste event
+                paste(text);
+        }
         return true;
     case KeyAction::Copy:
         if (parts->clipboard.set)

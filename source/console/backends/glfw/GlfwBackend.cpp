@@ -41,6 +41,12 @@ int consoleModifiers(int mods, int action) {
 // that types names the character the layout puts on it (Ctrl-W is the W of
 // the layout, not of its US place); the key left of 1 is the toggle on every layout.
 ConsoleKey consoleKey(int key, int scancode) {
+#ifdef __EMSCRIPTEN__
+    // The browser's key codes name what a key types on its layout, not its
+    // place; the web backend finds the key left of 1 by its place itself.
+    if (key == GLFW_KEY_GRAVE_ACCENT)
+        return ConsoleKey('`');
+#endif
     static const struct {
         int from;
         ConsoleKey to;
@@ -58,11 +64,15 @@ ConsoleKey consoleKey(int key, int scancode) {
     for (const auto& k : kKeys)
         if (k.from == key)
             return k.to;
+#ifndef __EMSCRIPTEN__ // the browser's GLFW names no keys; its key codes follow the layout
     const char* name = glfwGetKeyName(key, scancode);
     if (name && name[0] > 32 && name[0] < 127 && !name[1]) {
         const char c = name[0];
         return ConsoleKey(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
+#else
+    (void)scancode;
+#endif
     if (key >= GLFW_KEY_APOSTROPHE && key <= GLFW_KEY_RIGHT_BRACKET) // no name: the US one
         return ConsoleKey(key >= GLFW_KEY_A && key <= GLFW_KEY_Z ? key - GLFW_KEY_A + 'a' : key);
     return ConsoleKey::Other;
@@ -76,10 +86,16 @@ int framebufferY(GLFWwindow* window, double y) {
     return static_cast<int>(std::lround(h > 0 ? y * fbh / h : y));
 }
 
+// The browser's GLFW has no content scale: the web backend passes the page's
+// devicePixelRatio instead.
 void applyContentScale(GLFWwindow* window) {
+#ifndef __EMSCRIPTEN__
     float sx = 1.0f, sy = 1.0f;
     glfwGetWindowContentScale(window, &sx, &sy);
     gConsole->setDisplayScale(sy);
+#else
+    (void)window;
+#endif
 }
 
 // The chained callbacks: the console first, then the host's for what it left.
@@ -100,15 +116,19 @@ void onCursorPosition(GLFWwindow* w, double x, double y) {
     if (gAttached.cursorPosition) // the host follows the pointer even through a drag
         gAttached.cursorPosition(w, x, y);
 }
+#ifndef __EMSCRIPTEN__
 void onScroll(GLFWwindow* w, double dx, double dy) {
     if (!scroll(w, dx, dy) && gAttached.scroll)
         gAttached.scroll(w, dx, dy);
 }
+#endif
+#ifndef __EMSCRIPTEN__
 void onContentScale(GLFWwindow* w, float sx, float sy) {
     contentScale(w, sx, sy);
     if (gAttached.contentScale)
         gAttached.contentScale(w, sx, sy);
 }
+#endif
 
 } // namespace
 
@@ -131,8 +151,10 @@ bool attach(GLFWwindow* window, bool installCallbacks) {
         gAttached.character = glfwSetCharCallback(window, onCharacter);
         gAttached.mouseButton = glfwSetMouseButtonCallback(window, onMouseButton);
         gAttached.cursorPosition = glfwSetCursorPosCallback(window, onCursorPosition);
+#ifndef __EMSCRIPTEN__ // in the browser the page's own wheel handler scrolls (WebBackend)
         gAttached.scroll = glfwSetScrollCallback(window, onScroll);
         gAttached.contentScale = glfwSetWindowContentScaleCallback(window, onContentScale);
+#endif
     }
     return true;
 }
@@ -146,8 +168,10 @@ void detach() {
         glfwSetCharCallback(window, gAttached.character);
         glfwSetMouseButtonCallback(window, gAttached.mouseButton);
         glfwSetCursorPosCallback(window, gAttached.cursorPosition);
+#ifndef __EMSCRIPTEN__
         glfwSetScrollCallback(window, gAttached.scroll);
         glfwSetWindowContentScaleCallback(window, gAttached.contentScale);
+#endif
     }
     if (gConsole)
         gConsole->setClipboard({});
