@@ -9,6 +9,14 @@
 #include <cmath>
 #include <string>
 
+// Content scales came with GLFW 3.3; the browser's GLFW (3.2) has none, and
+// there the web backend passes the page's devicePixelRatio instead.
+#if !defined(__EMSCRIPTEN__) && (GLFW_VERSION_MAJOR > 3 || GLFW_VERSION_MINOR >= 3)
+#define VORLIK_GLFW_CONTENT_SCALE 1
+#else
+#define VORLIK_GLFW_CONTENT_SCALE 0
+#endif
+
 namespace vorlik {
 namespace glfw {
 
@@ -23,7 +31,9 @@ struct Attached {
     GLFWmousebuttonfun mouseButton = nullptr;
     GLFWcursorposfun cursorPosition = nullptr;
     GLFWscrollfun scroll = nullptr;
+#if VORLIK_GLFW_CONTENT_SCALE
     GLFWwindowcontentscalefun contentScale = nullptr;
+#endif
 } gAttached;
 
 // Whether events of this window reach the console now. After the window has
@@ -86,10 +96,8 @@ int framebufferY(GLFWwindow* window, double y) {
     return static_cast<int>(std::lround(h > 0 ? y * fbh / h : y));
 }
 
-// The browser's GLFW has no content scale: the web backend passes the page's
-// devicePixelRatio instead.
 void applyContentScale(GLFWwindow* window) {
-#ifndef __EMSCRIPTEN__
+#if VORLIK_GLFW_CONTENT_SCALE
     float sx = 1.0f, sy = 1.0f;
     glfwGetWindowContentScale(window, &sx, &sy);
     gConsole->setDisplayScale(sy);
@@ -122,7 +130,7 @@ void onScroll(GLFWwindow* w, double dx, double dy) {
         gAttached.scroll(w, dx, dy);
 }
 #endif
-#ifndef __EMSCRIPTEN__
+#if VORLIK_GLFW_CONTENT_SCALE
 void onContentScale(GLFWwindow* w, float sx, float sy) {
     contentScale(w, sx, sy);
     if (gAttached.contentScale)
@@ -153,6 +161,8 @@ bool attach(GLFWwindow* window, bool installCallbacks) {
         gAttached.cursorPosition = glfwSetCursorPosCallback(window, onCursorPosition);
 #ifndef __EMSCRIPTEN__ // in the browser the page's own wheel handler scrolls (WebBackend)
         gAttached.scroll = glfwSetScrollCallback(window, onScroll);
+#endif
+#if VORLIK_GLFW_CONTENT_SCALE
         gAttached.contentScale = glfwSetWindowContentScaleCallback(window, onContentScale);
 #endif
     }
@@ -170,6 +180,8 @@ void detach() {
         glfwSetCursorPosCallback(window, gAttached.cursorPosition);
 #ifndef __EMSCRIPTEN__
         glfwSetScrollCallback(window, gAttached.scroll);
+#endif
+#if VORLIK_GLFW_CONTENT_SCALE
         glfwSetWindowContentScaleCallback(window, gAttached.contentScale);
 #endif
     }
