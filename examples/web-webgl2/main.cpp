@@ -289,6 +289,7 @@ EMSCRIPTEN_KEEPALIVE void startConsole(int persistent) {
     // Step 3: attach the backend; a paste runs its lines, so the page saves.
     web::PageCallbacks page;
     page.pasted = saveNow;
+    page.contextRestored = createScene; // the scene's GL objects went with the old context
     web::attach(gWindow, "#canvas", page);
     glfwSetKeyCallback(gWindow, onKey); // after attach: it calls the backend's forwarder
     CVar name("player.name", "Player One"); // a string variable, saved with the others
