@@ -287,6 +287,29 @@ TEST_F(Demo, ExtendedBackquoteIsNotTyped) {
     EXPECT_EQ(readFile("console_history.txt"), "help\ntriangle.size = 4\n");
 }
 
+// With --extended the backend's clipboard keys reach the same CLIPBOARD, and
+// its left-button drag and wheel scroll as today's demo does.
+TEST_F(Demo, ExtendedPastesTheClipboardAndScrolls) {
+    startDemo({"--extended"});
+    writeFile("two-lines", "triangle.size = 6\nconsole.max_lines = 90\n");
+    ASSERT_EQ(std::system("xclip -selection clipboard -i two-lines </dev/null >/dev/null 2>&1"), 0);
+    key("ctrl+v");
+    writeFile("one-line", "console.blend = 0.375");
+    ASSERT_EQ(std::system("xclip -selection clipboard -i one-line </dev/null >/dev/null 2>&1"), 0);
+    key("shift+Insert Return");
+    const Shot before = shot();
+    drag(1, 10, 8); // eighty pixels down: older text
+    waitFor("the text dragged down", [&](const Shot& s) {
+        return !s.sameRows(before, kTextTop, kTextBottom);
+    });
+    key("ctrl+End Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    const std::string saved = readFile("cvar.ini");
+    for (const char* record : {"2 console.blend 0.375000\n", "1 console.max_lines 90\n",
+                               "2 triangle.size 6.000000\n"})
+        EXPECT_NE(saved.find(record), std::string::npos) << record << " in\n" << saved;
+}
+
 // With --extended, Ctrl-R and Up reach the commands typed in the previous run.
 TEST_F(Demo, CtrlRAndUpFindThePreviousRunsCommands) {
     startDemo({"--extended"});
