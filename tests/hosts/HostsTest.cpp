@@ -332,7 +332,7 @@ TEST_P(Hosts, TheToggleKeyIsNeverTypedAndTheHostGetsWhatIsLeft) {
 // selection, where another program (xclip) reads it.
 TEST_P(Hosts, CtrlShiftCAndCtrlInsertCopyTheLine) {
     startHost();
-    auto clipboard = [this]() {
+    auto clipboard = []() {
         // xclip asks the host's window, which answers from its event loop.
         const std::string cmd = "timeout 10 xclip -selection clipboard -o > clip.txt 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile("clip.txt");
