@@ -170,10 +170,8 @@ bool Console::keyEvent(ConsoleKey key, int modifiers) {
         toggle();
         return true;
     case KeyAction::HistoryBack:
-        historyBack();
-        return true;
     case KeyAction::HistoryForward:
-        historyForward();
+        processKey(key, mods); // a reverse search running takes its match first
         return true;
     case KeyAction::Paste:
         if (parts->clipboard.get) {
