@@ -17,8 +17,8 @@ KeyDecision decided(ConsoleKey key, KeyAction action, char character = 0) {
     d.action = action;
     d.character = character;
     d.dropText = action != KeyAction::Typed &&
-                 (key == ConsoleKey::Toggle || key == ConsoleKey::Enter ||
-                  key == ConsoleKey::Tab || key == ConsoleKey::Backspace || typesCharacter(key));
+                 (key == ConsoleKey::Toggle || key == ConsoleKey::Enter || key == ConsoleKey::Tab ||
+                  key == ConsoleKey::Backspace || typesCharacter(key));
     return d;
 }
 
@@ -58,8 +58,8 @@ KeyDecision decideKey(ConsoleKey key, int modifiers, bool open) {
     const KeyAction clip = clipboardAction(key, mods);
     if (clip != KeyAction::Leave)
         return decided(key, clip);
-    if (!chord && (key == ConsoleKey::Enter || key == ConsoleKey::Tab ||
-                   key == ConsoleKey::Backspace))
+    if (!chord &&
+        (key == ConsoleKey::Enter || key == ConsoleKey::Tab || key == ConsoleKey::Backspace))
         return decided(key, KeyAction::Character, static_cast<char>(key));
     if (!chord && typesCharacter(key))
         return decided(key, KeyAction::Typed);

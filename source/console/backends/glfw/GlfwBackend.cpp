@@ -43,8 +43,9 @@ bool live(GLFWwindow* window) {
 }
 
 int consoleModifiers(int mods, int action) {
-    return (mods & GLFW_MOD_SHIFT ? KEYMOD_SHIFT : 0) | (mods & GLFW_MOD_CONTROL ? KEYMOD_CTRL : 0) |
-           (mods & GLFW_MOD_ALT ? KEYMOD_ALT : 0) | (action == GLFW_REPEAT ? KEYMOD_REPEAT : 0);
+    return (mods & GLFW_MOD_SHIFT ? KEYMOD_SHIFT : 0) |
+           (mods & GLFW_MOD_CONTROL ? KEYMOD_CTRL : 0) | (mods & GLFW_MOD_ALT ? KEYMOD_ALT : 0) |
+           (action == GLFW_REPEAT ? KEYMOD_REPEAT : 0);
 }
 
 // GLFW's key, named by its place on a US keyboard, as the console's. A key
@@ -61,14 +62,14 @@ ConsoleKey consoleKey(int key, int scancode) {
         int from;
         ConsoleKey to;
     } kKeys[] = {
-        {GLFW_KEY_ESCAPE, ConsoleKey::Escape},     {GLFW_KEY_GRAVE_ACCENT, ConsoleKey::Toggle},
-        {GLFW_KEY_ENTER, ConsoleKey::Enter},       {GLFW_KEY_KP_ENTER, ConsoleKey::Enter},
-        {GLFW_KEY_TAB, ConsoleKey::Tab},           {GLFW_KEY_BACKSPACE, ConsoleKey::Backspace},
-        {GLFW_KEY_LEFT, ConsoleKey::Left},         {GLFW_KEY_RIGHT, ConsoleKey::Right},
-        {GLFW_KEY_UP, ConsoleKey::Up},             {GLFW_KEY_DOWN, ConsoleKey::Down},
-        {GLFW_KEY_HOME, ConsoleKey::Home},         {GLFW_KEY_END, ConsoleKey::End},
-        {GLFW_KEY_PAGE_UP, ConsoleKey::PageUp},    {GLFW_KEY_PAGE_DOWN, ConsoleKey::PageDown},
-        {GLFW_KEY_INSERT, ConsoleKey::Insert},     {GLFW_KEY_DELETE, ConsoleKey::Delete},
+        {GLFW_KEY_ESCAPE, ConsoleKey::Escape},  {GLFW_KEY_GRAVE_ACCENT, ConsoleKey::Toggle},
+        {GLFW_KEY_ENTER, ConsoleKey::Enter},    {GLFW_KEY_KP_ENTER, ConsoleKey::Enter},
+        {GLFW_KEY_TAB, ConsoleKey::Tab},        {GLFW_KEY_BACKSPACE, ConsoleKey::Backspace},
+        {GLFW_KEY_LEFT, ConsoleKey::Left},      {GLFW_KEY_RIGHT, ConsoleKey::Right},
+        {GLFW_KEY_UP, ConsoleKey::Up},          {GLFW_KEY_DOWN, ConsoleKey::Down},
+        {GLFW_KEY_HOME, ConsoleKey::Home},      {GLFW_KEY_END, ConsoleKey::End},
+        {GLFW_KEY_PAGE_UP, ConsoleKey::PageUp}, {GLFW_KEY_PAGE_DOWN, ConsoleKey::PageDown},
+        {GLFW_KEY_INSERT, ConsoleKey::Insert},  {GLFW_KEY_DELETE, ConsoleKey::Delete},
         {GLFW_KEY_SPACE, ConsoleKey(' ')},
     };
     for (const auto& k : kKeys)
@@ -146,13 +147,12 @@ bool attach(GLFWwindow* window, bool installCallbacks) {
     gAttached = Attached{};
     gAttached.window = window;
     gAttached.installed = installCallbacks;
-    gConsole->setClipboard({[window] {
-                                const char* text = glfwGetClipboardString(window);
-                                return std::string(text ? text : "");
-                            },
-                            [window](const std::string& text) {
-                                glfwSetClipboardString(window, text.c_str());
-                            }});
+    gConsole->setClipboard(
+        {[window] {
+             const char* text = glfwGetClipboardString(window);
+             return std::string(text ? text : "");
+         },
+         [window](const std::string& text) { glfwSetClipboardString(window, text.c_str()); }});
     applyContentScale(window);
     if (installCallbacks) {
         gAttached.key = glfwSetKeyCallback(window, onKey);

@@ -32,13 +32,20 @@ ConsoleKey consoleKey(const SDL_Keysym& k) {
         SDL_Keycode from;
         ConsoleKey to;
     } kKeys[] = {
-        {SDLK_ESCAPE, ConsoleKey::Escape},   {SDLK_RETURN, ConsoleKey::Enter},
-        {SDLK_KP_ENTER, ConsoleKey::Enter},  {SDLK_TAB, ConsoleKey::Tab},
-        {SDLK_BACKSPACE, ConsoleKey::Backspace}, {SDLK_LEFT, ConsoleKey::Left},
-        {SDLK_RIGHT, ConsoleKey::Right},     {SDLK_UP, ConsoleKey::Up},
-        {SDLK_DOWN, ConsoleKey::Down},       {SDLK_HOME, ConsoleKey::Home},
-        {SDLK_END, ConsoleKey::End},         {SDLK_PAGEUP, ConsoleKey::PageUp},
-        {SDLK_PAGEDOWN, ConsoleKey::PageDown}, {SDLK_INSERT, ConsoleKey::Insert},
+        {SDLK_ESCAPE, ConsoleKey::Escape},
+        {SDLK_RETURN, ConsoleKey::Enter},
+        {SDLK_KP_ENTER, ConsoleKey::Enter},
+        {SDLK_TAB, ConsoleKey::Tab},
+        {SDLK_BACKSPACE, ConsoleKey::Backspace},
+        {SDLK_LEFT, ConsoleKey::Left},
+        {SDLK_RIGHT, ConsoleKey::Right},
+        {SDLK_UP, ConsoleKey::Up},
+        {SDLK_DOWN, ConsoleKey::Down},
+        {SDLK_HOME, ConsoleKey::Home},
+        {SDLK_END, ConsoleKey::End},
+        {SDLK_PAGEUP, ConsoleKey::PageUp},
+        {SDLK_PAGEDOWN, ConsoleKey::PageDown},
+        {SDLK_INSERT, ConsoleKey::Insert},
         {SDLK_DELETE, ConsoleKey::Delete},
     };
     for (const auto& m : kKeys)

@@ -86,8 +86,8 @@ bool attach(GLFWwindow* window, const char* canvasSelector, const PageCallbacks&
     gCallbacks = callbacks;
     // The clipboard is read only in the browser's paste event: Ctrl-V asks for
     // it, and the paste comes from the page's handler.
-    gConsole->setClipboard({[] { return std::string(); },
-                            [](const std::string& text) { vorlikCopy(text.c_str()); }});
+    gConsole->setClipboard(
+        {[] { return std::string(); }, [](const std::string& text) { vorlikCopy(text.c_str()); }});
     newFrame();
     static bool installed = false; // the page keeps its handlers; they check live()
     if (!installed)

@@ -23,8 +23,8 @@ namespace web {
 
 // Host hooks, called after the console has handled the event; any may be null.
 struct PageCallbacks {
-    void (*pasted)() = nullptr;      // the browser's paste went into the line
-    void (*contextLost)() = nullptr; // the console has released its GL objects
+    void (*pasted)() = nullptr;          // the browser's paste went into the line
+    void (*contextLost)() = nullptr;     // the console has released its GL objects
     void (*contextRestored)() = nullptr; // the console has made them anew
 };
 
