@@ -1,4 +1,5 @@
-// The command line's keys with a full history: a typed character, Up from the
+// The command line's keys with a full history: a typed character (directly,
+// and as a backend sends it through the key rules), Up from the
 // scrollback into 1,000 entries of earlier runs, a reverse search that reads
 // them all, and pastes: on one line of 64 KiB to 1 MiB, and 1 MiB in lines of
 // 1,000 bytes.
@@ -50,6 +51,21 @@ void typedCharacter(benchmark::State& state) {
     for (auto _ : state) {
         c->processKey('x');
         c->processKey(8);
+    }
+    c->commandLine.clear();
+}
+
+// The same two keys as typedCharacter, as a backend sends them: each key
+// through the console's key rules, then its text.
+void typedThroughTheKeyRules(benchmark::State& state) {
+    Console* c = extendedConsole();
+    c->commandLine = "render.shadow.bias = 0.5";
+    c->cursorFromEnd = 6;
+    for (auto _ : state) {
+        c->keyEvent(ConsoleKey('x'), 0);
+        c->textEvent('x');
+        c->keyEvent(ConsoleKey::Backspace, 0);
+        c->textEvent(8);
     }
     c->commandLine.clear();
 }
@@ -110,6 +126,8 @@ void pasteLines(benchmark::State& state) {
 
 void registerEditingBenchmarks() {
     benchmark::RegisterBenchmark("editing/typed_character_history_1000", typedCharacter);
+    benchmark::RegisterBenchmark("editing/key_and_text_events_history_1000",
+                                 typedThroughTheKeyRules);
     benchmark::RegisterBenchmark("editing/up_history_1000", upThroughTheHistory);
     benchmark::RegisterBenchmark("editing/search_every_entry_1000", searchEveryEntry);
     benchmark::RegisterBenchmark("editing/paste_one_line", pasteOneLine)

@@ -59,3 +59,14 @@ else()
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vorlik.pc.in ${PROJECT_BINARY_DIR}/vorlik.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vorlik.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# One vorlik-<name>.pc for each backend built (cmake/VorlikBackend.cmake).
+get_property(vorlik_backend_pcs GLOBAL PROPERTY VORLIK_BACKEND_PC)
+foreach(entry ${vorlik_backend_pcs})
+  string(REGEX REPLACE "=.*" "" VORLIK_BACKEND "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" VORLIK_BACKEND_REQUIRES "${entry}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/vorlik-backend.pc.in
+    ${PROJECT_BINARY_DIR}/vorlik-${VORLIK_BACKEND}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/vorlik-${VORLIK_BACKEND}.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -5,10 +5,12 @@
 // they point at, thousands of inputs a second.
 //
 // Bytes below 0xf0 are typed as keys (13 Enter, 9 Tab, 8 Backspace, anything
-// else inserted at the cursor, capitals kept in extended mode); 0xf0..0xfd
+// else inserted at the cursor, capitals kept in extended mode); 0xf0..0xfe
 // are the other operations (the switch below): among them extended mode on and off (its built-ins stay
 // registered), a script file written from the input for "exec" to run, and
-// the editing keys with their modifiers and pastes.
+// the editing keys with their modifiers and pastes, and 0xfe the events a
+// backend passes (keys with their modifiers, text, the pointer, the wheel, the
+// display scale).
 // "exit" and "quit" are registered as harmless functions before the console
 // exists, so the built-ins keep them and no input ends the process. Every
 // input starts from the same console state, so a finding replays on its own.
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 using namespace vorlik;
 
@@ -120,6 +123,39 @@ void paste(fuzz::ByteReader& in) {
             text += unit;
     }
     gConsole->paste(text);
+}
+
+// A backend's event from the next bytes: a key of any kind (the toggle, a
+// letter or other character, a named key, a code no key has) with any
+// modifiers, a code point of text, a pointer button or move, a wheel turn of
+// any size, or a display scale.
+void backendEvent(fuzz::ByteReader& in) {
+    static const double kNotches[] = {0.25, -0.5, 1.0, -3.0, 1e9, -1e300,
+                                      std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::infinity()};
+    const std::uint8_t kind = in.byte(), a = in.byte(), b = in.byte();
+    switch (kind % 6) {
+    case 0: {
+        const int code = a < 100 ? 256 + a % 20 : a < 200 ? 32 + a % 95 : a * 1000 - 300000;
+        gConsole->keyEvent(static_cast<ConsoleKey>(code), b & 15);
+        break;
+    }
+    case 1:
+        gConsole->textEvent(static_cast<unsigned>(a) << (b % 24) | b);
+        break;
+    case 2:
+        gConsole->pointerButton(a % 4, b & 1, (b >> 1) * 5);
+        break;
+    case 3:
+        gConsole->pointerMove(a * 3 - 100);
+        break;
+    case 4:
+        gConsole->wheelEvent(a < 248 ? (a - 124) / 8.0 : kNotches[a - 248]);
+        break;
+    default:
+        gConsole->setDisplayScale(a < 250 ? 0.25f + (a % 16) * 0.25f : -1.0f);
+        break;
+    }
 }
 
 void checkConsole() {
@@ -233,6 +269,13 @@ void resetConsole() {
     c.scrollOffset = 0;
     if (!c.open)
         c.toggle();
+    // The backend events' state: no text to drop, no drag, no part of a notch, scale 1.
+    c.keyEvent(ConsoleKey::Other, 0);
+    c.pointerButton(1, false, 0);
+    c.toggle();
+    c.wheelEvent(0.0); // closed: the part of a notch goes
+    c.toggle();
+    c.setDisplayScale(1.0f);
     c.slideTimer.reset();
     c.blinkTimer.reset();
     c.overlay.value->f = 0.75f;
@@ -274,6 +317,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // 10,000 lines an input of many such commands would run for seconds.
     setScriptLineLimit(50);
     new Console(nullptr, nullptr, 12, 0.75f);
+    gConsole->setClipboard({[] { return std::string("fz.int = 4\nfz.str = \"pasted\""); },
+                            [](const std::string&) {}});
     gConsole->enableExtendedMode(); // registers its built-ins; each input starts in today's mode
     frame(800, 600);                // declares the renderer's variables
     return 0;
@@ -333,6 +378,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 0xfd:
             paste(in);
+            break;
+        case 0xfe:
+            backendEvent(in);
             break;
         default:
             // The host forwards keys only while the console is open.

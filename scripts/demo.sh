@@ -12,15 +12,15 @@ cd "$(dirname "$0")/.."
 root=$PWD
 scripts/packages.sh demo
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=OFF -DVORLIK_BENCH=OFF >/dev/null
-target=vorlik-demo dir=demo title="Vorlik Demo"
+target=vorlik-demo dir=glut-gl1 title="Vorlik Demo"
 case "${1:-}" in
   glut) shift ;;
-  glfw) shift; target=vorlik-glfw-demo dir=demo-glfw title="Vorlik GLFW Demo" ;;
-  sdl2) shift; target=vorlik-sdl2-demo dir=demo-sdl2 title="Vorlik SDL2 Demo" ;;
-  sdlrenderer) shift; target=vorlik-sdlrenderer-demo dir=demo-sdlrenderer title="Vorlik SDL_Renderer Demo" ;;
+  glfw) shift; target=vorlik-glfw-demo dir=glfw-gl3 title="Vorlik GLFW Demo" ;;
+  sdl2) shift; target=vorlik-sdl2-demo dir=sdl2-es3 title="Vorlik SDL2 Demo" ;;
+  sdlrenderer) shift; target=vorlik-sdlrenderer-demo dir=sdl2-sdlrenderer title="Vorlik SDL_Renderer Demo" ;;
 esac
 cmake --build build/demo -j 4 --target "$target" >&2
-demo=$root/build/demo/source/$dir/$target
+demo=$root/build/demo/examples/$dir/$target
 mkdir -p run
 cd run
 

@@ -8,7 +8,7 @@ root=$PWD
 scripts/packages.sh demo
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=OFF -DVORLIK_BENCH=OFF >/dev/null
 cmake --build build/demo -j 4 --target vorlik-demo >&2
-demo=$root/build/demo/source/demo/vorlik-demo
+demo=$root/build/demo/examples/glut-gl1/vorlik-demo
 
 work=$(mktemp -d) # no "cvar.ini": every variable starts at its default
 source "$root/scripts/xvfb.sh"

@@ -20,7 +20,7 @@ echo "== building the demo in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVORLIK_TEST=OFF -DVORLIK_DEMO=ON \
   -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF >/dev/null
 cmake --build "$build" -j "${JOBS:-4}" --target vorlik-demo >/dev/null
-demo=$root/$build/source/demo/vorlik-demo
+demo=$root/$build/examples/glut-gl1/vorlik-demo
 log=$root/$build/memcheck.log
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorlik-valgrind-XXXXXX")

@@ -61,8 +61,8 @@ emcmake cmake -S . -B "$out/vorlik" -DCMAKE_BUILD_TYPE=Release -DVORLIK_TEST=OFF
 grep "^-- Web demo font:" "$out/configure.log" || true
 cmake --build "$out/vorlik" -j "$jobs"
 rm -rf "$site" && mkdir -p "$site"
-cp "$out/vorlik/source/demo-web/index.html" "$out/vorlik/source/demo-web/vorlik-web-demo.js" \
-   "$out/vorlik/source/demo-web/vorlik-web-demo.wasm" "$site/"
+cp "$out/vorlik/examples/web-webgl2/index.html" "$out/vorlik/examples/web-webgl2/vorlik-web-demo.js" \
+   "$out/vorlik/examples/web-webgl2/vorlik-web-demo.wasm" "$site/"
 step "built $site"
 
 # ---- the browser tests --------------------------------------------------------
@@ -82,8 +82,8 @@ if [ $test -eq 1 ]; then
     -DVORLIK_WEB_DEMO=ON >"$out/native-configure.log" 2>&1 || { cat "$out/native-configure.log"; exit 1; }
   cmake --build "$out/native" -j "$jobs" --target vorlik-glyph-dump >"$out/native-build.log" 2>&1 ||
     { tail -50 "$out/native-build.log"; exit 1; }
-  "$out/native/source/demo-web/vorlik-glyph-dump" 12 24 >"$out/glyphs-desktop.txt"
-  node "$out/vorlik/source/demo-web/vorlik-glyph-dump.js" 12 24 >"$out/glyphs-web.txt"
+  "$out/native/examples/web-webgl2/vorlik-glyph-dump" 12 24 >"$out/glyphs-desktop.txt"
+  node "$out/vorlik/examples/web-webgl2/vorlik-glyph-dump.js" 12 24 >"$out/glyphs-web.txt"
   step "browser tests (headless Chromium)"
   NODE_PATH=$out/node_modules node tests/web/browser-test.js "$site" \
     "$out/glyphs-desktop.txt" "$out/glyphs-web.txt"

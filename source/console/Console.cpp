@@ -94,6 +94,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
         parts->renderer = renderers::chooseRenderer(rendererChoice, &font, &parts->kind,
                                                     &parts->displayLists);
     }
+    parts->baseFontSize = fontSize;
     setFont(fontSize);
     textColor = {1.0f, 1.0f, 0.25f, 1.0f};
     commandColor = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -137,7 +138,7 @@ void Console::enableExtendedMode() {
     if (const char* refused = parts->prompt.loadHistory())
         addLine(refused, LINE_ERROR);
     if (parts->features.ownVariables)
-        parts->output.bindVariables(fontSize);
+        parts->output.bindVariables(parts->baseFontSize);
     if (parts->features.displayFilters)
         parts->output.bindFilterVariables();
     if (parts->features.extendedBuiltins)

@@ -10,6 +10,7 @@
 #include "renderers/GLRenderers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorlik {
 
@@ -139,11 +140,33 @@ ConsoleRenderer Console::rendererKind() const {
 //-----------------------------------------------------------------------------
 
 void Console::setFontSize(int pixels) {
-    // With its variable, the size is also within the variable's range.
+    // With its variable, the size is also within the variable's range; the
+    // variable keeps the size at scale 1.
     const int size = parts->output.fontSizeApplied(std::clamp(pixels, 1, kMaxFontSize));
-    if (size == fontSize && font)
+    parts->baseFontSize = size;
+    const int drawn = scaledFontSize(size, parts->displayScale);
+    if (drawn == fontSize && font)
         return;
-    setFont(size);
+    setFont(drawn);
+}
+
+void Console::setDisplayScale(float scale) {
+    // A scale no screen has (zero, negative, not a number) is taken as 1.
+    if (!(scale >= 0.25f && scale <= 16.0f))
+        scale = 1.0f;
+    parts->displayScale = scale;
+    const int drawn = scaledFontSize(parts->baseFontSize, scale);
+    if (drawn != fontSize)
+        setFont(drawn);
+}
+
+float Console::displayScale() const {
+    return parts->displayScale;
+}
+
+int Console::scaledFontSize(int base, float scale) {
+    return std::clamp(static_cast<int>(std::lround(base * static_cast<double>(scale))), 1,
+                      kMaxFontSize);
 }
 
 // The new font is built before the old one goes, so it never has the old

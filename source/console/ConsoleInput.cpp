@@ -7,8 +7,10 @@
 #include "frame/Layout.h"
 #include "language/Completion.h"
 #include "language/Interpreter.h"
+#include "prompt/KeyRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorlik {
 
@@ -142,6 +144,99 @@ void Console::paste(const std::string& text) {
     }
     insert(piece);
     prompt.endPaste(entered);
+}
+
+//-----------------------------------------------------------------------------
+// Events from a backend
+//-----------------------------------------------------------------------------
+
+bool Console::keyEvent(ConsoleKey key, int modifiers) {
+    catchUp();
+    const KeyDecision decision = decideKey(key, modifiers, open);
+    parts->dropNextText = decision.dropText;
+    const int mods = modifiers & (KEYMOD_SHIFT | KEYMOD_CTRL | KEYMOD_ALT);
+    switch (decision.action) {
+    case KeyAction::Leave:
+        return false;
+    case KeyAction::Ignore:
+    case KeyAction::Typed:
+        return true;
+    case KeyAction::Toggle:
+        toggle();
+        return true;
+    case KeyAction::HistoryBack:
+    case KeyAction::HistoryForward:
+        processKey(key, mods); // a reverse search running takes its match first
+        return true;
+    case KeyAction::Paste:
+        if (parts->clipboard.get) {
+            const std::string text = parts->clipboard.get();
+            if (!text.empty()) // a page's clipboard comes later, in its paste event
+                paste(text);
+        }
+        return true;
+    case KeyAction::Copy:
+        if (parts->clipboard.set)
+            parts->clipboard.set(commandLine);
+        return true;
+    case KeyAction::Character:
+        processKey(decision.character);
+        return true;
+    case KeyAction::Edit:
+        processKey(key, mods);
+        return true;
+    }
+    return false;
+}
+
+bool Console::textEvent(unsigned int codepoint) {
+    if (parts->dropNextText) {
+        parts->dropNextText = false;
+        return true;
+    }
+    if (!open)
+        return false;
+    // Control characters came as keys; the line holds 8-bit characters, so
+    // those past Latin-1 are dropped.
+    if (codepoint >= 32 && codepoint != 127 && codepoint <= 255)
+        processKey(static_cast<char>(static_cast<unsigned char>(codepoint)));
+    return true;
+}
+
+bool Console::pointerButton(int button, bool down, int y) {
+    parts->dragging = button == 0 && down;
+    parts->pressY = y;
+    parts->lastMoveY = -1;
+    return open && button == 0;
+}
+
+bool Console::pointerMove(int y) {
+    // The first move after a button event measures from where the button went.
+    const int previous = parts->lastMoveY == -1 ? parts->pressY : parts->lastMoveY;
+    parts->lastMoveY = y;
+    const int d = y - previous;
+    if (!parts->dragging || !open || (d >= -1 && d <= 1))
+        return false;
+    if (d > 1)
+        scrollUp(d);
+    else
+        scrollDown(-d);
+    return true;
+}
+
+bool Console::wheelEvent(double notches) {
+    if (!open) {
+        parts->wheel = 0.0;
+        return false;
+    }
+    // A touchpad sends fractions of a notch; the console scrolls by whole ones.
+    // Past a hundred notches at once the text is at its end either way.
+    parts->wheel = std::isnan(notches) ? 0.0 : std::clamp(parts->wheel + notches, -100.0, 100.0);
+    for (; parts->wheel >= 1.0; parts->wheel -= 1.0)
+        processKey(ConsoleKey::WheelUp, 0);
+    for (; parts->wheel <= -1.0; parts->wheel += 1.0)
+        processKey(ConsoleKey::WheelDown, 0);
+    return true;
 }
 
 //-----------------------------------------------------------------------------

@@ -26,6 +26,15 @@ struct Console::Parts {
     bool displayLists = false; // the context has display lists: the font makes them
     bool extendedStarted = false; // enableExtendedMode has run
     ConsoleClipboard clipboard;   // empty until a backend or host sets it
+
+    // What the backend events carry from one call to the next.
+    bool dropNextText = false; // the console acted on the last key: its text is not typed
+    bool dragging = false;     // the left button is down
+    int pressY = 0;            // y at the last button event
+    int lastMoveY = -1;        // y of the previous move since then; -1: none yet
+    double wheel = 0.0;        // the part of a notch not yet scrolled
+    float displayScale = 1.0f; // setDisplayScale
+    int baseFontSize = 12;     // setFontSize's size, at display scale 1
 };
 
 // Tests and fuzzers switch the features directly, as a host never does: the

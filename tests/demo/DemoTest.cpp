@@ -271,6 +271,45 @@ TEST_F(Demo, PageUpAndTheWheelScrollCtrlEndComesBack) {
     EXPECT_EQ(exitStatus(), 0);
 }
 
+// With --extended the GLUT backend applies the console's rules: the backquote
+// toggles and is not typed (today's demo types the one that opens), the tilde
+// is typed, and Escape, which the console leaves, still reaches the demo.
+TEST_F(Demo, ExtendedBackquoteIsNotTyped) {
+    startDemo({"--extended"});
+    key("grave grave");
+    type("~");
+    key("BackSpace");
+    type("triangle.size = 4");
+    key("Return Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_NE(readFile("cvar.ini").find("2 triangle.size 4.000000\n"), std::string::npos)
+        << readFile("cvar.ini");
+    EXPECT_EQ(readFile("console_history.txt"), "help\ntriangle.size = 4\n");
+}
+
+// With --extended the backend's clipboard keys reach the same CLIPBOARD, and
+// its left-button drag and wheel scroll as today's demo does.
+TEST_F(Demo, ExtendedPastesTheClipboardAndScrolls) {
+    startDemo({"--extended"});
+    writeFile("two-lines", "triangle.size = 6\nconsole.max_lines = 90\n");
+    ASSERT_EQ(std::system("xclip -selection clipboard -i two-lines </dev/null >/dev/null 2>&1"), 0);
+    key("ctrl+v");
+    writeFile("one-line", "console.blend = 0.375");
+    ASSERT_EQ(std::system("xclip -selection clipboard -i one-line </dev/null >/dev/null 2>&1"), 0);
+    key("shift+Insert Return");
+    const Shot before = shot();
+    drag(1, 10, 8); // eighty pixels down: older text
+    waitFor("the text dragged down", [&](const Shot& s) {
+        return !s.sameRows(before, kTextTop, kTextBottom);
+    });
+    key("ctrl+End Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    const std::string saved = readFile("cvar.ini");
+    for (const char* record : {"2 console.blend 0.375000\n", "1 console.max_lines 90\n",
+                               "2 triangle.size 6.000000\n"})
+        EXPECT_NE(saved.find(record), std::string::npos) << record << " in\n" << saved;
+}
+
 // With --extended, Ctrl-R and Up reach the commands typed in the previous run.
 TEST_F(Demo, CtrlRAndUpFindThePreviousRunsCommands) {
     startDemo({"--extended"});
@@ -293,10 +332,12 @@ TEST_F(Demo, CtrlRAndUpFindThePreviousRunsCommands) {
     key("Up Up Up Up Up Up Return"); // "triangle.size = 7"
     key("Escape");
     ASSERT_EQ(exitStatus(), 0);
-    // Extended mode's own variables stand after "console.overlay".
+    // Extended mode's own variables stand after "console.overlay"; the string
+    // variable the extended demo declares comes after the numbers.
     EXPECT_EQ(readFile("cvar.ini"), "2 console.overlay 0.750000\n1 console.log 0\n"
                                     "1 console.font_size 12\n2 console.blend 0.750000\n"
-                                    "1 console.max_lines 77\n2 triangle.size 7.000000\n");
+                                    "1 console.max_lines 77\n2 triangle.size 7.000000\n"
+                                    "4 player.name Player\\20One\n");
 }
 
 } // namespace

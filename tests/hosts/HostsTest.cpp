@@ -6,6 +6,7 @@
 #include "XProgram.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -47,13 +48,14 @@ void PrintTo(const Host& host, std::ostream* os) {
 }
 
 // What a host writes to standard output: the four banner texts, nothing else.
+// These hosts save when the window is closed too, and their banner says so.
 std::string banner(const Host& host) {
     return std::string("Vorlik ") + host.toolkit +
            " Example App version 0.500000\n"
            "Written by the vorlik developers\n"
            "New releases: see the vorlik project's home page\n\n"
            "PRESS ESCAPE TO EXIT \n"
-           "(console variables are not saved if this is not done)...\n";
+           "(console variables are saved when you press Escape or close the window)...\n";
 }
 
 const int kBandBottom = 450; // first window row (from the top) below the open band
@@ -307,6 +309,90 @@ TEST_P(Hosts, CtrlVAndShiftInsertPasteTheClipboard) {
     EXPECT_TRUE(saved(record(2, "triangle.size", "3.000000"))) << readFile("cvar.ini");
     EXPECT_TRUE(saved(record(2, "console.blend", "0.250000"))) << readFile("cvar.ini");
     EXPECT_TRUE(saved(record(1, "console.max_lines", "120"))) << readFile("cvar.ini");
+}
+
+// The key left of 1 toggles with or without Shift and is never typed: not on
+// the line, not in the history file. The host's own key callback, chained
+// behind the console's, still gets Escape, which the console leaves.
+TEST_P(Hosts, TheToggleKeyIsNeverTypedAndTheHostGetsWhatIsLeft) {
+    startHost();
+    key("grave grave shift+grave shift+grave");
+    type("triangle.size = 6");
+    key("Return grave");
+    type("q");                    // closed: the console leaves it
+    key("grave Up End BackSpace"); // open again; Up recalls the command, untouched
+    type("7");
+    key("Return Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(saved(record(2, "triangle.size", "7.000000"))) << readFile("cvar.ini");
+    EXPECT_EQ(readFile("console_history.txt"), "help\ntriangle.size = 6\ntriangle.size = 7\n");
+}
+
+// Ctrl-Shift-C and Ctrl-Insert put the command line on the CLIPBOARD
+// selection, where another program (xclip) reads it.
+TEST_P(Hosts, CtrlShiftCAndCtrlInsertCopyTheLine) {
+    startHost();
+    auto clipboard = []() {
+        // xclip asks the host's window, which answers from its event loop.
+        const std::string cmd = "timeout 10 xclip -selection clipboard -o > clip.txt 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile("clip.txt");
+        return readFile("clip.txt");
+    };
+    type("triangle.size = 5");
+    key("ctrl+shift+c");
+    waitFor("the copied line", [&](const Shot&) { return clipboard() == "triangle.size = 5"; });
+    key("ctrl+u");
+    type("console.blend = 0.5");
+    key("ctrl+Insert");
+    waitFor("the second copy", [&](const Shot&) { return clipboard() == "console.blend = 0.5"; });
+    key("Return Escape");
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(saved(record(2, "console.blend", "0.500000"))) << readFile("cvar.ini");
+}
+
+// A string variable, set with quotes at the prompt, is saved with the others.
+TEST_P(Hosts, PlayerNameTakesAQuotedText) {
+    startHost();
+    type("player.name = \"The Big One\"");
+    key("Return Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(saved(record(4, "player.name", "The\\20Big\\20One"))) << readFile("cvar.ini");
+}
+
+// The text size follows the display: "cvar.ini" holds the size at scale 1,
+// so a file saved at 96 dpi draws 24-pixel text at 192 dpi (the band's text
+// reaches past x = 700, where 12-pixel lines never come), and one saved at
+// 192 dpi draws 12-pixel text at 96. GLFW's content scale follows Xft.dpi.
+TEST_P(Hosts, SavedFontSizeIsTheSizeAtScaleOne) {
+    if (std::string(GetParam().name) != "glfw")
+        GTEST_SKIP() << "SDL2 reads no content scale on X11";
+    struct Run {
+        const char* resources; // the server's, while the host connects
+        bool large;            // 24-pixel text
+    };
+    const Run orders[2][2] = {{{"Xft.dpi:\t96\n", false}, {"Xft.dpi:\t192\n", true}},
+                              {{"Xft.dpi:\t192\n", true}, {"Xft.dpi:\t96\n", false}}};
+    for (const auto& order : orders) {
+        std::remove("cvar.ini");
+        for (const Run& run : order) {
+            SCOPED_TRACE(run.resources);
+            {
+                ServerResources dpi(display, run.resources);
+                ASSERT_TRUE(dpi.ok());
+                startProgram(GetParam().path, GetParam().title);
+            }
+            const Shot s = waitFor("the band fully slid in",
+                                   [](const Shot& s) { return isBand(s.at(790, 445)); });
+            const int farText = s.count(700, 2, 800, kBandBottom - 20, isText);
+            if (run.large)
+                EXPECT_GT(farText, 100);
+            else
+                EXPECT_EQ(farText, 0);
+            key("Escape");
+            ASSERT_EQ(exitStatus(), 0);
+            EXPECT_TRUE(saved(record(1, "console.font_size", "12"))) << readFile("cvar.ini");
+        }
+    }
 }
 
 // Page Up and the wheel show older text; Ctrl-End brings the newest back.

@@ -391,6 +391,47 @@ check('HiDPI: the canvas in device pixels, the font scaled with them', async ({p
   await page.setViewport({width: 1000, height: 720, deviceScaleFactor: 1});
 });
 
+check('the saved font size is the size at scale 1, and the text follows the pixel ratio', async ({page, url}) => {
+  await page.setViewport({width: 1000, height: 720, deviceScaleFactor: 2});
+  await load(page, url);
+  await bandSlidIn(page, 2);
+  await typeLine(page, 'triangle.size = 1'); // the page saves after a command
+  await flushed(page);
+  expect(await call(page, 'consoleFontSize', 'number') === 24, 'not drawn at 24 pixels');
+  expect(await variableText(page, 'console.font_size') === '12', 'the scaled size was saved');
+  // A zoom or another screen: the same page follows without a reload.
+  await page.setViewport({width: 1000, height: 720, deviceScaleFactor: 1});
+  await until('12-pixel text', async () => await call(page, 'consoleFontSize', 'number') === 12);
+  await load(page, url);
+  expect(await call(page, 'consoleFontSize', 'number') === 12, 'a reload at scale 1 drew it scaled');
+});
+
+check('a quoted text keeps its case, and the toggle is never typed', async ({page}) => {
+  await page.keyboard.press('Backquote');
+  await page.keyboard.press('Backquote');
+  await typeLine(page, 'player.name = "The Big One"');
+  expect(await variableText(page, 'player.name') === 'The Big One',
+    `player.name is ${JSON.stringify(await variableText(page, 'player.name'))}`);
+});
+
+// The console releases its GL objects when the browser takes the context away
+// and makes them anew when it gives it back: the band draws again after.
+const kContextRestoreReady = true; // on once Console::releaseContext and restoreContext remake the GL objects
+if (kContextRestoreReady)
+  check('a lost WebGL context is released, and the console draws again once it is restored', async ({page}) => {
+    await page.evaluate(() => {
+      window.vorlikLose = document.getElementById('canvas').getContext('webgl2')
+        .getExtension('WEBGL_lose_context');
+      window.vorlikLose.loseContext();
+    });
+    await page.waitForFunction(() => document.getElementById('canvas').getContext('webgl2').isContextLost(),
+      {timeout: kTimeout});
+    await page.evaluate(() => window.vorlikLose.restoreContext());
+    await page.keyboard.press('Backquote');
+    await page.keyboard.press('Backquote'); // the slide-in again, on the new context
+    await bandSlidIn(page);
+  });
+
 check('without IndexedDB the console works and says so once', async ({browser, url, log}) => {
   const context = await browser.createBrowserContext();
   const page = watch(await context.newPage(), log);

@@ -103,9 +103,9 @@ if start_demo third --extended; then
   wait_demo
   kill "$clip_pid" 2>/dev/null; wait "$clip_pid" 2>/dev/null
   [ "$status" -eq 0 ] && pass "third run: exit status 0" || fail "third run: exit status $status"
-  # The records in any order: extended mode's own variables join those the
-  # earlier runs saved.
-  saved=$(printf '2 console.overlay 0.750000\r\n1 console.log 0\r\n1 console.font_size 12\r\n2 console.blend 0.500000\r\n1 console.max_lines 90\r\n2 triangle.size 0.500000\r\n' | sort)
+  # The records in any order: extended mode's own variables, and the string
+  # variable the extended demo declares, join those the earlier runs saved.
+  saved=$(printf '2 console.overlay 0.750000\r\n1 console.log 0\r\n1 console.font_size 12\r\n2 console.blend 0.500000\r\n1 console.max_lines 90\r\n2 triangle.size 0.500000\r\n4 player.name Player\\20One\r\n' | sort)
   [ "$(sort cvar.ini 2>/dev/null)" == "$saved" ] && pass "third run: Ctrl-V pasted the clipboard's two lines" ||
     { fail "third run: cvar.ini is not as expected"; od -c cvar.ini 2>&1 | head -20 >&2; }
   history=$(printf 'help\r\ntriangle.size = 0.5\r\nconsole.max_lines = 90\r\nconsole.blend = 0.5\r\n')

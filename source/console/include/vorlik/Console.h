@@ -76,10 +76,15 @@ struct ConsoleLine {
 // with Ctrl or Alt is its lower-case character: ConsoleKey('w') with KEYMOD_CTRL
 // is Ctrl-W. Backspace, Tab and Enter with no modifier mean what processKey(char)
 // gives them.
+// keyEvent takes every key a backend sees: the values 32 to 126 are the keys
+// that type that character (a letter as the layout prints it, in lower case),
+// Toggle is the key left of 1 (by its position, whatever it prints), Escape
+// and Other are keys the console leaves to the host.
 enum class ConsoleKey : int {
     Backspace = 8,
     Tab = 9,
     Enter = 13,
+    Escape = 27,
     Left = 256,
     Right,
     Up,
@@ -92,12 +97,15 @@ enum class ConsoleKey : int {
     Delete,
     WheelUp,   // one notch of the wheel
     WheelDown, // likewise
+    Toggle,    // keyEvent only: the key left of 1
+    Other,     // keyEvent only: any key with no name here (F1, Print, a media key)
 };
 
-enum : int { // modifier bits of processKey(ConsoleKey, int)
+enum : int { // modifier bits of processKey(ConsoleKey, int) and keyEvent
     KEYMOD_SHIFT = 1,
     KEYMOD_CTRL = 2,
     KEYMOD_ALT = 4,
+    KEYMOD_REPEAT = 8, // keyEvent only: the key is held and repeating
 };
 
 // The system clipboard, as a backend or host reaches it. Either function may
@@ -173,7 +181,7 @@ public:
     Stopwatch blinkTimer;       // cursor blink
     int* windowWidth;           // window width cell; overwritten from the viewport every frame
     int* windowHeight;          // window height cell; likewise
-    int fontSize;               // pixel height of the font (at least 1)
+    int fontSize;               // pixel height of the font as drawn (at least 1)
     BitmapFont* font;           // owned
     ConsoleColor textColor;     // ordinary lines: yellow
     ConsoleColor commandColor;  // prompt and command line: white
@@ -286,12 +294,37 @@ public:
     void setClipboard(ConsoleClipboard clipboard); // what the paste and copy keys use
     const ConsoleClipboard& clipboard() const;     // empty functions until set
 
+    // Events, as a backend passes them: the console's own rules for every key.
+    // Each returns true when the console took the event; the host acts on the
+    // rest (a chained callback, the game's own keys). Escape is never taken.
+    // - The toggle key opens and closes the console and is never typed.
+    // - Up and Down walk the history, open or closed.
+    // - While open: Ctrl-V and Shift-Insert paste the clipboard, Ctrl-Shift-C
+    //   and Ctrl-Insert copy the command line onto it (setClipboard), the
+    //   editing keys and Ctrl/Alt chords edit, the keys that type are taken
+    //   and their text typed by textEvent; keys with no meaning are left.
+    // - The text that follows a key the console acted on is dropped: a backend
+    //   sends the key first, then its text, as the window systems do.
+    bool keyEvent(ConsoleKey key, int modifiers); // a press or a repeat (KEYMOD_REPEAT)
+    bool textEvent(unsigned int codepoint);       // typed text, one code point (Latin-1 is typed)
+    // The pointer in window pixels, y from the top: a left-button drag scrolls
+    // the open console, down shows older text; steps of one pixel do not.
+    bool pointerButton(int button, bool down, int y); // button 0 is the left one
+    bool pointerMove(int y);                          // true when it scrolled
+    bool wheelEvent(double notches); // positive: older text; fractions add up; taken while open
+    // HiDPI: the text is drawn at setFontSize's size times this scale (the
+    // content scale, framebuffer pixels per window pixel); "console.font_size"
+    // keeps the size at scale 1. Starts at 1; needs what setFontSize needs.
+    void setDisplayScale(float scale);
+    float displayScale() const;
+
     // Drawing: once per frame, after the scene, with the context current.
     void render();    // the renderer's viewport, the frame, the renderer; nothing while closed
     void drawLines(); // the prompt and the scrollback through the fixed-function renderer
     double height();  // band height in pixels, with the slide-in
     bool cursorOn();  // blink phase
-    // Rebuilds the glyphs at this size (1 to 256); the band's rows follow. Needs the
+    // Rebuilds the glyphs at this size (1 to 256, at display scale 1; drawn at
+    // size times displayScale()); the band's rows follow. Needs the
     // context with the fixed-function renderer (its display lists). Extended mode:
     // 6 to 96, the range of the variable "console.font_size", which sets it too
     // from the next frame.
@@ -331,6 +364,7 @@ private:
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
     void enter();                        // Enter: the history entry, then execute
     void setFont(int size);              // the font, its atlas, the renderer told
+    static int scaledFontSize(int base, float scale); // drawn pixels, within the font's range
     void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame

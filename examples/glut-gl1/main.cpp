@@ -4,6 +4,7 @@
 // reaches it through gConsole from then on, also to delete it.
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
+#include <vorlik/GlutBackend.h>
 
 #include "Clipboard.h"
 #include "platform/GL.h" // the platform's GL and GLU headers, in the right order
@@ -195,6 +196,19 @@ void motion(int, int y) {
         gConsole->scrollDown(-d);
 }
 
+// With --extended the GLUT backend takes the keys and the mouse first, and the
+// console's own rules apply (the backquote toggles and is not typed); this
+// gets what it leaves.
+void extendedKeyboard(unsigned char key, int, int) {
+    if (key == 27) {
+        if (gConsole)
+            delete gConsole;
+        std::exit(0);
+    }
+    if (key == 'H')
+        glutPostRedisplay();
+}
+
 void idle() {
     glutPostRedisplay();
 } // continuous frames drive the slide-in and the blink
@@ -226,9 +240,15 @@ int main(int argc, char** argv) {
     new Console(nullptr, nullptr, 12, 0.75f);
     // "--extended": the features beyond the console's first form, among them
     // the history of earlier runs; glutInit has taken its own arguments out.
+    bool extended = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--extended") == 0)
-            gConsole->enableExtendedMode();
+            extended = true;
+    if (extended) {
+        gConsole->enableExtendedMode();
+        gConsole->setClipboard({demo::clipboardText, {}}); // paste only: GLUT owns no selection
+        glut::install({extendedKeyboard, nullptr, nullptr, nullptr});
+    }
 
     gConsole->printBoth("Vorlik GLUT Example App version %f\n", static_cast<double>(kDemoVersion));
     gConsole->printBoth("Written by the vorlik developers\n");
@@ -244,6 +264,10 @@ int main(int argc, char** argv) {
     gConsole->print("Tip: try adjusting the transparency of the console by setting "
                     "'console.blend'");
     gConsole->print("(exit the app and reload and your transparency value will be restored!!)");
+    if (extended) {
+        CVar name("player.name", "Player One"); // a string variable, saved with the others
+        gConsole->print("Tip: quotes keep spaces in a text: player.name = \"The Big One\"");
+    }
 
     glutMainLoop();
 

@@ -1,10 +1,11 @@
 // vorlik-web-demo: how a program compiled for the browser embeds the console,
-// step by step. The same host as the GLFW demo (source/demo-glfw/), on
+// step by step. The same host as the GLFW demo (examples/glfw-gl3/), on
 // emscripten's GLFW (a WebGL 2 context, typed text, keys): compare them line by
-// line. The same scene, banner and commands. What a page needs
-// beyond a window is set up here with a few lines of the browser's own
-// JavaScript: settings kept in IndexedDB, the physical Backquote key, the
-// wheel, paste, the canvas in device pixels, saving when the page is hidden.
+// line. The same scene, banner and commands. The web backend (vorlik::web)
+// does the input, the physical Backquote key, the wheel, paste, the pixel
+// ratio and the context's loss; what else a page needs is set up here with a
+// few lines of the browser's own JavaScript: settings kept in IndexedDB, the
+// canvas in device pixels, saving when the page is hidden.
 //
 // A page is closed, never deleted: no destructor runs when the tab goes away.
 // So the host saves after every command that may change a value and when the
@@ -12,6 +13,8 @@
 // the program.
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
+#include <vorlik/GlfwBackend.h>
+#include <vorlik/WebBackend.h>
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
@@ -36,14 +39,6 @@ GLFWwindow* gWindow = nullptr;
 bool gPersistent = false;    // the settings folder is kept in IndexedDB
 bool gEndRequested = false;  // "exit" or "quit" ran: the console goes at the end of the frame
 int gWidth = 0, gHeight = 0; // the canvas in device pixels
-
-// The mouse as the last button event left it; drags scroll relative to it.
-// Positions are canvas pixels, the console's own, 0 at the top.
-int gMouseButton = GLFW_MOUSE_BUTTON_LEFT;
-int gMouseAction = GLFW_RELEASE;
-int gMouseY = 0;       // y at that event
-int gLastMotionY = -1; // y of the previous motion event since then; -1: none yet
-double gCursorY = 0.0; // the latest cursor y (emscripten's GLFW gives canvas pixels)
 
 //-----------------------------------------------------------------------------
 // The scene: a triangle sized by "triangle.size", as in the GLUT demo
@@ -180,61 +175,18 @@ EM_JS(void, mountSettings, (), {
 
 EM_JS(void, flushSettings, (), { Module.vorlikFlush(); });
 
-// What the page hands the program: the physical Backquote key (on any
-// layout), the wheel, paste, and the page being hidden. Keys the browser
-// would act on are kept from it while the canvas has focus.
-EM_JS(void, installPageHandlers, (), {
-    var canvas = Module.canvas;
-    window.addEventListener("keydown", function(event) {
-        if (event.code == "Backquote") {
-            event.preventDefault(); // also keeps the character from being typed
-            if (!event.repeat)
-                Module._toggleConsole();
-            return;
-        }
-        if (document.activeElement != canvas)
-            return;
-        var navigation = ["Tab", "Backspace", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight",
-                          "PageUp", "PageDown", "Home", "End", "Escape", "Insert", "Delete"];
-        // Ctrl or Alt with a letter is an editing key, except the clipboard's
-        // own Ctrl-C, Ctrl-V and Ctrl-X, which must stay the browser's.
-        var chord = (event.ctrlKey || event.altKey) && /^Key[A-Z]$/.test(event.code) &&
-                    !(event.ctrlKey && /^Key[CVX]$/.test(event.code));
-        if (navigation.indexOf(event.key) >= 0 || chord)
-            event.preventDefault();
-    }, true);
-    canvas.addEventListener("wheel", function(event) {
-        event.preventDefault();
-        var step = event.deltaMode == 0 ? 100 : event.deltaMode == 1 ? 3 : 1;
-        var notches = Math.max(1, Math.round(Math.abs(event.deltaY) / step));
-        if (event.deltaY != 0)
-            Module._wheel(event.deltaY < 0 ? notches : -notches);
-    }, {passive: false});
-    document.addEventListener("paste", function(event) {
-        if (document.activeElement != canvas)
-            return;
-        var text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
-        event.preventDefault();
-        if (text)
-            Module.ccall("pasteText", null, ["string"], [text]);
-    });
+// Saving when the page is hidden: a page is closed, never deleted.
+EM_JS(void, installSaveHandlers, (), {
     window.addEventListener("pagehide", function() { Module._saveSettings(); });
     document.addEventListener("visibilitychange", function() {
         if (document.visibilityState == "hidden")
             Module._saveSettings();
     });
-    canvas.focus();
 });
 // clang-format on
 
-// The console's font size for the current pixel ratio.
-int fontSizeNow() {
-    const double ratio = emscripten_get_device_pixel_ratio();
-    return std::max(1, static_cast<int>(std::lround(kFontSize * ratio)));
-}
-
 // Keeps the canvas's backing store at its CSS size in device pixels, so text
-// is sharp on HiDPI screens; the console's font follows the pixel ratio.
+// is sharp on HiDPI screens (the web backend scales the console's font).
 void fitCanvas() {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
@@ -246,38 +198,11 @@ void fitCanvas() {
         gWidth = width;
         gHeight = height;
     }
-    const int fontSize = fontSizeNow();
-    if (gConsole && gConsole->fontSize != fontSize)
-        gConsole->setFontSize(fontSize);
 }
 
 //-----------------------------------------------------------------------------
 // Keys
 //-----------------------------------------------------------------------------
-
-int modifierBits(int mods) {
-    return (mods & GLFW_MOD_SHIFT ? KEYMOD_SHIFT : 0) |
-           (mods & GLFW_MOD_CONTROL ? KEYMOD_CTRL : 0) | (mods & GLFW_MOD_ALT ? KEYMOD_ALT : 0);
-}
-
-// The console's name for a key that is not a typed character.
-bool editingKey(int key, ConsoleKey* out) {
-    static const struct {
-        int from;
-        ConsoleKey to;
-    } kKeys[] = {
-        {GLFW_KEY_LEFT, ConsoleKey::Left},      {GLFW_KEY_RIGHT, ConsoleKey::Right},
-        {GLFW_KEY_HOME, ConsoleKey::Home},      {GLFW_KEY_END, ConsoleKey::End},
-        {GLFW_KEY_PAGE_UP, ConsoleKey::PageUp}, {GLFW_KEY_PAGE_DOWN, ConsoleKey::PageDown},
-        {GLFW_KEY_INSERT, ConsoleKey::Insert},  {GLFW_KEY_DELETE, ConsoleKey::Delete},
-    };
-    for (const auto& k : kKeys)
-        if (k.from == key) {
-            *out = k.to;
-            return true;
-        }
-    return false;
-}
 
 void saveNow() {
     if (!gConsole)
@@ -287,78 +212,22 @@ void saveNow() {
         flushSettings();
 }
 
-void onKey(GLFWwindow*, int key, int, int action, int mods) {
-    if (action == GLFW_RELEASE || !gConsole)
+// Step 3, as a page has it: the host's key callback, installed after the
+// backend, hands each key to it first and acts on what is left. Escape closes
+// the console and saves (a page is closed by its tab, and nothing runs then);
+// after Enter, "exit" and "quit" only ask, and any other command may have
+// changed a value, so the page saves.
+void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    if (glfw::key(window, key, scancode, action, mods)) {
+        if (gConsole && (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER))
+            saveNow();
         return;
-    // Step 5, as a page has it: Escape closes the console and saves. A page is
-    // closed by its tab, and nothing runs then.
-    if (key == GLFW_KEY_ESCAPE) {
+    }
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS && gConsole) {
         if (gConsole->open)
             gConsole->toggle();
         saveNow();
-        return;
     }
-    // The history answers whether the console is shown or not.
-    if (key == GLFW_KEY_UP)
-        return gConsole->historyBack();
-    if (key == GLFW_KEY_DOWN)
-        return gConsole->historyForward();
-    // Step 3: forward keys only while the console is open.
-    if (!gConsole->open)
-        return;
-    const int modifiers = modifierBits(mods);
-    ConsoleKey editing;
-    const bool chord = (modifiers & (KEYMOD_CTRL | KEYMOD_ALT)) != 0;
-    if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || key == GLFW_KEY_TAB ||
-        key == GLFW_KEY_BACKSPACE) {
-        // With Ctrl or Alt these are editing keys (Ctrl-Backspace); else what they type.
-        const char c = key == GLFW_KEY_TAB ? '\t' : key == GLFW_KEY_BACKSPACE ? '\b' : '\r';
-        if (chord)
-            gConsole->processKey(ConsoleKey(c), modifiers);
-        else
-            gConsole->processKey(c);
-        // "exit" and "quit" only ask; any other command may have changed a value.
-        if (c == '\r')
-            saveNow();
-    } else if (editingKey(key, &editing)) {
-        gConsole->processKey(editing, modifiers);
-    } else if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z && chord) {
-        // Ctrl-W, Alt-B: the browser names the key by the layout's letter, and so does GLFW here.
-        gConsole->processKey(ConsoleKey('a' + (key - GLFW_KEY_A)), modifiers);
-    }
-}
-
-void onChar(GLFWwindow*, unsigned codepoint) {
-    // The toggle key never arrives here: the page keeps it (installPageHandlers).
-    // The console's characters are 8-bit: those beyond Latin-1 have no place on its line.
-    if (gConsole && gConsole->open && codepoint >= 32 && codepoint <= 255)
-        gConsole->processKey(static_cast<char>(codepoint));
-}
-
-int canvasY(double y) {
-    return static_cast<int>(std::lround(y));
-}
-
-void onMouseButton(GLFWwindow*, int button, int action, int) {
-    gMouseButton = button;
-    gMouseAction = action;
-    gMouseY = canvasY(gCursorY);
-    gLastMotionY = -1;
-}
-
-void onCursor(GLFWwindow*, double, double cursorY) {
-    gCursorY = cursorY;
-    const int y = canvasY(cursorY);
-    int prev = gLastMotionY == -1 ? gMouseY : gLastMotionY;
-    gLastMotionY = y;
-    int d = y - prev;
-    if (!gConsole || gMouseButton != GLFW_MOUSE_BUTTON_LEFT || gMouseAction != GLFW_PRESS)
-        return;
-    // Dragging down shows older text; steps of one pixel are jitter.
-    if (d > 1)
-        gConsole->scrollUp(d);
-    else if (d < -1)
-        gConsole->scrollDown(-d);
 }
 
 //-----------------------------------------------------------------------------
@@ -385,6 +254,7 @@ void endProgram() {
 
 void frame() {
     fitCanvas();
+    web::newFrame();
     if (!gConsole) {
         // The settings are still being read: the scene's variable is declared
         // after the console's, as in the desktop hosts, so "cvar.ini" lists
@@ -414,8 +284,15 @@ EMSCRIPTEN_KEEPALIVE void startConsole(int persistent) {
     gPersistent = persistent != 0;
     CVar("exit", endFunction); // before the console: the built-ins keep what is registered
     CVar("quit", endFunction);
-    new Console(nullptr, nullptr, fontSizeNow(), 0.75f, ConsoleRenderer::Shader);
+    new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
     gConsole->enableExtendedMode();
+    // Step 3: attach the backend; a paste runs its lines, so the page saves.
+    web::PageCallbacks page;
+    page.pasted = saveNow;
+    page.contextRestored = createScene; // the scene's GL objects went with the old context
+    web::attach(gWindow, "#canvas", page);
+    glfwSetKeyCallback(gWindow, onKey); // after attach: it calls the backend's forwarder
+    CVar name("player.name", "Player One"); // a string variable, saved with the others
 
     gConsole->printBoth("Vorlik Web Example App version %f\n", static_cast<double>(kDemoVersion));
     gConsole->printBoth("Written by the vorlik developers\n");
@@ -431,6 +308,7 @@ EMSCRIPTEN_KEEPALIVE void startConsole(int persistent) {
     gConsole->print("Tip: try adjusting the transparency of the console by setting "
                     "'console.blend'");
     gConsole->print("(reload the page and your transparency value will be restored!!)");
+    gConsole->print("Tip: quotes keep spaces in a text: player.name = \"The Big One\"");
     if (!gPersistent)
         gConsole->addLine("This browser keeps no settings here (IndexedDB is refused): "
                           "values last until the page is closed.",
@@ -438,27 +316,6 @@ EMSCRIPTEN_KEEPALIVE void startConsole(int persistent) {
     showStatus(gPersistent ? "Running: settings are kept in this browser."
                            : "Running: settings are not kept (IndexedDB is refused).");
     saveNow();
-}
-
-EMSCRIPTEN_KEEPALIVE void toggleConsole() {
-    if (gConsole)
-        gConsole->toggle();
-}
-
-EMSCRIPTEN_KEEPALIVE void wheel(int notches) {
-    if (!gConsole || !gConsole->open)
-        return;
-    // Positive notches turn the wheel away from the user: older text.
-    for (int i = 0; i < std::abs(notches); ++i)
-        gConsole->processKey(notches > 0 ? ConsoleKey::WheelUp : ConsoleKey::WheelDown, 0);
-}
-
-EMSCRIPTEN_KEEPALIVE void pasteText(const char* text) {
-    if (!gConsole || !gConsole->open)
-        return;
-    gConsole->paste(text);
-    if (gConsole)
-        saveNow(); // each line break in it entered a command
 }
 
 EMSCRIPTEN_KEEPALIVE void saveSettings() {
@@ -527,12 +384,7 @@ int main() {
     createScene();
     fitCanvas();
 
-    // Step 3: the inputs.
-    glfwSetKeyCallback(gWindow, onKey);
-    glfwSetCharCallback(gWindow, onChar);
-    glfwSetMouseButtonCallback(gWindow, onMouseButton);
-    glfwSetCursorPosCallback(gWindow, onCursor);
-    installPageHandlers();
+    installSaveHandlers();
 
     // Step 2 runs once the saved settings are read back (startConsole).
     showStatus("Reading the saved settings...");

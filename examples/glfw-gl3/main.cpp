@@ -1,11 +1,14 @@
 // vorlik-glfw-demo: how a GLFW program with a GL 3.3 core-profile context
 // embeds the console, step by step. The same host as the GLUT demo
-// (source/demo/) and the SDL2 demo (source/demo-sdl2/): compare them line by line.
+// (examples/glut-gl1/) and the SDL2 demo (examples/sdl2-es3/): compare them
+// line by line. The GLFW backend (vorlik::glfw) does the input, the clipboard
+// and the content scale; the program draws its scene and the console.
 //
 // The host keeps no pointer of its own: it creates the console with new and
 // reaches it through gConsole from then on, also to delete it.
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
+#include <vorlik/GlfwBackend.h>
 
 #define GL_GLEXT_PROTOTYPES // the GL 3.3 entry points, which Mesa's libGL exports
 #define GLFW_INCLUDE_GLCOREARB
@@ -13,27 +16,20 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 
 using namespace vorlik;
 
 namespace {
 
 const float kDemoVersion = 0.5f;
-const int kFontSize = 12; // at a content scale of 1
+const int kFontSize = 12; // at a content scale of 1; the backend passes the scale on
 
-// The mouse as the last button event left it; drags scroll relative to it.
-// Positions are framebuffer pixels, the console's own, 0 at the top.
-int gMouseButton = GLFW_MOUSE_BUTTON_LEFT;
-int gMouseAction = GLFW_RELEASE; // the pointer moves over the window unpressed
-int gMouseY = 0;                 // y at that event
-int gLastMotionY = -1;           // y of the previous motion event since then; -1: none yet
-double gCursorY = 0.0;           // the latest cursor y, in window coordinates
-double gWheel = 0.0;             // the wheel's part of a notch not yet passed on
-
-// A key the host acted on (the toggle, a paste, an editing key) must not also
-// be typed: its character, when the layout gives one, comes right after it.
-bool gKeyTaken = false;
+// The host's own key callback, installed before the console's backend: it gets
+// every key the console leaves, Escape among them.
+void hostKey(GLFWwindow* window, int key, int, int action, int) {
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
+        glfwSetWindowShouldClose(window, GLFW_TRUE); // the clean-up below deletes the console
+}
 
 // ---- the scene: the GLUT demo's triangle, in a shader ---------------------
 
@@ -131,134 +127,6 @@ void display() {
     gConsole->render();
 }
 
-// ---- input ----------------------------------------------------------------
-
-int consoleModifiers(int mods) {
-    return (mods & GLFW_MOD_SHIFT ? KEYMOD_SHIFT : 0) |
-           (mods & GLFW_MOD_CONTROL ? KEYMOD_CTRL : 0) | (mods & GLFW_MOD_ALT ? KEYMOD_ALT : 0);
-}
-
-// The console's name for a key that is not a typed character, or 0.
-ConsoleKey editingKey(int key, int scancode, int mods) {
-    static const struct {
-        int from;
-        ConsoleKey to;
-    } kKeys[] = {
-        {GLFW_KEY_LEFT, ConsoleKey::Left},      {GLFW_KEY_RIGHT, ConsoleKey::Right},
-        {GLFW_KEY_HOME, ConsoleKey::Home},      {GLFW_KEY_END, ConsoleKey::End},
-        {GLFW_KEY_PAGE_UP, ConsoleKey::PageUp}, {GLFW_KEY_PAGE_DOWN, ConsoleKey::PageDown},
-        {GLFW_KEY_INSERT, ConsoleKey::Insert},  {GLFW_KEY_DELETE, ConsoleKey::Delete},
-    };
-    for (const auto& k : kKeys)
-        if (k.from == key)
-            return k.to;
-    // Ctrl-W, Alt-B: the letter the layout puts on the key, not its US position.
-    const char* name = glfwGetKeyName(key, scancode);
-    if ((mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT)) && name && name[0] >= 'a' && name[0] <= 'z' &&
-        !name[1])
-        return ConsoleKey(name[0]);
-    return ConsoleKey(0);
-}
-
-// Step 3: forward keys only while the console is open; the history answers
-// whether the console is shown or not.
-void key(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    gKeyTaken = false;
-    if (action == GLFW_RELEASE || glfwWindowShouldClose(window))
-        return; // after Escape nothing reaches the console: it saves what the user saw
-    const int modifiers = consoleModifiers(mods);
-    const ConsoleKey editing = editingKey(key, scancode, mods);
-    if (key == GLFW_KEY_ESCAPE) {
-        glfwSetWindowShouldClose(window, GLFW_TRUE); // the clean-up below deletes the console
-    } else if (key == GLFW_KEY_GRAVE_ACCENT) {
-        // The key left of 1, whatever the layout prints on it. It is not typed.
-        if (action == GLFW_PRESS)
-            gConsole->toggle();
-        gKeyTaken = true;
-    } else if (key == GLFW_KEY_UP) {
-        gConsole->historyBack();
-    } else if (key == GLFW_KEY_DOWN) {
-        gConsole->historyForward();
-    } else if (!gConsole->open) {
-        return;
-    } else if ((editing == ConsoleKey('v') && modifiers == KEYMOD_CTRL) ||
-               (editing == ConsoleKey::Insert && modifiers == KEYMOD_SHIFT)) {
-        if (const char* text = glfwGetClipboardString(window))
-            gConsole->paste(text);
-        gKeyTaken = true;
-    } else if (editing != ConsoleKey(0)) {
-        gConsole->processKey(editing, modifiers);
-        gKeyTaken = true;
-    } else if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER || key == GLFW_KEY_TAB ||
-               key == GLFW_KEY_BACKSPACE) {
-        // With Ctrl or Alt these are editing keys (Ctrl-Backspace); else what they type.
-        const char c = key == GLFW_KEY_TAB ? '\t' : key == GLFW_KEY_BACKSPACE ? '\b' : '\r';
-        if (modifiers & (KEYMOD_CTRL | KEYMOD_ALT))
-            gConsole->processKey(ConsoleKey(c), modifiers);
-        else
-            gConsole->processKey(c);
-    }
-}
-
-// Typed text, as characters of the layout. The console's characters are 8-bit:
-// those beyond Latin-1 have no place on its line.
-void character(GLFWwindow* window, unsigned int codepoint) {
-    const bool taken = gKeyTaken;
-    gKeyTaken = false;
-    if (taken || glfwWindowShouldClose(window) || !gConsole->open || codepoint > 255)
-        return;
-    gConsole->processKey(static_cast<char>(codepoint));
-}
-
-void scroll(GLFWwindow*, double, double dy) {
-    // A touchpad sends fractions of a notch; the console takes whole ones.
-    for (gWheel += dy; gWheel >= 1.0; gWheel -= 1.0)
-        gConsole->processKey(ConsoleKey::WheelUp, 0);
-    for (; gWheel <= -1.0; gWheel += 1.0)
-        gConsole->processKey(ConsoleKey::WheelDown, 0);
-}
-
-// Window coordinates to framebuffer pixels, where the console measures its scroll.
-int framebufferY(GLFWwindow* window, double y) {
-    int w, h, fbw, fbh;
-    glfwGetWindowSize(window, &w, &h);
-    glfwGetFramebufferSize(window, &fbw, &fbh);
-    return static_cast<int>(std::lround(h > 0 ? y * fbh / h : y));
-}
-
-void mouse(GLFWwindow* window, int button, int action, int) {
-    gMouseButton = button;
-    gMouseAction = action;
-    gMouseY = framebufferY(window, gCursorY);
-    gLastMotionY = -1;
-}
-
-void motion(GLFWwindow* window, double, double cursorY) {
-    gCursorY = cursorY;
-    const int y = framebufferY(window, cursorY);
-    int prev = gLastMotionY == -1 ? gMouseY : gLastMotionY;
-    gLastMotionY = y;
-    int d = y - prev;
-    if (gMouseButton != GLFW_MOUSE_BUTTON_LEFT || gMouseAction != GLFW_PRESS)
-        return;
-    // Dragging down shows older text; steps of one pixel are jitter.
-    if (d > 1)
-        gConsole->scrollUp(d);
-    else if (d < -1)
-        gConsole->scrollDown(-d);
-}
-
-int fontSizeFor(GLFWwindow* window) {
-    float sx = 1.0f, sy = 1.0f;
-    glfwGetWindowContentScale(window, &sx, &sy);
-    return static_cast<int>(std::lround(kFontSize * sy));
-}
-
-// Moved to a screen of another scale: the same text at the same physical size.
-void contentScale(GLFWwindow* window, float, float) {
-    gConsole->setFontSize(fontSizeFor(window));
-}
-
 } // namespace
 
 int main() {
@@ -285,24 +153,24 @@ int main() {
     reshape(window, fbw, fbh);
 
     glfwSetFramebufferSizeCallback(window, reshape);
-    glfwSetKeyCallback(window, key);
-    glfwSetCharCallback(window, character);
-    glfwSetScrollCallback(window, scroll);
-    glfwSetMouseButtonCallback(window, mouse);
-    glfwSetCursorPosCallback(window, motion);
-    glfwSetWindowContentScaleCallback(window, contentScale);
+    glfwSetKeyCallback(window, hostKey);
 
     // Step 2: create the console, drawn with shaders as a core profile needs,
     // and turn on what it does beyond its first form. It sets gConsole, loads
     // "cvar.ini" and registers its built-in functions; it starts open, sliding in.
-    new Console(nullptr, nullptr, fontSizeFor(window), 0.75f, ConsoleRenderer::Shader);
+    new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
     gConsole->enableExtendedMode();
 
+    // Step 3: attach the backend. Its callbacks go in front of the host's and
+    // pass on what the console leaves; the toggle key is never typed.
+    glfw::attach(window);
+
+    CVar name("player.name", "Player One"); // a string variable, saved with the others
     gConsole->printBoth("Vorlik GLFW Example App version %f\n", static_cast<double>(kDemoVersion));
     gConsole->printBoth("Written by the vorlik developers\n");
     gConsole->printBoth("New releases: see the vorlik project's home page\n\n");
-    gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are not saved if this is not "
-                        "done)...\n");
+    gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are saved when you press "
+                        "Escape or close the window)...\n");
 
     // Type "help" as a user would: it runs, and becomes the newest history entry.
     for (char c : {'h', 'e', 'l', 'p', '\r'})
@@ -312,6 +180,7 @@ int main() {
     gConsole->print("Tip: try adjusting the transparency of the console by setting "
                     "'console.blend'");
     gConsole->print("(exit the app and reload and your transparency value will be restored!!)");
+    gConsole->print("Tip: quotes keep spaces in a text: player.name = \"The Big One\"");
 
     // Continuous frames drive the slide-in and the blink.
     while (!glfwWindowShouldClose(window)) {
@@ -322,6 +191,7 @@ int main() {
 
     // Step 5: clean up in reverse. Deleting the console is what writes "cvar.ini";
     // it needs the context still current. Closing the window saves as Escape does.
+    glfw::detach();
     delete gConsole;
     glDeleteBuffers(1, &gBuffer);
     glDeleteVertexArrays(1, &gVertexArray);
