@@ -119,6 +119,7 @@ struct ConsoleFeatures {
     bool ownVariables = false; // "console.log" and "console.font_size"
     // The frame.
     bool scrollMarker = false; // a marker row while the text is scrolled back
+    bool promptScroll = false; // a line wider than the row moves sideways to keep the cursor in view
 
     static ConsoleFeatures extendedMode(); // every switch on
 };
@@ -198,10 +199,10 @@ public:
     // goes in at once; from another it is queued and the call returns at once
     // (printBoth writes standard output at once, on the calling thread). Queued
     // lines go in first at the console thread's next render, input call or
-    // line, in the order they were queued; past 10,000 waiting, the oldest are
-    // dropped and one line says how many. Delete the console only once no
-    // other thread can be inside these calls (or let those threads print with
-    // consoleAddLine and consolePrint, below).
+    // line, in the order they were queued; past 10,000 waiting, or 16 MiB of
+    // waiting text, the oldest are dropped and one line says how many. Delete
+    // the console only once no other thread can be inside these calls (or let
+    // those threads print with consoleAddLine and consolePrint, below).
     void addLine(const char* text, int flags); // newest line; drops the oldest past 100
     void print(const char* format, ...)        // one LINE_TEXT line, at most 1023 characters
 #if defined(__GNUC__)
