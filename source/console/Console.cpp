@@ -32,7 +32,7 @@ bool drawsWithGL(ConsoleRenderer r) {
 ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
-    f.historyFile = f.ownVariables = f.scrollMarker = true;
+    f.historyFile = f.ownVariables = f.scrollMarker = f.promptScroll = true;
     return f;
 }
 

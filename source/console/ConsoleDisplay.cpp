@@ -79,9 +79,12 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     in.commandColor = commandColor;
     in.functionColor = functionColor;
     in.errorColor = errorColor;
-    in.promptText = promptText();
+    Prompt::Row row = parts->prompt.row(commandLine);
+    in.promptHead = std::move(row.head);
+    in.promptLine = row.line;
     in.promptColumn = promptCursorColumn();
     in.marker = scrollMarkerShown();
+    in.promptScroll = parts->features.promptScroll;
     in.bandHeight = [this] { return height(); };
     in.cursorOn = [this] { return cursorOn(); };
     in.atlas = &parts->atlas;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vorlik {
 
@@ -18,8 +19,12 @@ struct FrameInput {
     int scrollOffset = 0;
     const std::deque<ConsoleLine>* scrollback = nullptr;
     ConsoleColor textColor, commandColor, functionColor, errorColor;
-    std::string promptText;       // the prompt row without the cursor
-    std::size_t promptColumn = 0; // the cursor's column in it
+    // The prompt row without the cursor: the head ("] ", or a search's own
+    // prompt), then the line, which the frame reads only where it shows.
+    std::string promptHead;
+    std::string_view promptLine;
+    std::size_t promptColumn = 0; // the cursor's column in head and line
+    bool promptScroll = false;    // the row moves sideways to keep the cursor in view
     bool marker = false;          // the scrolled-back marker row shows
     // Asked as the first form of the console asks them, in this order and
     // only when needed: they move the slide-in and the blink on.
