@@ -84,7 +84,9 @@ std::size_t shownLength(const GlyphAtlas* atlas, int clipRight, std::size_t leng
 std::size_t promptStart(const FrameInput& in, std::size_t column, int clipRight) {
     if (!in.promptScroll || !in.atlas)
         return 0;
-    const float cell = in.atlas->glyphs[0].xmove; // the space's
+    float cell = 0.0f; // the widest advance: every cell holds any character
+    for (const AtlasGlyph& g : in.atlas->glyphs)
+        cell = std::max(cell, g.xmove);
     if (cell <= 0.0f)
         return 0;
     const float room = static_cast<float>(clipRight - pixelBefore(Layout::kTextLeft));
