@@ -176,26 +176,35 @@ bool within(const FrameText& t, const std::string& s) {
     return t.text >= s.data() && t.text + t.length <= s.data() + s.size();
 }
 
-// The prompt row shows a part of the prompt's text, and a row that scrolls
-// never cuts the cursor off: a cursor inside the line ends its piece with '_',
-// one at the end is the row's last character, after all of the text.
+// The prompt row shows the prompt's text from its start, or, when the row
+// scrolls, from the byte the cursor's spaces count back to; a row that
+// scrolls never cuts the cursor off: a cursor inside the line ends its piece
+// with '_', one at the end is the row's last character, after all the text.
 void checkPromptRow(const ConsoleFrame& f) {
     if (!f.textShown || f.promptTexts == 0)
         return;
     const std::string text = gConsole->promptText();
-    const FrameText& row = f.texts[0];
-    const std::string shown(row.text, row.length);
-    const bool atEnd = gConsole->promptCursorColumn() == text.size();
+    const std::size_t column = gConsole->promptCursorColumn();
+    const std::string shown(f.texts[0].text, f.texts[0].length);
+    const bool atEnd = column == text.size();
     const std::size_t part = atEnd && !shown.empty() ? shown.size() - 1 : shown.size();
-    if (text.find(shown.substr(0, part)) == std::string::npos)
-        fail("the prompt row shows text the prompt does not hold");
-    if (!gConsole->features().promptScroll || !gConsole->atlas().width)
+    if (!gConsole->features().promptScroll) {
+        if (text.compare(0, part, shown, 0, part) != 0)
+            fail("the prompt row does not show the prompt from its start");
         return;
-    if (f.promptTexts == 2 && (f.cursor.empty() || f.cursor.back() != '_'))
-        fail("the scrolled prompt row cut the cursor off");
-    if (atEnd && (shown.empty() || (shown.back() != '_' && shown.back() != ' ') ||
-                  text.compare(text.size() - part, part, shown, 0, part) != 0))
-        fail("the scrolled prompt row does not end with the cursor");
+    }
+    if (!gConsole->atlas().width)
+        return;
+    if (f.promptTexts == 2) {
+        if (f.cursor.empty() || f.cursor.back() != '_' || f.cursor.size() > column + 1)
+            fail("the scrolled prompt row cut the cursor off");
+        if (text.compare(column + 1 - f.cursor.size(), part, shown, 0, part) != 0)
+            fail("the scrolled prompt row is not the prompt from where its cursor counts");
+    } else if (atEnd) {
+        if (shown.empty() || (shown.back() != '_' && shown.back() != ' ') ||
+            text.compare(text.size() - part, part, shown, 0, part) != 0)
+            fail("the scrolled prompt row does not end with the cursor");
+    }
 }
 
 // Every text of the frame reads characters the console holds; the sum makes
