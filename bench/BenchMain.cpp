@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     bench::registerShaderFrameBenchmarks();
     bench::registerSoftwareFrameBenchmarks();
     bench::registerOutputBenchmarks();
+    bench::registerCostBenchmarks();
     bench::registerEditingBenchmarks(); // last: extended mode from there on
     benchmark::AddCustomContext("gl_renderer",
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
