@@ -123,10 +123,12 @@ void paste(fuzz::ByteReader& in) {
     gConsole->paste(text);
 }
 
-// A line of 1 to 64 KiB from a unit of the input, with the cursor at a
+// A line of 32 bytes to 8 KiB from a unit of the input, with the cursor at a
 // fraction of it from the end: a length byte, a cursor byte, then the unit.
+// Longer lines would add nothing to the row, which shows a hundred bytes or
+// so, and every Enter in extended mode writes them to the history file.
 void wideLine(fuzz::ByteReader& in) {
-    const std::size_t length = (static_cast<std::size_t>(in.byte()) + 1) * 256;
+    const std::size_t length = (static_cast<std::size_t>(in.byte()) + 1) * 32;
     const std::uint8_t cursor = in.byte();
     std::string unit;
     for (int i = 0; i < 8 && !in.empty(); ++i)
