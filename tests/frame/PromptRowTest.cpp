@@ -123,6 +123,23 @@ TEST_F(PromptRow, TodaysRowLightsWhatTheWholeLineLit) {
     }
 }
 
+// A reverse search shows its own head, then the match, which may be a long
+// line of the history: the row lights what the whole search prompt lit.
+TEST_F(PromptRow, TheSearchRowOfALongMatchLightsWhatTheWholeRowLit) {
+    ASSERT_GT(gConsole->atlas().width, 0) << "the font has no images";
+    gConsole->commandLine = "needle " + repeat("hay ", 3000);
+    gConsole->processKey(13);
+    gConsole->processKey(static_cast<ConsoleKey>('r'), KEYMOD_CTRL);
+    for (char c : std::string("eedl"))
+        gConsole->processKey(c);
+    const std::string row = gConsole->promptText();
+    ASSERT_EQ(row.substr(0, 26), "(reverse-i-search)`eedl': ");
+    const std::size_t column = gConsole->promptCursorColumn();
+    build(800);
+    ASSERT_EQ(frame.promptTexts, 2u);
+    EXPECT_EQ(shownGlyphs(), wholeGlyphs({row, std::string(column, ' ') + "_"}));
+}
+
 // A host draws frames while a long paste arrives, a kilobyte a frame: ten
 // times the line costs about ten times, not a hundred.
 TEST_F(PromptRow, FramesOfAGrowingLineCostLinearTime) {

@@ -195,7 +195,7 @@ std::string Prompt::text(const std::string& line) const {
 
 Prompt::Row Prompt::row(const std::string& line) const {
     if (search.active())
-        return {search.prompt(), std::string_view()};
+        return {search.promptHead(), std::string_view(search.promptMatch())};
     return {"] ", std::string_view(line)};
 }
 
