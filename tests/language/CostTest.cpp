@@ -46,7 +46,9 @@ protected:
 };
 
 // The line: `head`, then `unit` n times. Every run checks what the line did,
-// so a faster split that splits differently fails too.
+// so a faster split that splits differently fails too. The sizes keep both
+// inputs in the processor's nearer caches, so that only the split's growth
+// shows.
 TEST_F(Cost, SplittingALineTenTimesLongerCostsAboutTenTimesTheTime) {
     struct Case {
         const char* what;
@@ -58,12 +60,12 @@ TEST_F(Cost, SplittingALineTenTimesLongerCostsAboutTenTimesTheTime) {
         long argsPerUnit, args;   // of its last call, when it was called
     };
     const Case cases[] = {
-        {"';' alone", true, "", ";", 50000, 0, 0, 0, 0},
-        {"commands between ';'", true, "", " cost.rec a ;", 5000, 1, 0, 0, 1},
-        {"arguments", false, "cost.rec", " a", 10000, 0, 1, 1, 0},
-        {"empty arguments", false, "cost.rec", " ", 10000, 0, 1, 1, -1},
-        {"arguments in extended mode", true, "cost.rec", " a", 10000, 0, 1, 1, 0},
-        {"quoted words of a built-in", true, "echo", " \"a\"", 100000, 0, 0, 0, 0},
+        {"';' alone", true, "", ";", 100000, 0, 0, 0, 0},
+        {"commands between ';'", true, "", " cost.rec a ;", 1000, 1, 0, 0, 1},
+        {"arguments", false, "cost.rec", " a", 2000, 0, 1, 1, 0},
+        {"empty arguments", false, "cost.rec", " ", 2000, 0, 1, 1, -1},
+        {"arguments in extended mode", true, "cost.rec", " a", 2000, 0, 1, 1, 0},
+        {"quoted words of a built-in", true, "echo", " \"a\"", 2000, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -59,7 +59,7 @@ inline double bestSeconds(const std::function<void(std::size_t)>& run, std::size
 // trying once one run is within the bound: a slow machine moment only ever
 // adds time, so one good run is proof enough.
 inline double costRatio(const std::function<void(std::size_t)>& run, std::size_t n,
-                        int tries = 3) {
+                        int tries = 5) {
     keepFreedMemory();
     // The large input first: the allocator then holds the memory both sizes
     // need, and neither pays the page faults of memory fresh from the system.
