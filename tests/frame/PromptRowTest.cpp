@@ -63,8 +63,8 @@ protected:
                         static_cast<float>(pixelBefore(row.y)),
                         [&](int, const AtlasGlyph& g, int left, int bottom) {
                             if (inTextBox(left, bottom, left + g.width, bottom + g.height))
-                                quads.emplace_back(left, bottom, left + g.width,
-                                                   bottom + g.height, g.u, g.v);
+                                quads.emplace_back(left, bottom, left + g.width, bottom + g.height,
+                                                   g.u, g.v);
                         });
         return quads;
     }
@@ -98,7 +98,8 @@ TEST_F(PromptRow, TodaysRowLightsWhatTheWholeLineLit) {
         {"a long line, cursor past the edge", repeat("a", 5000), 100, 800},
         {"a narrow window", repeat("ab", 2000), 3000, 120},
         {"a window too narrow for a character", repeat("x", 100), 0, 3},
-        {"bytes that draw nothing first", repeat("\x01\x7f\x80\xff", 500) + repeat("b", 300), 0, 800},
+        {"bytes that draw nothing first", repeat("\x01\x7f\x80\xff", 500) + repeat("b", 300), 0,
+         800},
         {"bytes that draw nothing among the text", repeat("c\x02\xe9", 2000), 1000, 800},
         {"spaces and tabs", repeat(" \t_", 1000), 10, 800},
         {"exactly around the edge", repeat("m", 113), 0, 800},
@@ -202,7 +203,8 @@ TEST_F(PromptRow, TheScrolledRowKeepsTheCursorInView) {
             const std::size_t column = row.size() - fromEnd;
             ASSERT_GE(column + 1, cursorPiece.size());
             const std::size_t start = column + 1 - cursorPiece.size();
-            const std::string text = frame.promptTexts == 1 ? shown.substr(0, shown.size() - 1) : shown;
+            const std::string text =
+                frame.promptTexts == 1 ? shown.substr(0, shown.size() - 1) : shown;
             EXPECT_EQ(text, row.substr(start, text.size()));
             if (fromEnd > 0) {
                 EXPECT_GT(text.size(), column - start) << "the text reaches the cursor";

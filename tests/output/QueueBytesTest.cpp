@@ -50,9 +50,11 @@ TEST_F(QueueBytes, TheNewestLinesWithinTheByteLimitStay) {
     };
     const Case cases[] = {
         {"forty of a MiB", std::vector<std::size_t>(40, kMiB), 16},
-        {"three longer than the limit: the newest alone", std::vector<std::size_t>(3, 20 * kMiB), 1},
-        {"ten of a MiB, then one of ten", {kMiB, kMiB, kMiB, kMiB, kMiB, kMiB, kMiB, kMiB, kMiB,
-                                            kMiB, 10 * kMiB}, 7},
+        {"three longer than the limit: the newest alone", std::vector<std::size_t>(3, 20 * kMiB),
+         1},
+        {"ten of a MiB, then one of ten",
+         {kMiB, kMiB, kMiB, kMiB, kMiB, kMiB, kMiB, kMiB, kMiB, kMiB, 10 * kMiB},
+         7},
         {"within the limit: none dropped", std::vector<std::size_t>(15, kMiB), 15},
     };
     for (const Case& c : cases) {

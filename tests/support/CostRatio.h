@@ -58,8 +58,7 @@ inline double bestSeconds(const std::function<void(std::size_t)>& run, std::size
 // run(10 n) over run(n), each the best of a few runs. The large input stops
 // trying once one run is within the bound: a slow machine moment only ever
 // adds time, so one good run is proof enough.
-inline double costRatio(const std::function<void(std::size_t)>& run, std::size_t n,
-                        int tries = 5) {
+inline double costRatio(const std::function<void(std::size_t)>& run, std::size_t n, int tries = 5) {
     keepFreedMemory();
     // The large input first: the allocator then holds the memory both sizes
     // need, and neither pays the page faults of memory fresh from the system.

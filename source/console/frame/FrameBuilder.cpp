@@ -109,8 +109,8 @@ void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
     const std::size_t full = std::min(in.promptColumn, row.size());
     const std::size_t start = promptStart(in, full, clipRight);
     const std::size_t size = row.size() - start, column = full - start;
-    const std::size_t end =
-        start + shownLength(in.atlas, clipRight, size, [&](std::size_t i) { return row.at(start + i); });
+    const std::size_t end = start + shownLength(in.atlas, clipRight, size,
+                                                [&](std::size_t i) { return row.at(start + i); });
     row.copy(start, end, &f->prompt);
     if (column == size) {
         if (end == row.size())
@@ -119,9 +119,9 @@ void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
     } else {
         f->texts.push_back(text(true, Layout::kTextLeft, y, in.commandColor, f->prompt));
         if (shown) {
-            const std::size_t cursorEnd = shownLength(
-                in.atlas, clipRight, column + 1,
-                [column](std::size_t i) { return i < column ? ' ' : '_'; });
+            const std::size_t cursorEnd =
+                shownLength(in.atlas, clipRight, column + 1,
+                            [column](std::size_t i) { return i < column ? ' ' : '_'; });
             f->cursor.assign(std::min(cursorEnd, column), ' ');
             if (cursorEnd > column)
                 f->cursor.push_back('_');

@@ -17,7 +17,7 @@ struct Queue {
     std::mutex mutex;
     std::deque<Line> lines;
     std::size_t dropped = 0;
-    std::size_t bytes = 0; // of the queued lines' texts
+    std::size_t bytes = 0;                // of the queued lines' texts
     std::vector<const Console*> attached; // constructed and not yet destroyed, oldest first
     Console* newest = nullptr;            // the one consoleAddLine reaches; null when it is gone
 };
@@ -34,8 +34,7 @@ bool isAttached(const Queue& q, const Console* console) {
 
 // With the lock held.
 void append(Queue& q, const Console* target, std::string& text, int flags) {
-    while (!q.lines.empty() &&
-           (q.lines.size() >= kLimit || q.bytes + text.size() > kByteLimit)) {
+    while (!q.lines.empty() && (q.lines.size() >= kLimit || q.bytes + text.size() > kByteLimit)) {
         q.bytes -= q.lines.front().text.size();
         q.lines.pop_front();
         ++q.dropped;

@@ -23,8 +23,8 @@ namespace printqueue {
 // Past either limit the oldest queued lines are dropped. The bytes are those
 // of the lines' texts; a single line longer than kByteLimit still goes in,
 // alone, since its thread already holds it.
-const std::size_t kLimit = 10000;             // queued lines
-const std::size_t kByteLimit = 16u << 20;     // queued text, 16 MiB
+const std::size_t kLimit = 10000;         // queued lines
+const std::size_t kByteLimit = 16u << 20; // queued text, 16 MiB
 
 struct Line {
     const Console* target;
