@@ -55,6 +55,7 @@ template <typename Draw> double timeFrames(benchmark::State& state, Draw draw) {
 
 void registerRegistryBenchmarks();
 void registerConsoleBenchmarks();
+void registerCostBenchmarks();
 void registerEditingBenchmarks(); // puts the console into extended mode
 void registerPersistenceBenchmarks();
 void registerFrameBenchmarks();

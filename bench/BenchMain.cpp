@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     bench::registerSoftwareFrameBenchmarks();
     bench::registerOutputBenchmarks();
     bench::registerStyledTextBenchmarks();
+    bench::registerCostBenchmarks();
     bench::registerEditingBenchmarks(); // last: extended mode from there on
     benchmark::AddCustomContext("gl_renderer",
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

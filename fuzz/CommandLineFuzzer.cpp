@@ -7,10 +7,11 @@
 // Bytes below 0xf0 are typed as keys (13 Enter, 9 Tab, 8 Backspace, anything
 // else inserted at the cursor, capitals kept in extended mode); 0xf0..0xfe
 // are the other operations (the switch below): among them extended mode on and off (its built-ins stay
-// registered), a script file written from the input for "exec" to run, and
-// the editing keys with their modifiers and pastes, and 0xfe the events a
-// backend passes (keys with their modifiers, text, the pointer, the wheel, the
-// display scale).
+// registered), a script file written from the input for "exec" to run, the
+// editing keys with their modifiers and pastes, and at 0xfe (the next byte
+// picks) the events a backend passes (keys with their modifiers, text, the
+// pointer, the wheel, the display scale) or a line far wider than the row
+// with the cursor anywhere in it, which the prompt row scrolls to.
 // "exit" and "quit" are registered as harmless functions before the console
 // exists, so the built-ins keep them and no input ends the process. Every
 // input starts from the same console state, so a finding replays on its own.
@@ -158,15 +159,45 @@ void backendEvent(fuzz::ByteReader& in) {
     }
 }
 
+// A line of 32 bytes to 8 KiB from a unit of the input, with the cursor at a
+// fraction of it from the end: a length byte, a cursor byte, then the unit.
+// Longer lines would add nothing to the row, which shows a hundred bytes or
+// so, and every Enter in extended mode writes them to the history file.
+void wideLine(fuzz::ByteReader& in) {
+    const std::size_t length = (static_cast<std::size_t>(in.byte()) + 1) * 32;
+    const std::uint8_t cursor = in.byte();
+    std::string unit;
+    for (int i = 0; i < 8 && !in.empty(); ++i)
+        unit += static_cast<char>(in.byte());
+    if (unit.empty())
+        unit = "w";
+    std::string line;
+    while (line.size() < length)
+        line += unit;
+    gConsole->commandLine = line;
+    gConsole->cursorFromEnd = line.size() * cursor / 255;
+}
+
+// Up raises historyIndex by one, and only to a line it walks (the scrollback's
+// commands, and in extended mode on into the history's older entries, at most
+// 1,000); no other step raises it. A step that keeps browsing (Tab, Backspace,
+// a drag) may push the shown command's echo out of the scrollback: the index
+// then stays where Up left it, above the commands still there.
+void checkHistoryIndex(int before) {
+    const Console& c = *gConsole;
+    const int walk = commandCount() + (c.features().historyFile ? 1000 : 0);
+    if (c.historyIndex < 0)
+        fail("historyIndex is negative");
+    if (c.historyIndex > before + 1)
+        fail("historyIndex rose by more than one step");
+    if (c.historyIndex == before + 1 && c.historyIndex > walk)
+        fail("historyIndex rose past the lines Up walks");
+}
+
 void checkConsole() {
     Console& c = *gConsole;
     if (c.scrollback.size() > 100)
         fail("the scrollback holds more than 100 lines");
-    // Up walks the scrollback's commands and, in extended mode, on into the
-    // history's older entries (at most 1,000).
-    const int walk = commandCount() + (c.features().historyFile ? 1000 : 0);
-    if (c.historyIndex < 0 || c.historyIndex > walk)
-        fail("historyIndex is outside the lines Up walks");
     if (c.scrollOffset < 0)
         fail("scrollOffset is negative");
     if (CVar("fz.ro", 7).getInt() != 7)
@@ -195,6 +226,37 @@ bool within(const FrameText& t, const std::string& s) {
     return t.text >= s.data() && t.text + t.length <= s.data() + s.size();
 }
 
+// The prompt row shows the prompt's text from its start, or, when the row
+// scrolls, from the byte the cursor's spaces count back to; a row that
+// scrolls never cuts the cursor off: a cursor inside the line ends its piece
+// with '_', one at the end is the row's last character, after all the text.
+void checkPromptRow(const ConsoleFrame& f) {
+    if (!f.textShown || f.promptTexts == 0)
+        return;
+    const std::string text = gConsole->promptText();
+    const std::size_t column = gConsole->promptCursorColumn();
+    const std::string shown(f.texts[0].text, f.texts[0].length);
+    const bool atEnd = column == text.size();
+    const std::size_t part = atEnd && !shown.empty() ? shown.size() - 1 : shown.size();
+    if (!gConsole->features().promptScroll) {
+        if (text.compare(0, part, shown, 0, part) != 0)
+            fail("the prompt row does not show the prompt from its start");
+        return;
+    }
+    if (!gConsole->atlas().width)
+        return;
+    if (f.promptTexts == 2) {
+        if (f.cursor.empty() || f.cursor.back() != '_' || f.cursor.size() > column + 1)
+            fail("the scrolled prompt row cut the cursor off");
+        if (text.compare(column + 1 - f.cursor.size(), part, shown, 0, part) != 0)
+            fail("the scrolled prompt row is not the prompt from where its cursor counts");
+    } else if (atEnd) {
+        if (shown.empty() || (shown.back() != '_' && shown.back() != ' ') ||
+            text.compare(text.size() - part, part, shown, 0, part) != 0)
+            fail("the scrolled prompt row does not end with the cursor");
+    }
+}
+
 // Every text of the frame reads characters the console holds; the sum makes
 // AddressSanitizer look at each of them.
 void checkFrame(const ConsoleFrame& f) {
@@ -216,6 +278,7 @@ void checkFrame(const ConsoleFrame& f) {
         pieces += line.text.size() + 1;
     if (f.promptTexts > f.texts.size() || f.promptTexts > 2 || f.texts.size() > pieces)
         fail("the frame holds more texts than the console has pieces");
+    checkPromptRow(f);
     (void)sum;
 }
 
@@ -329,6 +392,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::ByteReader in(data, size);
     int width = 800, height = 600, steps = 0;
     while (!in.empty()) {
+        const int historyBefore = gConsole->historyIndex;
         std::uint8_t b = in.byte();
         switch (b) {
         case 0xf0:
@@ -379,8 +443,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0xfd:
             paste(in);
             break;
-        case 0xfe:
-            backendEvent(in);
+        case 0xfe: // the next byte picks one
+            if (in.byte() % 2 == 0)
+                backendEvent(in);
+            else
+                wideLine(in);
             break;
         default:
             // The host forwards keys only while the console is open.
@@ -389,6 +456,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         checkConsole();
+        checkHistoryIndex(historyBefore);
         if (++steps % 16 == 0)
             frame(width, height);
     }

@@ -34,7 +34,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
     f.namesIgnoreCase = f.commandEchoes = true;
-    f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = true;
+    f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = f.promptScroll = true;
     f.styledText = f.severityColors = f.displayFilters = true;
     return f;
 }

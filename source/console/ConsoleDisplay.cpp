@@ -93,10 +93,13 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     in.styledText = parts->features.styledText;
     if (parts->features.displayFilters)
         in.filter = parts->output.displayFilter();
-    in.promptText = promptText();
+    in.echoes = parts->features.commandEchoes;
+    Prompt::Row row = parts->prompt.row(commandLine);
+    in.promptHead = std::move(row.head);
+    in.promptLine = row.line;
     in.promptColumn = promptCursorColumn();
     in.marker = scrollMarkerShown();
-    in.echoes = parts->features.commandEchoes;
+    in.promptScroll = parts->features.promptScroll;
     in.bandHeight = [this] { return height(); };
     in.cursorOn = [this] { return cursorOn(); };
     in.atlas = &parts->atlas;

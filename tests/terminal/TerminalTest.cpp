@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
@@ -248,6 +250,15 @@ TEST_F(TerminalTest, NewWidthAfterResize) {
     EXPECT_TRUE(p.waitForCursorRow(std::string(28, 'a'), 28)) << p.screen().cursorRow();
 }
 
+// The process has stopped (state T in /proc), not only given the modes back:
+// a SIGCONT sent between the two would be lost before the stop.
+bool jobStopped(pid_t job) {
+    std::ifstream stat("/proc/" + std::to_string(job) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T';
+}
+
 TEST_F(TerminalTest, CtrlZGivesTheTerminalBackUntilContinued) {
     PtyProgram p(kDemo, 80, 24, {}, true);
     started(p);
@@ -255,6 +266,7 @@ TEST_F(TerminalTest, CtrlZGivesTheTerminalBackUntilContinued) {
     ASSERT_TRUE(p.waitForCursorRow("] abc", 5));
     p.send("\x1a"); // Ctrl-Z: the job stops, the shell's modes are back
     EXPECT_TRUE(p.waitFor([&p](const Screen&) { return sameModes(p.modes(), p.initialModes()); }));
+    EXPECT_TRUE(p.waitFor([&p](const Screen&) { return jobStopped(p.job()); }));
     ::kill(-p.job(), SIGCONT); // fg
     EXPECT_TRUE(p.waitFor([&p](const Screen&) { return rawModes(p.modes()); }));
     p.send("d");

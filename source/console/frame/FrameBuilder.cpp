@@ -92,22 +92,101 @@ FrameText text(bool windowPos, int x, int y, const ConsoleColor& c, const std::s
     return {windowPos, x, y, c.r, c.g, c.b, s.data(), s.size()};
 }
 
-// The prompt row at baseline y: the prompt's text and the cursor. A cursor at
-// the end is the row's last character; one inside the line is drawn over the
-// text by a second piece of spaces and '_' from the same start, so the glyph
-// advances put it exactly under the character it stands before.
+// The prompt row's text: the head, then the line, read by index so that
+// nothing joins them and only the part that shows is ever copied.
+struct PromptRow {
+    const std::string& head;
+    std::string_view line;
+    std::size_t size() const { return head.size() + line.size(); }
+    unsigned char at(std::size_t i) const {
+        return static_cast<unsigned char>(i < head.size() ? head[i] : line[i - head.size()]);
+    }
+    void copy(std::size_t from, std::size_t to, std::string* out) const {
+        out->clear();
+        if (from < head.size())
+            out->append(head, from, std::min(to, head.size()) - from);
+        if (to > head.size()) {
+            const std::size_t lineFrom = std::max(from, head.size()) - head.size();
+            out->append(line.substr(lineFrom, to - head.size() - lineFrom));
+        }
+    }
+};
+
+// How far along a piece of text drawn from the row's left edge a glyph can
+// still light a pixel inside the clip box: the count of bytes worth drawing.
+// The pen moves right only, so once it stands past the clip box's right edge
+// by more than any glyph reaches back, nothing after lights a pixel. A font
+// whose pen moves left somewhere gives the whole length.
+template <typename CharAt>
+std::size_t shownLength(const GlyphAtlas* atlas, int clipRight, std::size_t length, CharAt at) {
+    if (!atlas)
+        return length;
+    float reachBack = 0.0f;
+    for (const AtlasGlyph& g : atlas->glyphs) {
+        if (g.xmove < 0.0f)
+            return length;
+        reachBack = std::max(reachBack, g.xorig);
+    }
+    float x = static_cast<float>(pixelBefore(Layout::kTextLeft));
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = at(i);
+        if (c < GlyphAtlas::kFirst || c >= GlyphAtlas::kFirst + GlyphAtlas::kCount)
+            continue; // draws nothing and leaves the pen
+        if (std::floor(x + kGlyphPlaceEpsilon - reachBack) >= clipRight)
+            return i;
+        x += atlas->glyphs[c - GlyphAtlas::kFirst].xmove;
+    }
+    return length;
+}
+
+// The first byte of the row that shows. From the start, unless the row
+// scrolls and the cursor would stand past the cells that fit: then the row
+// moves left by half a row's cells at a time, so typing at the end moves it
+// now and then, not at every key.
+std::size_t promptStart(const FrameInput& in, std::size_t column, int clipRight) {
+    if (!in.promptScroll || !in.atlas)
+        return 0;
+    float cell = 0.0f; // the widest advance: every cell holds any character
+    for (const AtlasGlyph& g : in.atlas->glyphs)
+        cell = std::max(cell, g.xmove);
+    if (cell <= 0.0f)
+        return 0;
+    const float room = static_cast<float>(clipRight - pixelBefore(Layout::kTextLeft));
+    const std::size_t cells = room > cell ? static_cast<std::size_t>(room / cell) : 1;
+    if (column < cells)
+        return 0;
+    const std::size_t step = std::max<std::size_t>(1, cells / 2);
+    return ((column - cells) / step + 1) * step;
+}
+
+// The prompt row at baseline y: the prompt's text and the cursor, cut where
+// they stop showing. A cursor at the end is the row's last character; one
+// inside the line is drawn over the text by a second piece of spaces and '_'
+// from the same start, so the glyph advances put it exactly under the
+// character it stands before.
 void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
     const bool shown = in.cursorOn();
-    const std::string& prompt = in.promptText;
-    const std::size_t column = std::min(in.promptColumn, prompt.size());
-    f->prompt.assign(prompt);
-    if (column == prompt.size()) {
-        f->prompt.push_back(shown ? '_' : ' ');
+    const PromptRow row{in.promptHead, in.promptLine};
+    const int clipRight = f->textBox[0] + f->textBox[2];
+    const std::size_t full = std::min(in.promptColumn, row.size());
+    const std::size_t start = promptStart(in, full, clipRight);
+    const std::size_t size = row.size() - start, column = full - start;
+    const std::size_t end = start + shownLength(in.atlas, clipRight, size,
+                                                [&](std::size_t i) { return row.at(start + i); });
+    row.copy(start, end, &f->prompt);
+    if (column == size) {
+        if (end == row.size())
+            f->prompt.push_back(shown ? '_' : ' ');
         f->texts.push_back(text(true, Layout::kTextLeft, y, in.commandColor, f->prompt));
     } else {
         f->texts.push_back(text(true, Layout::kTextLeft, y, in.commandColor, f->prompt));
         if (shown) {
-            f->cursor.assign(column, ' ').push_back('_');
+            const std::size_t cursorEnd =
+                shownLength(in.atlas, clipRight, column + 1,
+                            [column](std::size_t i) { return i < column ? ' ' : '_'; });
+            f->cursor.assign(std::min(cursorEnd, column), ' ');
+            if (cursorEnd > column)
+                f->cursor.push_back('_');
             f->texts.push_back(text(true, Layout::kTextLeft, y, in.commandColor, f->cursor));
         }
     }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vorlik {
 
@@ -24,8 +25,12 @@ struct FrameInput {
     bool severityColors = false; // LINE_WARNING lines take warningColor
     bool styledText = false;     // colour escapes draw as colours and take no cells
     LineFilter filter;           // the lines the rows show (hidden lines never)
-    std::string promptText;       // the prompt row without the cursor
-    std::size_t promptColumn = 0; // the cursor's column in it
+    // The prompt row without the cursor: the head ("] ", or a search's own
+    // prompt), then the line, which the frame reads only where it shows.
+    std::string promptHead;
+    std::string_view promptLine;
+    std::size_t promptColumn = 0; // the cursor's column in head and line
+    bool promptScroll = false;    // the row moves sideways to keep the cursor in view
     bool marker = false;          // the scrolled-back marker row shows
     bool echoes = false;          // LINE_ECHO lines are drawn in commandColor
     // Asked as the first form of the console asks them, in this order and

@@ -29,10 +29,9 @@ std::string trimSpaces(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-} // namespace
-
-std::size_t findOutsideQuotes(const std::string& line, char c) {
-    for (std::size_t i = 0; i < line.size();) {
+// From `from` on; quotes open only after it. One pass over the line.
+std::size_t findOutsideQuotesFrom(const std::string& line, char c, std::size_t from) {
+    for (std::size_t i = from; i < line.size();) {
         if (line[i] == c)
             return i;
         i = line[i] == '"' ? skipQuoted(line, i, nullptr) : i + 1;
@@ -40,18 +39,35 @@ std::size_t findOutsideQuotes(const std::string& line, char c) {
     return std::string::npos;
 }
 
+// The text of line[from, to) trimmed of spaces, copied once.
+std::string trimmedPart(const std::string& line, std::size_t from, std::size_t to) {
+    while (from < to && line[from] == ' ')
+        ++from;
+    while (to > from && line[to - 1] == ' ')
+        --to;
+    return line.substr(from, to - from);
+}
+
+} // namespace
+
+std::size_t findOutsideQuotes(const std::string& line, char c) {
+    return findOutsideQuotesFrom(line, c, 0);
+}
+
+// Each command's search starts where the last one ended, so the line is read
+// once however many ';' it holds.
 std::vector<std::string> splitCommands(const std::string& line) {
     std::vector<std::string> commands;
     std::size_t start = 0;
     for (;;) {
-        std::size_t rest = line.size() - start;
-        std::size_t cut = findOutsideQuotes(line.substr(start), ';');
-        std::string command = trimSpaces(line.substr(start, cut == std::string::npos ? rest : cut));
+        const std::size_t cut = findOutsideQuotesFrom(line, ';', start);
+        const std::size_t end = cut == std::string::npos ? line.size() : cut;
+        std::string command = trimmedPart(line, start, end);
         if (!command.empty())
-            commands.push_back(command);
+            commands.push_back(std::move(command));
         if (cut == std::string::npos)
             return commands;
-        start += cut + 1;
+        start = cut + 1;
     }
 }
 

@@ -17,6 +17,7 @@ struct Queue {
     std::mutex mutex;
     std::deque<Line> lines;
     std::size_t dropped = 0;
+    std::size_t bytes = 0;                // of the queued lines' texts
     std::vector<const Console*> attached; // constructed and not yet destroyed, oldest first
     Console* newest = nullptr;            // the one consoleAddLine reaches; null when it is gone
 };
@@ -33,10 +34,12 @@ bool isAttached(const Queue& q, const Console* console) {
 
 // With the lock held.
 void append(Queue& q, const Console* target, std::string& text, int flags) {
-    if (q.lines.size() >= kLimit) {
+    while (!q.lines.empty() && (q.lines.size() >= kLimit || q.bytes + text.size() > kByteLimit)) {
+        q.bytes -= q.lines.front().text.size();
         q.lines.pop_front();
         ++q.dropped;
     }
+    q.bytes += text.size();
     q.lines.push_back(Line{target, std::move(text), flags});
     gQueued.store(true, std::memory_order_release);
 }
@@ -48,10 +51,17 @@ Batch extract(Queue& q, const Console* console) {
                                       [console](const Line& l) { return l.target == console; });
     if (onlyThis) {
         batch.lines.swap(q.lines);
+        q.bytes = 0;
     } else {
         std::deque<Line> others;
-        for (Line& line : q.lines)
-            (line.target == console ? batch.lines : others).push_back(std::move(line));
+        for (Line& line : q.lines) {
+            if (line.target == console) {
+                q.bytes -= line.text.size();
+                batch.lines.push_back(std::move(line));
+            } else {
+                others.push_back(std::move(line));
+            }
+        }
         q.lines.swap(others);
     }
     batch.dropped = q.dropped;
@@ -113,6 +123,12 @@ std::size_t size() {
     Queue& q = queue();
     std::lock_guard<std::mutex> lock(q.mutex);
     return q.lines.size();
+}
+
+std::size_t bytes() {
+    Queue& q = queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    return q.bytes;
 }
 
 } // namespace printqueue

@@ -20,7 +20,11 @@ class Console;
 
 namespace printqueue {
 
-const std::size_t kLimit = 10000; // queued lines; past it the oldest are dropped
+// Past either limit the oldest queued lines are dropped. The bytes are those
+// of the lines' texts; a single line longer than kByteLimit still goes in,
+// alone, since its thread already holds it.
+const std::size_t kLimit = 10000;         // queued lines
+const std::size_t kByteLimit = 16u << 20; // queued text, 16 MiB
 
 struct Line {
     const Console* target;
@@ -37,8 +41,8 @@ void attach(Console* console); // constructed: lines may be queued for it; conso
 Batch detach(
     const Console* console); // being destroyed: its lines still queued; later ones are dropped
 
-// Queues a line for `target`, dropping the oldest queued line when the queue
-// is full. False, with nothing queued, when `target` is not attached.
+// Queues a line for `target`, dropping the oldest queued lines while the queue
+// is full in lines or in bytes. False, with nothing queued, when `target` is not attached.
 bool push(const Console* target, std::string text, int flags);
 
 // Queues a line for the attached console, unless the calling thread is that
@@ -53,6 +57,7 @@ inline bool pending() {           // a hint, no lock taken: the console's thread
 }
 Batch take(const Console* console); // the lines for console, and the dropped count
 std::size_t size();                 // lines queued now, for every console
+std::size_t bytes();                // their texts' bytes
 
 } // namespace printqueue
 } // namespace vorlik

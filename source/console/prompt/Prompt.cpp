@@ -197,6 +197,12 @@ std::string Prompt::text(const std::string& line) const {
     return search.active() ? search.prompt() : "] " + line;
 }
 
+Prompt::Row Prompt::row(const std::string& line) const {
+    if (search.active())
+        return {search.promptHead(), std::string_view(search.promptMatch())};
+    return {"] ", std::string_view(line)};
+}
+
 std::size_t Prompt::cursorColumn(const std::string& line, std::size_t cursorFromEnd) const {
     if (search.active())
         return search.promptCursor();

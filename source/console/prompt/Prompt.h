@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace vorlik {
 
@@ -72,6 +73,13 @@ public:
 
     // The prompt row: "] " and the line, or the search's own prompt.
     std::string text(const std::string& line) const;
+    // The same row as a head and the line after it, which is not copied: a
+    // frame reads only the part that shows. Valid while `line` is unchanged.
+    struct Row {
+        std::string head;
+        std::string_view line;
+    };
+    Row row(const std::string& line) const;
     std::size_t cursorColumn(const std::string& line, std::size_t cursorFromEnd) const;
 
 private:

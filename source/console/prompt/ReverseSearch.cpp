@@ -57,8 +57,17 @@ void ReverseSearch::older(const Entries& entries) {
 }
 
 std::string ReverseSearch::prompt() const {
+    return promptHead() + promptMatch();
+}
+
+std::string ReverseSearch::promptHead() const {
     return std::string(failed_ ? "(failed reverse-i-search)`" : "(reverse-i-search)`") + text_ +
-           "': " + (found_ ? match_ : std::string());
+           "': ";
+}
+
+const std::string& ReverseSearch::promptMatch() const {
+    static const std::string none;
+    return found_ ? match_ : none;
 }
 
 std::size_t ReverseSearch::promptCursor() const {

@@ -23,7 +23,9 @@ public:
     // "(reverse-i-search)`TEXT': MATCH"; "(failed reverse-i-search)..." while
     // TEXT matches nothing, with the last match kept.
     std::string prompt() const;
-    std::size_t promptCursor() const; // at TEXT inside MATCH
+    std::string promptHead() const;         // the prompt up to MATCH
+    const std::string& promptMatch() const; // MATCH, or the empty text
+    std::size_t promptCursor() const;       // at TEXT inside MATCH
     // The line the search leaves behind when accepted: the match, or the line
     // it started from when nothing has matched.
     const std::string& acceptedLine() const { return found_ ? match_ : original_; }

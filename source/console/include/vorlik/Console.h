@@ -141,6 +141,7 @@ struct ConsoleFeatures {
     bool ownVariables = false; // "console.log" and "console.font_size" (6 to 96 pixels)
     // The frame.
     bool scrollMarker = false; // a marker row while the text is scrolled back
+    bool promptScroll = false; // a line wider than the row moves sideways to keep the cursor in view
     // Colours and filters.
     bool styledText = false;     // SGR colour escapes in lines draw as colours and take no
                                  //   cells; the log keeps the text without them
@@ -227,10 +228,10 @@ public:
     // goes in at once; from another it is queued and the call returns at once
     // (printBoth writes standard output at once, on the calling thread). Queued
     // lines go in first at the console thread's next render, input call or
-    // line, in the order they were queued; past 10,000 waiting, the oldest are
-    // dropped and one line says how many. Delete the console only once no
-    // other thread can be inside these calls (or let those threads print with
-    // consoleAddLine and consolePrint, below).
+    // line, in the order they were queued; past 10,000 waiting, or 16 MiB of
+    // waiting text, the oldest are dropped and one line says how many. Delete
+    // the console only once no other thread can be inside these calls (or let
+    // those threads print with consoleAddLine and consolePrint, below).
     void addLine(const char* text, int flags); // newest line; drops the oldest past 100
     void print(const char* format, ...)        // one LINE_TEXT line, at most 1023 characters
 #if defined(__GNUC__)
