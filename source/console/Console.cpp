@@ -20,7 +20,6 @@ namespace vorlik {
 Console* gConsole = nullptr;
 
 namespace {
-const std::size_t kScrollbackLines = 100;
 const int kPrintBuffer = 1024; // print keeps at most 1023 characters
 
 bool drawsWithGL(ConsoleRenderer r) {
@@ -33,6 +32,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
     f.historyFile = f.ownVariables = f.scrollMarker = true;
+    f.longScrollback = f.wrappedRows = f.textSelection = true;
     return f;
 }
 
@@ -131,6 +131,8 @@ void Console::enableExtendedMode() {
     parts->prompt.loadHistory();
     if (parts->features.ownVariables)
         parts->output.bindVariables(fontSize);
+    if (parts->features.longScrollback)
+        parts->output.useLongScrollback();
     if (parts->features.extendedBuiltins)
         startExtendedCommands(this);
 }
@@ -167,9 +169,9 @@ void Console::addLine(const char* text, int flags) {
 void Console::appendLine(ConsoleLine&& line) {
     if (parts->features.ownVariables)
         parts->output.applyLogVariable(); // "console.log = 1" logs its own result line
-    if (scrollback.size() >= kScrollbackLines)
-        scrollback.pop_back();
+    parts->output.makeRoom(scrollback, line);
     scrollback.push_front(std::move(line));
+    ++parts->linesAdded;
     if (scrollback.front().flags & LINE_COMMAND)
         parts->prompt.echoAdded(); // the history walk counts the echoes that have left
     parts->output.logLine(scrollback.front());
@@ -234,6 +236,7 @@ void Console::catchUp() {
         parts->output.takeQueued();
     if (parts->features.ownVariables)
         parts->output.applyLogVariable();
+    parts->output.trim(scrollback); // "console.scrollback" may have been lowered
 }
 
 void Console::catchUpForFrame() {

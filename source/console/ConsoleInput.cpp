@@ -9,6 +9,7 @@
 #include "language/Interpreter.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vorlik {
 
@@ -55,6 +56,8 @@ void Console::processKey(char key) {
 void Console::processKey(ConsoleKey key, int modifiers) {
     catchUp();
     Prompt& prompt = parts->prompt;
+    if (copyKey(key, modifiers))
+        return;
     const KeyMeaning meaning = keyMeaning(key, modifiers);
     if (prompt.searching() && prompt.searchKey(lineOf(*this), meaning, scrollback))
         return;
@@ -90,7 +93,7 @@ void Console::processKey(ConsoleKey key, int modifiers) {
         return;
     case KeyCommand::Oldest:
         if (open)
-            scrollOffset = layout.oldestOffset(scrollback, overlay.getFloat());
+            scrollOffset = static_cast<int>(oldestOffset());
         return;
     case KeyCommand::Newest:
         if (open)
@@ -208,6 +211,13 @@ void Console::toggle() {
 
 void Console::scrollUp(int pixels) {
     catchUp();
+    if (open && parts->features.wrappedRows) { // a drag stops at the oldest line too
+        const long long target =
+            std::min<long long>(static_cast<long long>(scrollOffset) + pixels, oldestOffset());
+        if (target > scrollOffset)
+            scrollOffset = static_cast<int>(target);
+        return;
+    }
     // No limit a drag could reach; the cap keeps the layout's arithmetic in an int.
     if (open)
         scrollOffset = pixels > Layout::kMaxPixels - scrollOffset ? Layout::kMaxPixels
@@ -229,10 +239,19 @@ void Console::scrollOlder(long long rows) {
     // Stops at the oldest line; an offset a drag took further stays.
     const Layout layout{fontSize, *windowWidth, *windowHeight};
     const long long target =
-        std::min<long long>(scrollOffset + rows * layout.rowPitch(),
-                            layout.oldestOffset(scrollback, overlay.getFloat()));
+        std::min<long long>(scrollOffset + rows * layout.rowPitch(), oldestOffset());
     if (target > scrollOffset)
         scrollOffset = static_cast<int>(target);
+}
+
+long long Console::oldestOffset() {
+    const Layout layout{fontSize, *windowWidth, *windowHeight};
+    if (!parts->features.wrappedRows)
+        return layout.oldestOffset(scrollback, overlay.getFloat());
+    if (layout.perRow() <= 0)
+        return 0;
+    parts->rows.sync(scrollback, layout.perRow(), parts->linesAdded);
+    return layout.wrappedOldestOffset(parts->rows.total(), overlay.getFloat());
 }
 
 void Console::setClipboard(ConsoleClipboard clipboard) {
@@ -241,6 +260,139 @@ void Console::setClipboard(ConsoleClipboard clipboard) {
 
 const ConsoleClipboard& Console::clipboard() const {
     return parts->clipboard;
+}
+
+//-----------------------------------------------------------------------------
+// The mouse, the selection and copying
+//-----------------------------------------------------------------------------
+
+namespace {
+
+const double kDoubleClickSeconds = 0.5;
+const int kDoubleClickPixels = 4;
+
+} // namespace
+
+bool Console::copyKey(ConsoleKey key, int modifiers) {
+    const int code = static_cast<int>(key);
+    const bool copies = (key == ConsoleKey::Insert && modifiers == KEYMOD_CTRL) ||
+                        ((code == 'c' || code == 'C') && modifiers == (KEYMOD_CTRL | KEYMOD_SHIFT));
+    if (copies)
+        copy();
+    return copies;
+}
+
+void Console::copy() {
+    if (parts->clipboard.set)
+        parts->clipboard.set(hasSelection() ? selectionText() : commandLine);
+}
+
+bool Console::hasSelection() const {
+    return parts->selected && !parts->selection.empty();
+}
+
+std::string Console::selectionText() const {
+    if (!hasSelection())
+        return "";
+    return spanText(scrollback, parts->rows, parts->selection);
+}
+
+void Console::clearSelection() {
+    parts->selected = false;
+}
+
+void Console::mouseButton(int x, int y, bool pressed, int modifiers) {
+    catchUp();
+    Parts::Mouse& m = parts->mouse;
+    if (!pressed) {
+        if (m.down && !m.selecting && !m.moved)
+            clearSelection(); // a plain click
+        m.down = false;
+        return;
+    }
+    if (!open)
+        return;
+    const bool twice = m.clicked && m.sinceClick.elapsed() <= kDoubleClickSeconds &&
+                       std::abs(x - m.clickX) <= kDoubleClickPixels &&
+                       std::abs(y - m.clickY) <= kDoubleClickPixels;
+    m.down = true;
+    m.moved = false;
+    m.lastY = y;
+    m.selecting = false;
+    m.clicked = !twice; // a third press starts counting anew
+    m.clickX = x;
+    m.clickY = y;
+    m.sinceClick.reset();
+    if (!parts->features.textSelection)
+        return;
+    if (twice) {
+        selectAt(x, y, true);
+        m.moved = true; // the word stays when the button comes up
+    } else if (modifiers & KEYMOD_SHIFT) {
+        selectAt(x, y, false);
+        m.selecting = true;
+    }
+}
+
+void Console::mouseMove(int x, int y) {
+    catchUp();
+    Parts::Mouse& m = parts->mouse;
+    if (!m.down)
+        return;
+    if (m.selecting) {
+        dragTo(x, y);
+        return;
+    }
+    const int d = y - m.lastY;
+    m.lastY = y;
+    if (d > 1 || d < -1)
+        m.moved = true;
+    if (d > 1)
+        scrollUp(d);
+    else if (d < -1)
+        scrollDown(-d);
+}
+
+namespace {
+
+// The rows as the last frame with text laid them out, or as the settled band
+// lays them out before that.
+RowsPlace placeOf(const Console& c, int lastBand, float overlay) {
+    RowsPlace place;
+    place.layout = Layout{c.fontSize, *c.windowWidth, *c.windowHeight};
+    place.band = lastBand >= 0 ? lastBand : place.layout.settledBand(overlay);
+    place.scrollOffset = c.scrollOffset;
+    place.marker = c.scrollMarkerShown();
+    return place;
+}
+
+} // namespace
+
+// Window y runs down from the top; the rows' geometry runs up from the bottom.
+void Console::selectAt(int x, int y, bool word) {
+    clearSelection();
+    if (!parts->features.wrappedRows)
+        return;
+    const RowsPlace place = placeOf(*this, parts->lastBand, overlay.getFloat());
+    const RowMetrics metrics(&parts->atlas);
+    TextPoint at;
+    if (!textPointAt(parts->rows, scrollback, parts->linesAdded, place, metrics, x,
+                     *windowHeight - 1 - y, word, &at))
+        return;
+    parts->mouse.anchor = at;
+    parts->selection = word ? wordAround(scrollback, parts->rows, at) : spanBetween(at, at);
+    parts->selected = true;
+}
+
+void Console::dragTo(int x, int y) {
+    const RowsPlace place = placeOf(*this, parts->lastBand, overlay.getFloat());
+    const RowMetrics metrics(&parts->atlas);
+    TextPoint at;
+    if (!parts->selected || !textPointAt(parts->rows, scrollback, parts->linesAdded, place,
+                                         metrics, x, *windowHeight - 1 - y, false, &at))
+        return;
+    parts->mouse.moved = true;
+    parts->selection = spanBetween(parts->mouse.anchor, at);
 }
 
 } // namespace vorlik

@@ -6,8 +6,12 @@
 
 #include <vorlik/Console.h>
 
+#include "frame/TextRows.h"
+#include "frame/TextSelection.h"
 #include "output/ConsoleOutput.h"
 #include "prompt/Prompt.h"
+
+#include <cstdint>
 
 namespace vorlik {
 
@@ -24,6 +28,23 @@ struct Console::Parts {
     bool displayLists = false; // the context has display lists: the font makes them
     bool extendedStarted = false; // enableExtendedMode has run
     ConsoleClipboard clipboard;   // empty until a backend or host sets it
+    std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line
+    TextRows rows;                // the wrapped rows' counts (extended mode)
+    int lastBand = -1;            // the band of the last frame with text; -1: none yet
+
+    // The mouse's left button and the selection.
+    struct Mouse {
+        bool down = false;       // held
+        bool selecting = false;  // this press selects (Shift), else it scrolls
+        bool moved = false;      // the pointer moved since the press
+        int lastY = 0;           // the pointer at the last event, for the drag
+        bool clicked = false;    // an earlier press, for the double click
+        int clickX = 0, clickY = 0;
+        Stopwatch sinceClick;    // since that press
+        TextPoint anchor;        // where a selection began
+    } mouse;
+    bool selected = false; // `selection` holds text
+    TextSpan selection;
 };
 
 // Tests and fuzzers switch the features directly, as a host never does: the

@@ -117,8 +117,16 @@ struct ConsoleFeatures {
     bool historyFile = false; // commands kept in "console_history.txt"; Up and Ctrl-R reach them
     // The output.
     bool ownVariables = false; // "console.log" and "console.font_size"
+    // "console.scrollback" lines (10,000) and at most 64 MiB of text, not 100 lines
+    bool longScrollback = false;
     // The frame.
     bool scrollMarker = false; // a marker row while the text is scrolled back
+    // Rows wrap at white space and a line that fits takes one row; while
+    // scrolled back the prompt keeps its row and the marker takes the next;
+    // drags, pages and the wheel stop with the oldest line in the top row.
+    bool wrappedRows = false;
+    // Shift with a left drag, or a double click, selects text (drawn inverted).
+    bool textSelection = false;
 
     static ConsoleFeatures extendedMode(); // every switch on
 };
@@ -163,7 +171,8 @@ public:
     std::string savedLine;      // the line as it stood when history browsing began
     int historyIndex;           // 0 editing; n while the n-th newest command is shown
     std::string commandLine;    // the line being edited
-    std::deque<ConsoleLine> scrollback; // index 0 the newest; at most 100 lines
+    std::deque<ConsoleLine> scrollback; // index 0 the newest; at most 100 lines (extended
+                                        // mode: "console.scrollback" lines, 64 MiB of text)
     std::size_t cursorFromEnd = 0; // characters between the cursor and the end of commandLine
                                    // (0: at the end, so a line assigned from outside finds it there)
     bool extended = false;         // extended mode is on (see enableExtendedMode); read only
@@ -202,7 +211,7 @@ public:
     // dropped and one line says how many. Delete the console only once no
     // other thread can be inside these calls (or let those threads print with
     // consoleAddLine and consolePrint, below).
-    void addLine(const char* text, int flags); // newest line; drops the oldest past 100
+    void addLine(const char* text, int flags); // newest line; drops the oldest past the bound
     void print(const char* format, ...)        // one LINE_TEXT line, at most 1023 characters
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
@@ -240,6 +249,21 @@ public:
     void scrollDown(int pixels);    // newer text into view, down to 0 (while open)
     void setClipboard(ConsoleClipboard clipboard); // what the paste and copy keys use
     const ConsoleClipboard& clipboard() const;     // empty functions until set
+
+    // The mouse's left button, while open. x, y: window pixels from the top
+    // left, as window systems report them (framebuffer pixels where those
+    // differ; the viewport covering the window). A plain drag scrolls as the
+    // first form's hosts scroll (down shows older text; steps of one pixel are
+    // jitter); a plain click with no move clears the selection. Extended mode:
+    // Shift with a drag selects text from the press to the pointer, and a
+    // second press within half a second and 4 pixels of the first selects the
+    // word under it. Copy with Ctrl-Shift-C or Ctrl-Insert (processKey).
+    void mouseButton(int x, int y, bool pressed, int modifiers); // pressed or released
+    void mouseMove(int x, int y);     // the pointer moved; only a held button does anything
+    bool hasSelection() const;        // some text is selected
+    std::string selectionText() const; // its lines oldest first, joined by '\n'; "" when none
+    void clearSelection();
+    void copy(); // the selection, or commandLine when there is none, to clipboard().set
 
     // Drawing: once per frame, after the scene, with the context current.
     void render();    // the renderer's viewport, the frame, the renderer; nothing while closed
@@ -281,6 +305,10 @@ private:
     void enter();                        // Enter: the history entry, then execute
     void setFont(int size);              // the font, its atlas, the renderer told
     void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
+    long long oldestOffset();            // the scroll offset that shows the oldest line on top
+    bool copyKey(ConsoleKey key, int modifiers); // Ctrl-Shift-C, Ctrl-Insert: copies
+    void selectAt(int x, int y, bool word);      // the press of a selection
+    void dragTo(int x, int y);                   // a held button moved
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);
 
