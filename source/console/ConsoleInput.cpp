@@ -294,7 +294,7 @@ bool Console::hasSelection() const {
 std::string Console::selectionText() const {
     if (!hasSelection())
         return "";
-    return spanText(scrollback, parts->rows, parts->selection);
+    return spanText(scrollback, parts->linesAdded, parts->selection);
 }
 
 void Console::clearSelection() {
@@ -380,7 +380,7 @@ void Console::selectAt(int x, int y, bool word) {
                      *windowHeight - 1 - y, word, &at))
         return;
     parts->mouse.anchor = at;
-    parts->selection = word ? wordAround(scrollback, parts->rows, at) : spanBetween(at, at);
+    parts->selection = word ? wordAround(scrollback, parts->linesAdded, at) : spanBetween(at, at);
     parts->selected = true;
 }
 

@@ -174,13 +174,6 @@ long long TextRows::newestRow(std::size_t index) const {
     return base + total() - ends[k];
 }
 
-bool TextRows::indexOf(std::uint64_t seq, std::size_t* index) const {
-    if (seq >= added || added - 1 - seq >= ends.size())
-        return false;
-    *index = static_cast<std::size_t>(added - 1 - seq);
-    return true;
-}
-
 const std::vector<RowPiece>& TextRows::pieces(const Scrollback& s, std::size_t index) {
     Cut& cut = cuts[sequence(index)];
     if (cut.pieces.empty())

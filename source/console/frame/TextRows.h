@@ -75,8 +75,6 @@ public:
     long long newestRow(std::size_t index) const;
     // What names a line while it stays: 0 the first line ever added.
     std::uint64_t sequence(std::size_t index) const { return added - 1 - index; }
-    // The scrollback index of the line named `sequence`; false once it has gone.
-    bool indexOf(std::uint64_t sequence, std::size_t* index) const;
 
     // The pieces of the line at `index`, kept for the lines asked for since
     // the last forgetUnused().

@@ -26,6 +26,15 @@ bool endsWord(char c) {
     return c == ' ' || c == '\t' || c == '\n' || std::strchr(",;:=\"'()[]{}<>", c) != nullptr;
 }
 
+// The scrollback index of the line named `line`; false once it has gone.
+bool indexOf(const TextRows::Scrollback& s, std::uint64_t added, std::uint64_t line,
+             std::size_t* index) {
+    if (line >= added || added - 1 - line >= s.size())
+        return false;
+    *index = static_cast<std::size_t>(added - 1 - line);
+    return true;
+}
+
 } // namespace
 
 bool textPointAt(TextRows& rows, const TextRows::Scrollback& s, std::uint64_t linesAdded,
@@ -83,11 +92,11 @@ TextSpan spanBetween(TextPoint a, TextPoint b) {
     return span;
 }
 
-TextSpan wordAround(const TextRows::Scrollback& s, const TextRows& rows, TextPoint at) {
+TextSpan wordAround(const TextRows::Scrollback& s, std::uint64_t added, TextPoint at) {
     TextSpan span;
     span.fromLine = span.toLine = at.line;
     std::size_t index;
-    if (!rows.indexOf(at.line, &index))
+    if (!indexOf(s, added, at.line, &index))
         return span;
     const std::string& text = s[index].text;
     if (at.index >= text.size() || endsWord(text[at.index]))
@@ -102,12 +111,13 @@ TextSpan wordAround(const TextRows::Scrollback& s, const TextRows& rows, TextPoi
     return span;
 }
 
-std::string spanText(const TextRows::Scrollback& s, const TextRows& rows, const TextSpan& span) {
+std::string spanText(const TextRows::Scrollback& s, std::uint64_t added, const TextSpan& span) {
     std::string out;
     bool any = false;
-    for (std::uint64_t line = span.fromLine; line <= span.toLine; ++line) {
+    const std::uint64_t oldest = added - std::min<std::uint64_t>(added, s.size());
+    for (std::uint64_t line = std::max(span.fromLine, oldest); line <= span.toLine; ++line) {
         std::size_t index;
-        if (!rows.indexOf(line, &index) || (s[index].flags & LINE_HIDDEN))
+        if (!indexOf(s, added, line, &index) || (s[index].flags & LINE_HIDDEN))
             continue;
         const std::string& text = s[index].text;
         const std::size_t from = line == span.fromLine ? std::min(span.fromChar, text.size()) : 0;

@@ -42,10 +42,11 @@ bool textPointAt(TextRows& rows, const TextRows::Scrollback& scrollback, std::ui
 TextSpan spanBetween(TextPoint a, TextPoint b); // in reading order, whichever comes first
 // The word holding the character at `at`: the run of bytes around it that are
 // neither white space nor punctuation that ends a name; empty on white space.
-TextSpan wordAround(const TextRows::Scrollback& scrollback, const TextRows& rows, TextPoint at);
+// `linesAdded` counts the lines ever added to the scrollback (it names them).
+TextSpan wordAround(const TextRows::Scrollback& scrollback, std::uint64_t linesAdded, TextPoint at);
 // The span's text, its lines oldest first and joined by line feeds; lines
 // that have left the scrollback, and hidden lines, give nothing.
-std::string spanText(const TextRows::Scrollback& scrollback, const TextRows& rows,
+std::string spanText(const TextRows::Scrollback& scrollback, std::uint64_t linesAdded,
                      const TextSpan& span);
 
 } // namespace vorlik
