@@ -8,7 +8,9 @@
 // else inserted at the cursor); 0xf0..0xfd are the other operations (the
 // switch below): among them extended mode on and off (its built-ins stay
 // registered), a script file written from the input for "exec" to run, and
-// the editing keys with their modifiers and pastes.
+// the editing keys with their modifiers and pastes. 0xfe is the mouse's left
+// button (press, move, release, at any point, with any modifiers) and copying
+// what it selected.
 // "exit" and "quit" are registered as harmless functions before the console
 // exists, so the built-ins keep them and no input ends the process. Every
 // input starts from the same console state, so a finding replays on its own.
@@ -163,9 +165,10 @@ void checkFrame(const ConsoleFrame& f) {
     if (f.textShown && f.textBox[3] < 0)
         fail("the text box has a negative height");
     // At most the prompt row's two, the marker and every piece of every line.
+    // A selection draws each selected piece again.
     std::size_t pieces = 3;
     for (const ConsoleLine& line : gConsole->scrollback)
-        pieces += line.text.size() + 1;
+        pieces += 2 * (line.text.size() + 1);
     if (f.promptTexts > f.texts.size() || f.promptTexts > 2 || f.texts.size() > pieces)
         fail("the frame holds more texts than the console has pieces");
     (void)sum;
@@ -233,6 +236,43 @@ void resetConsole() {
     CVar("fz.bound", 5, CVarOptions().range(0, 10)).value->i = 5;
     ConsoleTesting::setFeatures(c, ConsoleFeatures());
     removeScripts();
+    // No button held, nothing selected, and the last click long ago.
+    c.mouseButton(0, 0, false, 0);
+    c.clearSelection();
+    fuzz::gNow += 10.0;
+}
+
+// The mouse: a kind, a point that may lie anywhere, and the modifiers. The
+// selection's text must be whole lines' characters and line feeds.
+void mouse(fuzz::ByteReader& in) {
+    static const int kFar[] = {0, -1, 599, 600, 799, 800, INT_MIN, INT_MAX};
+    const std::uint8_t kind = in.byte();
+    const auto coordinate = [&in] {
+        const std::uint8_t b = in.byte();
+        return b < 8 ? kFar[b] : b * 3;
+    };
+    const int x = coordinate(), y = coordinate();
+    Console& c = *gConsole;
+    switch (kind % 4) {
+    case 0:
+        c.mouseButton(x, y, true, in.byte() % 8);
+        break;
+    case 1:
+        c.mouseMove(x, y);
+        break;
+    case 2:
+        c.mouseButton(x, y, false, 0);
+        break;
+    default: {
+        std::string copied;
+        c.setClipboard({nullptr, [&copied](const std::string& s) { copied = s; }});
+        c.processKey(ConsoleKey::Insert, KEYMOD_CTRL);
+        if (copied != (c.hasSelection() ? c.selectionText() : c.commandLine))
+            fail("the copy is neither the selection nor the command line");
+        c.setClipboard({});
+        break;
+    }
+    }
 }
 
 } // namespace
@@ -315,6 +355,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 0xfd:
             paste(in);
+            break;
+        case 0xfe:
+            mouse(in);
             break;
         default:
             // The host forwards keys only while the console is open.

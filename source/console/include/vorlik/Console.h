@@ -245,7 +245,7 @@ public:
     void historyForward();          // Down
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
     void toggle();                  // open or close; restarts the slide-in
-    void scrollUp(int pixels);      // older text into view (while open)
+    void scrollUp(int pixels);      // older text into view (while open; extended mode: up to the oldest)
     void scrollDown(int pixels);    // newer text into view, down to 0 (while open)
     void setClipboard(ConsoleClipboard clipboard); // what the paste and copy keys use
     const ConsoleClipboard& clipboard() const;     // empty functions until set
