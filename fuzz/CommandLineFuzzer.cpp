@@ -126,8 +126,9 @@ void paste(fuzz::ByteReader& in) {
 
 void checkConsole() {
     Console& c = *gConsole;
-    if (c.scrollback.size() > 100)
-        fail("the scrollback holds more than 100 lines");
+    // The long scrollback keeps "console.scrollback" lines: a million at most.
+    if (c.scrollback.size() > (c.features().longScrollback ? 1000000u : 100u))
+        fail("the scrollback holds more lines than its bound");
     // Up walks the scrollback's commands and, in extended mode, on into the
     // history's older entries (at most 1,000).
     const int walk = commandCount() + (c.features().historyFile ? 1000 : 0);

@@ -144,6 +144,7 @@ const ConsoleFeatures& Console::features() const {
 void Console::setFeatures(const ConsoleFeatures& features) {
     parts->features = features;
     parts->prompt.useHistoryFile(features.historyFile);
+    parts->output.setLongScrollback(features.longScrollback, scrollback);
     extended = features.historyFile || features.commandSeparators ||
                features.extendedBuiltins || features.ownVariables;
 }

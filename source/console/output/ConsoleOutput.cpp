@@ -175,8 +175,18 @@ void ConsoleOutput::useLongScrollback() {
             .noSave());
 }
 
+void ConsoleOutput::setLongScrollback(bool on, std::deque<ConsoleLine>& scrollback) {
+    longOn = on;
+    if (on)
+        return;
+    while (scrollback.size() > static_cast<std::size_t>(kFirstFormLines))
+        scrollback.pop_back();
+    countedLines = 0; // counted afresh when it comes back on
+    bytes = 0;
+}
+
 int ConsoleOutput::lineLimit() const {
-    if (!scrollbackVariable)
+    if (!longOn || !scrollbackVariable)
         return kFirstFormLines;
     // A saved file may hold any number, of either type: the range holds here.
     return std::clamp(intValue(*scrollbackVariable), kScrollbackMin, kScrollbackMax);
@@ -200,7 +210,7 @@ void ConsoleOutput::dropOldest(std::deque<ConsoleLine>& scrollback) {
 }
 
 void ConsoleOutput::makeRoom(std::deque<ConsoleLine>& scrollback, ConsoleLine& line) {
-    if (!scrollbackVariable) { // the first form: 100 lines, hidden ones too
+    if (!longOn || !scrollbackVariable) { // the first form: 100 lines, hidden ones too
         if (scrollback.size() >= static_cast<std::size_t>(kFirstFormLines))
             scrollback.pop_back();
         return;
@@ -217,8 +227,8 @@ void ConsoleOutput::makeRoom(std::deque<ConsoleLine>& scrollback, ConsoleLine& l
 }
 
 void ConsoleOutput::trim(std::deque<ConsoleLine>& scrollback) {
-    if (!scrollbackVariable)
-        return;
+    if (!longOn || !scrollbackVariable)
+        return; // the first form's lines are bounded as they come
     countBytes(scrollback);
     const std::size_t limit = static_cast<std::size_t>(lineLimit());
     while (scrollback.size() > limit || (bytes > kScrollbackBytes && scrollback.size() > 1))

@@ -55,7 +55,10 @@ public:
     // a single line longer than the whole bound keeps its first bytes only.
     static const std::size_t kScrollbackBytes = std::size_t(64) << 20; // 64 MiB
     static const int kFirstFormLines = 100;
-    void useLongScrollback(); // declares "console.scrollback"; from now on its bounds hold
+    void useLongScrollback(); // declares "console.scrollback" (once)
+    // The switch: on, the long scrollback's bounds hold (once declared); off,
+    // the first form's 100 lines, the oldest lines past them dropped now.
+    void setLongScrollback(bool on, std::deque<ConsoleLine>& scrollback);
     // Room for `line` as the newest line: the oldest lines that would pass the
     // bounds are dropped (and a too long line cut). Call right before adding it.
     void makeRoom(std::deque<ConsoleLine>& scrollback, ConsoleLine& line);
@@ -89,6 +92,7 @@ private:
     int fontSizeSeen = 0; // the value of "console.font_size" last applied
 
     // The long scrollback only.
+    bool longOn = false;
     std::optional<CVar> scrollbackVariable; // "console.scrollback": lines
     std::size_t bytes = 0;       // lineCost of every line, as last counted
     std::size_t countedLines = 0; // how many lines `bytes` counts
