@@ -271,6 +271,11 @@ namespace {
 const double kDoubleClickSeconds = 0.5;
 const int kDoubleClickPixels = 4;
 
+// Pointer arithmetic in a range no sum or difference of two points leaves.
+int pointerPixels(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, -Layout::kMaxPixels, Layout::kMaxPixels));
+}
+
 } // namespace
 
 bool Console::copyKey(ConsoleKey key, int modifiers) {
@@ -312,6 +317,8 @@ void Console::mouseButton(int x, int y, bool pressed, int modifiers) {
     }
     if (!open)
         return;
+    x = pointerPixels(x);
+    y = pointerPixels(y);
     const bool twice = m.clicked && m.sinceClick.elapsed() <= kDoubleClickSeconds &&
                        std::abs(x - m.clickX) <= kDoubleClickPixels &&
                        std::abs(y - m.clickY) <= kDoubleClickPixels;
@@ -339,6 +346,8 @@ void Console::mouseMove(int x, int y) {
     Parts::Mouse& m = parts->mouse;
     if (!m.down)
         return;
+    x = pointerPixels(x);
+    y = pointerPixels(y);
     if (m.selecting) {
         dragTo(x, y);
         return;
