@@ -245,6 +245,34 @@ TEST_F(WrappedRows, AWrappedLinesPiecesReadTopToBottom) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"x", "alpha beta gamma delta"}));
 }
 
+// The frame holds the rows that fit, whatever the scrollback holds and
+// wherever it is scrolled to; a new font wraps the rows anew.
+TEST_F(WrappedRows, AFullScrollbackGivesTheFrameOnlyTheRowsThatFit) {
+    std::string words;
+    for (int i = 0; i < 100; ++i)
+        words += "word" + std::to_string(i % 10) + " ";
+    for (int i = 0; i < 10000; ++i)
+        console->addLine(words.c_str(), LINE_TEXT);
+    ASSERT_EQ(console->scrollback.size(), 10000u);
+    for (int offset : {0, 17 * 30000, 1 << 28}) {
+        SCOPED_TRACE(offset);
+        console->scrollOffset = offset;
+        build();
+        EXPECT_LE(frame.texts.size(), 1u + 25u + 1u); // the prompt, 25 rows, the marker
+        EXPECT_EQ(rows().size(), offset ? 24u : 25u);
+    }
+    console->scrollOffset = 0;
+    build();
+    // 18 words of 6 characters a row at 110; the last row holds the ten left,
+    // with the line's own last space.
+    EXPECT_EQ(rows().front().size(), 60u);
+    EXPECT_EQ(rows()[1].size(), 107u);
+    console->setFontSize(24); // 55 a row: 9 words, and one left for the last row
+    build();
+    EXPECT_EQ(rows().front(), "word9 ");
+    EXPECT_EQ(rows()[1].size(), 53u);
+}
+
 //-----------------------------------------------------------------------------
 // The long scrollback
 //-----------------------------------------------------------------------------
