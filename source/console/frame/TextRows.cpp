@@ -166,14 +166,6 @@ void TextRows::find(long long row, std::size_t* index, std::size_t* piece) const
     *piece = static_cast<std::size_t>(fromOldest - before);
 }
 
-long long TextRows::newestRow(std::size_t index) const {
-    const std::size_t k = ends.size() - 1 - index;
-    const long long before = k == 0 ? base : ends[k - 1];
-    if (ends[k] == before)
-        return -1;
-    return base + total() - ends[k];
-}
-
 const std::vector<RowPiece>& TextRows::pieces(const Scrollback& s, std::size_t index) {
     Cut& cut = cuts[sequence(index)];
     if (cut.pieces.empty())
