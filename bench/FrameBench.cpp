@@ -7,13 +7,20 @@
 //   (c) the floor: the renderer's band and scissor set-up and its background
 //       quad, no text.
 // Each of (a) and (b) is drawn through the fast text path and through the
-// font's per-glyph lists. Every timed frame ends with glFinish, so the GL's
+// font's per-glyph lists.
+//   (d) extended mode's wrapped rows over a long scrollback: 10,000 lines of
+//       40 to 160 characters (words, so some wrap), scrolled to the newest,
+//       the middle and the oldest line; the frame laid out alone (no GL) and
+//       rendered. Counters: x_100_lines = this frame / the same frame over
+//       100 lines; heap_bytes_per_line = the heap the lines and the rows'
+//       counts take, per line. Every timed frame ends with glFinish, so the GL's
 // work is counted. Counters: x_floor = this frame / the floor, and on the fast
 // path x_faster_than_lists = the same frame through the lists / this one.
 #include "Bench.h"
 
 #include <vorlik/CVar.h>
 
+#include "ConsoleParts.h"
 #include "renderers/gl1/FastText.h"
 #include "platform/GL.h"
 
@@ -107,6 +114,41 @@ void frame(benchmark::State& state, int lineLength, bool fast) {
         state.counters["x_faster_than_lists"] = gSeconds[key + "/lists"] / seconds;
 }
 
+// Extended mode's rows over `lines` lines, scrolled to `where` (0 the newest,
+// 1 the oldest); the scrollback is filled directly, so its bound is not the
+// 100 lines of the bench console's first form.
+void longScrollbackFrame(benchmark::State& state, int lines, double where, bool render) {
+    Console* c = console();
+    const ConsoleFeatures before = c->features();
+    ConsoleFeatures wrapped = before;
+    wrapped.wrappedRows = true;
+    ConsoleTesting::setFeatures(*c, wrapped);
+    c->scrollback.clear();
+    c->commandLine.clear();
+    const int viewport[4] = {0, 0, 800, 600};
+    ConsoleFrame frame;
+    c->buildFrame(viewport, &frame); // the rows' counts of an empty scrollback
+    const std::int64_t heapBefore = liveHeapBytes();
+    for (int i = 0; i < lines; ++i)
+        c->scrollback.push_front({lineOf(40 + (i * 37) % 121, i), LINE_TEXT});
+    c->scrollOffset = 0;
+    c->processKey(ConsoleKey::Home, KEYMOD_CTRL); // counts every line once
+    c->scrollOffset = static_cast<int>(c->scrollOffset * where);
+    c->buildFrame(viewport, &frame);
+    const std::int64_t heap = liveHeapBytes() - heapBefore;
+    const double seconds = render ? timeFrames(state, [c] { c->render(); })
+                                  : timeFrames(state, [&] { c->buildFrame(viewport, &frame); });
+    state.counters["heap_bytes_per_line"] = static_cast<double>(heap) / lines;
+    const std::string key = std::string(render ? "render/" : "layout/") + std::to_string(where);
+    if (lines == 100)
+        gSeconds[key] = seconds;
+    else if (gSeconds.count(key))
+        state.counters["x_100_lines"] = seconds / gSeconds[key];
+    c->scrollback.clear();
+    c->scrollOffset = 0;
+    ConsoleTesting::setFeatures(*c, before);
+}
+
 } // namespace
 
 void registerFrameBenchmarks() {
@@ -125,6 +167,21 @@ void registerFrameBenchmarks() {
                                      [length](benchmark::State& s) { frame(s, length, true); })
             ->Unit(benchmark::kMicrosecond);
     }
+    const struct {
+        const char* name;
+        double where;
+    } kPlaces[] = {{"newest", 0.0}, {"middle", 0.5}, {"oldest", 1.0}};
+    for (bool render : {false, true})
+        for (int lines : {100, 10000})
+            for (const auto& p : kPlaces) {
+                const double where = p.where;
+                const std::string name = std::string("frame/d_wrapped_") +
+                                         std::to_string(lines) + "_lines/" +
+                                         (render ? "render/" : "layout/") + p.name;
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                    longScrollbackFrame(s, lines, where, render);
+                })->Unit(benchmark::kMicrosecond);
+            }
 }
 
 } // namespace bench

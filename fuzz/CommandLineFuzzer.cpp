@@ -10,8 +10,10 @@
 // registered), a script file written from the input for "exec" to run, the
 // editing keys with their modifiers and pastes, and at 0xfe (the next byte
 // picks) the events a backend passes (keys with their modifiers, text, the
-// pointer, the wheel, the display scale) or a line far wider than the row
-// with the cursor anywhere in it, which the prompt row scrolls to.
+// pointer, the wheel, the display scale), a line far wider than the row with
+// the cursor anywhere in it, which the prompt row scrolls to, or the mouse's
+// left button (press, move, release, at any point, with any modifiers) and
+// copying what it selected.
 // "exit" and "quit" are registered as harmless functions before the console
 // exists, so the built-ins keep them and no input ends the process. Every
 // input starts from the same console state, so a finding replays on its own.
@@ -145,10 +147,10 @@ void backendEvent(fuzz::ByteReader& in) {
         gConsole->textEvent(static_cast<unsigned>(a) << (b % 24) | b);
         break;
     case 2:
-        gConsole->pointerButton(a % 4, b & 1, (b >> 1) * 5);
+        gConsole->pointerButton(a % 4, b & 1, a * 3, (b >> 1) * 5, b & 7);
         break;
     case 3:
-        gConsole->pointerMove(a * 3 - 100);
+        gConsole->pointerMove(b * 3, a * 3 - 100);
         break;
     case 4:
         gConsole->wheelEvent(a < 248 ? (a - 124) / 8.0 : kNotches[a - 248]);
@@ -196,8 +198,9 @@ void checkHistoryIndex(int before) {
 
 void checkConsole() {
     Console& c = *gConsole;
-    if (c.scrollback.size() > 100)
-        fail("the scrollback holds more than 100 lines");
+    // The long scrollback keeps "console.scrollback" lines: a million at most.
+    if (c.scrollback.size() > (c.features().longScrollback ? 1000000u : 100u))
+        fail("the scrollback holds more lines than its bound");
     if (c.scrollOffset < 0)
         fail("scrollOffset is negative");
     if (CVar("fz.ro", 7).getInt() != 7)
@@ -273,9 +276,10 @@ void checkFrame(const ConsoleFrame& f) {
     if (f.textShown && f.textBox[3] < 0)
         fail("the text box has a negative height");
     // At most the prompt row's two, the marker and every piece of every line.
+    // A selection draws each selected piece again.
     std::size_t pieces = 3;
     for (const ConsoleLine& line : gConsole->scrollback)
-        pieces += line.text.size() + 1;
+        pieces += 2 * (line.text.size() + 1);
     if (f.promptTexts > f.texts.size() || f.promptTexts > 2 || f.texts.size() > pieces)
         fail("the frame holds more texts than the console has pieces");
     checkPromptRow(f);
@@ -334,7 +338,7 @@ void resetConsole() {
         c.toggle();
     // The backend events' state: no text to drop, no drag, no part of a notch, scale 1.
     c.keyEvent(ConsoleKey::Other, 0);
-    c.pointerButton(1, false, 0);
+    c.pointerButton(1, false, 0, 0, 0);
     c.toggle();
     c.wheelEvent(0.0); // closed: the part of a notch goes
     c.toggle();
@@ -354,6 +358,43 @@ void resetConsole() {
     c.setFontSize(12); // nothing to rebuild unless an input changed it
     ConsoleTesting::setFeatures(c, ConsoleFeatures());
     removeScripts();
+    // No button held, nothing selected, and the last click long ago.
+    c.mouseButton(0, 0, false, 0);
+    c.clearSelection();
+    fuzz::gNow += 10.0;
+}
+
+// The mouse: a kind, a point that may lie anywhere, and the modifiers. The
+// selection's text must be whole lines' characters and line feeds.
+void mouse(fuzz::ByteReader& in) {
+    static const int kFar[] = {0, -1, 599, 600, 799, 800, INT_MIN, INT_MAX};
+    const std::uint8_t kind = in.byte();
+    const auto coordinate = [&in] {
+        const std::uint8_t b = in.byte();
+        return b < 8 ? kFar[b] : b * 3;
+    };
+    const int x = coordinate(), y = coordinate();
+    Console& c = *gConsole;
+    switch (kind % 4) {
+    case 0:
+        c.mouseButton(x, y, true, in.byte() % 8);
+        break;
+    case 1:
+        c.mouseMove(x, y);
+        break;
+    case 2:
+        c.mouseButton(x, y, false, 0);
+        break;
+    default: {
+        std::string copied;
+        c.setClipboard({nullptr, [&copied](const std::string& s) { copied = s; }});
+        c.processKey(ConsoleKey::Insert, KEYMOD_CTRL);
+        if (copied != (c.hasSelection() ? c.selectionText() : c.commandLine))
+            fail("the copy is neither the selection nor the command line");
+        c.setClipboard({});
+        break;
+    }
+    }
 }
 
 } // namespace
@@ -444,10 +485,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             paste(in);
             break;
         case 0xfe: // the next byte picks one
-            if (in.byte() % 2 == 0)
+            switch (in.byte() % 3) {
+            case 0:
                 backendEvent(in);
-            else
+                break;
+            case 1:
                 wideLine(in);
+                break;
+            default:
+                mouse(in);
+                break;
+            }
             break;
         default:
             // The host forwards keys only while the console is open.

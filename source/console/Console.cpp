@@ -21,7 +21,6 @@ namespace vorlik {
 Console* gConsole = nullptr;
 
 namespace {
-const std::size_t kScrollbackLines = 100;
 const int kPrintBuffer = 1024; // print keeps at most 1023 characters
 
 bool drawsWithGL(ConsoleRenderer r) {
@@ -36,6 +35,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     f.namesIgnoreCase = f.commandEchoes = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = f.promptScroll = true;
     f.styledText = f.severityColors = f.displayFilters = true;
+    f.longScrollback = f.wrappedRows = f.textSelection = true;
     return f;
 }
 
@@ -141,6 +141,8 @@ void Console::enableExtendedMode() {
         parts->output.bindVariables(parts->baseFontSize);
     if (parts->features.displayFilters)
         parts->output.bindFilterVariables();
+    if (parts->features.longScrollback)
+        parts->output.useLongScrollback();
     if (parts->features.extendedBuiltins)
         startExtendedCommands(this);
 }
@@ -155,6 +157,7 @@ void Console::setFeatures(const ConsoleFeatures& features) {
     parts->prompt.keepTypedCase(features.typedCase);
     parts->output.logWholeCommands(features.commandEchoes);
     parts->output.setPlainLog(features.styledText);
+    parts->output.setLongScrollback(features.longScrollback, scrollback);
     extended = features.historyFile || features.commandSeparators ||
                features.extendedBuiltins || features.ownVariables;
 }
@@ -180,9 +183,9 @@ void Console::addLine(const char* text, int flags) {
 void Console::appendLine(ConsoleLine&& line) {
     if (parts->features.ownVariables)
         parts->output.applyLogVariable(); // "console.log = 1" logs its own result line
-    if (scrollback.size() >= kScrollbackLines)
-        scrollback.pop_back();
+    parts->output.makeRoom(scrollback, line);
     scrollback.push_front(std::move(line));
+    ++parts->linesAdded;
     if (scrollback.front().flags & LINE_COMMAND)
         parts->prompt.echoAdded(); // the history walk counts the echoes that have left
     parts->output.logLine(scrollback.front());
@@ -275,6 +278,7 @@ void Console::catchUp() {
         parts->output.takeQueued();
     if (parts->features.ownVariables)
         parts->output.applyLogVariable();
+    parts->output.trim(scrollback); // "console.scrollback" may have been lowered
 }
 
 void Console::catchUpForFrame() {

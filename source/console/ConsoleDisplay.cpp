@@ -104,7 +104,14 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     in.cursorOn = [this] { return cursorOn(); };
     in.atlas = &parts->atlas;
     in.glyphs = glyphs;
+    if (parts->features.wrappedRows) {
+        in.rows = &parts->rows;
+        in.linesAdded = parts->linesAdded;
+        in.selection = hasSelection() ? &parts->selection : nullptr;
+    }
     buildConsoleFrame(in, viewport, frame);
+    // The mouse finds the rows where this frame drew them.
+    parts->lastBand = frame->textShown ? frame->textBox[3] + Layout::kTextBoxInset : -1;
 }
 
 const GlyphAtlas& Console::atlas() const {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace vorlik {
 
@@ -60,6 +61,8 @@ void Console::processKey(char key) {
 void Console::processKey(ConsoleKey key, int modifiers) {
     catchUp();
     Prompt& prompt = parts->prompt;
+    if (copyKey(key, modifiers))
+        return;
     const KeyMeaning meaning = keyMeaning(key, modifiers);
     if (prompt.searching() && prompt.searchKey(lineOf(*this), meaning, scrollback))
         return;
@@ -95,7 +98,7 @@ void Console::processKey(ConsoleKey key, int modifiers) {
         return;
     case KeyCommand::Oldest:
         if (open)
-            scrollOffset = layout.oldestOffset(scrollback, overlay.getFloat());
+            scrollOffset = static_cast<int>(oldestOffset());
         return;
     case KeyCommand::Newest:
         if (open)
@@ -203,25 +206,19 @@ bool Console::textEvent(unsigned int codepoint) {
     return true;
 }
 
-bool Console::pointerButton(int button, bool down, int y) {
-    parts->dragging = button == 0 && down;
-    parts->pressY = y;
-    parts->lastMoveY = -1;
-    return open && button == 0;
+bool Console::pointerButton(int button, bool down, int x, int y, int modifiers) {
+    if (button != 0)
+        return false;
+    const bool taken = open;
+    mouseButton(x, y, down, modifiers);
+    return taken;
 }
 
-bool Console::pointerMove(int y) {
-    // The first move after a button event measures from where the button went.
-    const int previous = parts->lastMoveY == -1 ? parts->pressY : parts->lastMoveY;
-    parts->lastMoveY = y;
-    const int d = y - previous;
-    if (!parts->dragging || !open || (d >= -1 && d <= 1))
-        return false;
-    if (d > 1)
-        scrollUp(d);
-    else
-        scrollDown(-d);
-    return true;
+bool Console::pointerMove(int x, int y) {
+    const int before = scrollOffset;
+    const bool held = parts->mouse.down, selecting = parts->mouse.selecting;
+    mouseMove(x, y);
+    return held && open && (selecting || scrollOffset != before);
 }
 
 bool Console::wheelEvent(double notches) {
@@ -325,6 +322,13 @@ void Console::toggle() {
 
 void Console::scrollUp(int pixels) {
     catchUp();
+    if (open && parts->features.wrappedRows) { // a drag stops at the oldest line too
+        const long long target =
+            std::min<long long>(static_cast<long long>(scrollOffset) + pixels, oldestOffset());
+        if (target > scrollOffset)
+            scrollOffset = static_cast<int>(target);
+        return;
+    }
     // No limit a drag could reach; the cap keeps the layout's arithmetic in an int.
     if (open)
         scrollOffset = pixels > Layout::kMaxPixels - scrollOffset ? Layout::kMaxPixels
@@ -346,10 +350,19 @@ void Console::scrollOlder(long long rows) {
     // Stops at the oldest line; an offset a drag took further stays.
     const Layout layout = rowLayout();
     const long long target =
-        std::min<long long>(scrollOffset + rows * layout.rowPitch(),
-                            layout.oldestOffset(scrollback, overlay.getFloat()));
+        std::min<long long>(scrollOffset + rows * layout.rowPitch(), oldestOffset());
     if (target > scrollOffset)
         scrollOffset = static_cast<int>(target);
+}
+
+long long Console::oldestOffset() {
+    const Layout layout = rowLayout();
+    if (!parts->features.wrappedRows)
+        return layout.oldestOffset(scrollback, overlay.getFloat());
+    if (layout.perRow() <= 0)
+        return 0;
+    parts->rows.sync(scrollback, layout, parts->linesAdded);
+    return layout.wrappedOldestOffset(parts->rows.total(), overlay.getFloat());
 }
 
 void Console::setClipboard(ConsoleClipboard clipboard) {
@@ -358,6 +371,148 @@ void Console::setClipboard(ConsoleClipboard clipboard) {
 
 const ConsoleClipboard& Console::clipboard() const {
     return parts->clipboard;
+}
+
+//-----------------------------------------------------------------------------
+// The mouse, the selection and copying
+//-----------------------------------------------------------------------------
+
+namespace {
+
+const double kDoubleClickSeconds = 0.5;
+const int kDoubleClickPixels = 4;
+
+// Pointer arithmetic in a range no sum or difference of two points leaves.
+int pointerPixels(long long v) {
+    return static_cast<int>(std::clamp<long long>(v, -Layout::kMaxPixels, Layout::kMaxPixels));
+}
+
+} // namespace
+
+bool Console::copyKey(ConsoleKey key, int modifiers) {
+    const int code = static_cast<int>(key);
+    const bool copies = (key == ConsoleKey::Insert && modifiers == KEYMOD_CTRL) ||
+                        ((code == 'c' || code == 'C') && modifiers == (KEYMOD_CTRL | KEYMOD_SHIFT));
+    if (copies)
+        copy();
+    return copies;
+}
+
+void Console::copy() {
+    if (parts->clipboard.set)
+        parts->clipboard.set(hasSelection() ? selectionText() : commandLine);
+}
+
+bool Console::hasSelection() const {
+    return parts->selected && !parts->selection.empty();
+}
+
+std::string Console::selectionText() const {
+    if (!hasSelection())
+        return "";
+    return spanText(parts->rows, scrollback, parts->linesAdded, parts->selection);
+}
+
+void Console::clearSelection() {
+    parts->selected = false;
+}
+
+void Console::mouseButton(int x, int y, bool pressed, int modifiers) {
+    catchUp();
+    Parts::Mouse& m = parts->mouse;
+    if (!pressed) {
+        if (m.down && !m.selecting && !m.moved)
+            clearSelection(); // a plain click
+        m.down = false;
+        return;
+    }
+    if (!open)
+        return;
+    x = pointerPixels(x);
+    y = pointerPixels(y);
+    const bool twice = m.clicked && m.sinceClick.elapsed() <= kDoubleClickSeconds &&
+                       std::abs(x - m.clickX) <= kDoubleClickPixels &&
+                       std::abs(y - m.clickY) <= kDoubleClickPixels;
+    m.down = true;
+    m.moved = false;
+    m.lastY = y;
+    m.selecting = false;
+    m.clicked = !twice; // a third press starts counting anew
+    m.clickX = x;
+    m.clickY = y;
+    m.sinceClick.reset();
+    if (!parts->features.textSelection)
+        return;
+    if (twice) {
+        selectAt(x, y, true);
+        m.moved = true; // the word stays when the button comes up
+    } else if (modifiers & KEYMOD_SHIFT) {
+        selectAt(x, y, false);
+        m.selecting = true;
+    }
+}
+
+void Console::mouseMove(int x, int y) {
+    catchUp();
+    Parts::Mouse& m = parts->mouse;
+    if (!m.down)
+        return;
+    x = pointerPixels(x);
+    y = pointerPixels(y);
+    if (m.selecting) {
+        dragTo(x, y);
+        return;
+    }
+    const int d = y - m.lastY;
+    m.lastY = y;
+    if (d > 1 || d < -1)
+        m.moved = true;
+    if (d > 1)
+        scrollUp(d);
+    else if (d < -1)
+        scrollDown(-d);
+}
+
+namespace {
+
+// The rows as the last frame with text laid them out, or as the settled band
+// lays them out before that.
+RowsPlace placeOf(const Console& c, const Layout& layout, int lastBand, float overlay) {
+    RowsPlace place;
+    place.layout = layout;
+    place.band = lastBand >= 0 ? lastBand : place.layout.settledBand(overlay);
+    place.scrollOffset = c.scrollOffset;
+    place.marker = c.scrollMarkerShown();
+    return place;
+}
+
+} // namespace
+
+// Window y runs down from the top; the rows' geometry runs up from the bottom.
+void Console::selectAt(int x, int y, bool word) {
+    clearSelection();
+    if (!parts->features.wrappedRows)
+        return;
+    const RowsPlace place = placeOf(*this, rowLayout(), parts->lastBand, overlay.getFloat());
+    const RowMetrics metrics(&parts->atlas);
+    TextPoint at;
+    if (!textPointAt(parts->rows, scrollback, parts->linesAdded, place, metrics, x,
+                     *windowHeight - 1 - y, word, &at))
+        return;
+    parts->mouse.anchor = at;
+    parts->selection = word ? wordAround(parts->rows, scrollback, parts->linesAdded, at) : spanBetween(at, at);
+    parts->selected = true;
+}
+
+void Console::dragTo(int x, int y) {
+    const RowsPlace place = placeOf(*this, rowLayout(), parts->lastBand, overlay.getFloat());
+    const RowMetrics metrics(&parts->atlas);
+    TextPoint at;
+    if (!parts->selected || !textPointAt(parts->rows, scrollback, parts->linesAdded, place,
+                                         metrics, x, *windowHeight - 1 - y, false, &at))
+        return;
+    parts->mouse.moved = true;
+    parts->selection = spanBetween(parts->mouse.anchor, at);
 }
 
 } // namespace vorlik

@@ -6,8 +6,12 @@
 
 #include <vorlik/Console.h>
 
+#include "frame/TextRows.h"
+#include "frame/TextSelection.h"
 #include "output/ConsoleOutput.h"
 #include "prompt/Prompt.h"
+
+#include <cstdint>
 
 namespace vorlik {
 
@@ -29,12 +33,27 @@ struct Console::Parts {
 
     // What the backend events carry from one call to the next.
     bool dropNextText = false; // the console acted on the last key: its text is not typed
-    bool dragging = false;     // the left button is down
-    int pressY = 0;            // y at the last button event
-    int lastMoveY = -1;        // y of the previous move since then; -1: none yet
     double wheel = 0.0;        // the part of a notch not yet scrolled
     float displayScale = 1.0f; // setDisplayScale
     int baseFontSize = 12;     // setFontSize's size, at display scale 1
+
+    std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line
+    TextRows rows;                // the wrapped rows' counts (extended mode)
+    int lastBand = -1;            // the band of the last frame with text; -1: none yet
+
+    // The mouse's left button and the selection.
+    struct Mouse {
+        bool down = false;       // held
+        bool selecting = false;  // this press selects (Shift), else it scrolls
+        bool moved = false;      // the pointer moved since the press
+        int lastY = 0;           // the pointer at the last event, for the drag
+        bool clicked = false;    // an earlier press, for the double click
+        int clickX = 0, clickY = 0;
+        Stopwatch sinceClick;    // since that press
+        TextPoint anchor;        // where a selection began
+    } mouse;
+    bool selected = false; // `selection` holds text
+    TextSpan selection;
 };
 
 // Tests and fuzzers switch the features directly, as a host never does: the

@@ -368,8 +368,9 @@ TEST_F(EventRuns, LeftDragsScrollAndTheWheelAddsFractions) {
     for (const Step& s : steps) {
         SCOPED_TRACE("y " + std::to_string(s.y));
         const bool taken = s.kind == Step::Move
-                               ? gConsole->pointerMove(s.y)
-                               : gConsole->pointerButton(s.button, s.kind == Step::Press, s.y);
+                               ? gConsole->pointerMove(20, s.y)
+                               : gConsole->pointerButton(s.button, s.kind == Step::Press, 20,
+                                                         s.y, 0);
         EXPECT_EQ(taken, s.taken);
         EXPECT_EQ(gConsole->scrollOffset, s.offset);
     }
@@ -382,8 +383,8 @@ TEST_F(EventRuns, LeftDragsScrollAndTheWheelAddsFractions) {
     EXPECT_EQ(gConsole->scrollOffset, 0);
     gConsole->toggle();
     EXPECT_FALSE(gConsole->wheelEvent(1.0));
-    EXPECT_FALSE(gConsole->pointerButton(0, true, 10));
-    EXPECT_FALSE(gConsole->pointerMove(100));
+    EXPECT_FALSE(gConsole->pointerButton(0, true, 20, 10, 0));
+    EXPECT_FALSE(gConsole->pointerMove(20, 100));
     EXPECT_EQ(gConsole->scrollOffset, 0);
 }
 

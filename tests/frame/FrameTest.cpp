@@ -4,6 +4,8 @@
 
 #include <vorlik/Console.h>
 
+#include "ConsoleParts.h"
+
 #include <string>
 #include <vector>
 
@@ -96,7 +98,10 @@ TEST_F(FrameTest, MarkerOnlyInExtendedModeWhileScrolledBack) {
     gConsole->buildFrame(kDemo, &frame);
     EXPECT_FALSE(frame.marker);
     const std::size_t plain = frame.texts.size();
-    gConsole->enableExtendedMode();
+    // Extended mode's marker over the rows as the first form lays them out.
+    ConsoleFeatures features = ConsoleFeatures::extendedMode();
+    features.wrappedRows = false;
+    ConsoleTesting::setFeatures(*gConsole, features);
     gConsole->buildFrame(kDemo, &frame);
     ASSERT_TRUE(frame.marker);
     // The row at the marker's baseline gives way; the marker comes last.

@@ -128,10 +128,10 @@ TEST_F(StyledFrameTest, EscapesBecomeRunsThatTakeNoCells) {
          {in(205, 0, 205, "qqqqq", 5, 174), in(yellow, "rrrrr", 5 + 5 * a, 174),
           in(yellow, std::string(100, 'p'), 5, 191),
           in(205, 0, 205, std::string(10, 'q'), 5 + 100 * a, 191)}},
-        {"110 shown characters end in an empty row",
+        {"110 shown characters fill one row exactly",
          "\x1b[31m" + std::string(110, 'z'),
          LINE_TEXT,
-         {in(yellow, "", 5, 174), in(205, 0, 0, std::string(110, 'z'), 5, 191)}},
+         {in(205, 0, 0, std::string(110, 'z'), 5, 174)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -235,7 +235,14 @@ TEST_P(Hosts, SceneIsTheGlutDemos) {
 // are the framebuffer's pixels here).
 TEST_P(Hosts, OnlyLeftButtonDragsScroll) {
     startHost();
-    const Shot before = shot();
+    // A second "help": more text than the band holds, so that there is older
+    // text to scroll to (the extended hosts scroll no further than the oldest line).
+    const Shot start = shot();
+    type("help");
+    key("Return");
+    const Shot before = waitFor("the help text again", [&](const Shot& s) {
+        return !s.sameRows(start, 5, 420) && commandLineInk(s) <= 10;
+    });
     drag(3, 20, 6);
     key("Up"); // the marker: "help" on the command line
     const Shot recalled =

@@ -7,6 +7,7 @@
 
 #include <vorlik/Console.h>
 
+#include "ConsoleParts.h"
 #include "language/NameDistance.h"
 #include "language/Words.h"
 
@@ -69,8 +70,15 @@ TEST_F(Cost, SplittingALineTenTimesLongerCostsAboutTenTimesTheTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.extended)
+        if (c.extended) {
             gConsole->enableExtendedMode();
+            // The scrollback stays at 100 lines: ten times the commands would
+            // otherwise keep ten times the lines, and their memory, not the
+            // split, would show in the time.
+            ConsoleFeatures features = ConsoleFeatures::extendedMode();
+            features.longScrollback = false;
+            ConsoleTesting::setFeatures(*gConsole, features);
+        }
         const auto run = [&](std::size_t n) {
             std::string line = c.head;
             for (std::size_t i = 0; i < n; ++i)

@@ -4,6 +4,8 @@
 
 #include <vorlik/Console.h>
 
+#include "ConsoleParts.h"
+
 #include "platform/GlyphLists.h"
 
 namespace vorlik {
@@ -84,7 +86,10 @@ TEST_F(CursorMarkerTest, MarkerRowAboveThePromptWhileScrolledBackInExtendedMode)
         SCOPED_TRACE("not extended: as always, no marker");
         renderAndExpect(gConsole, rowsFrame(false));
     }
-    gConsole->enableExtendedMode();
+    // Extended mode's marker over the rows as the first form lays them out.
+    ConsoleFeatures features = ConsoleFeatures::extendedMode();
+    features.wrappedRows = false;
+    ConsoleTesting::setFeatures(*gConsole, features);
     clock.advance(1.5);
     {
         SCOPED_TRACE("extended, scrolled back");

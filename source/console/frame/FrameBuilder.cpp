@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 namespace vorlik {
@@ -193,6 +194,85 @@ void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
     f->promptTexts = f->texts.size();
 }
 
+// The marker row at baseline y: the unit repeated across the row.
+void addMarker(const FrameInput& in, int perRow, int y, ConsoleFrame* f) {
+    f->markerText.clear();
+    for (int i = 0; i < perRow; ++i)
+        f->markerText.push_back(kMarkerUnit[i % (sizeof kMarkerUnit - 1)]);
+    f->texts.push_back(text(false, Layout::kTextLeft, y, in.commandColor, f->markerText));
+    f->marker = true;
+}
+
+//-----------------------------------------------------------------------------
+// The wrapped rows
+//-----------------------------------------------------------------------------
+
+// A selected stretch of one row: a fill in the line's colour under its cells,
+// and the same characters drawn again over it in the band's colour.
+void invertSelected(const RowMetrics& m, const ConsoleColor& color,
+                    const char* line, RowPiece piece, std::size_t from, std::size_t to, int y,
+                    int pitch, ConsoleFrame* f, std::vector<FrameText>* over) {
+    from = std::max(from, piece.begin);
+    to = std::min(to, piece.end);
+    if (from >= to)
+        return;
+    const int x0 = Layout::kTextLeft + m.advance(line, piece.begin, from);
+    const int x1 = x0 + m.advance(line, from, to);
+    const int vx = f->viewport[0], vy = f->viewport[1];
+    f->rects.push_back({vx + x0, vy + y - m.below, vx + x1, vy + y - m.below + pitch, color.r,
+                        color.g, color.b});
+    over->push_back({false, x0, y, kBand[0], kBand[1], kBand[2], line + from, to - from});
+}
+
+// The prompt keeps its row; while scrolled back the marker takes the row over
+// it. The rows above show the scrollback from the scroll position: the top
+// row shows the row rowsAbove - 1 + rowsBack from the newest, so each row
+// scrolled brings one older row in at the top, and a scroll position past
+// the oldest row shows the oldest in the top row. Rows are found through the
+// counts; only the lines shown are cut.
+void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
+                   ConsoleFrame* f) {
+    layoutPrompt(in, yp, f);
+    const int perRow = layout.perRow();
+    if (perRow <= 0)
+        return;
+    TextRows& rows = *in.rows;
+    rows.sync(*in.scrollback, layout, in.linesAdded);
+    const int pitch = layout.rowPitch();
+    const int above = layout.rowsAbove(h);
+    const long long total = rows.total();
+    const long long back =
+        std::min<long long>(layout.rowsBack(in.scrollOffset), std::max(0LL, total - above));
+    const int first = in.marker ? 2 : 1; // the lowest row position of text
+    const int maxLines = Layout::maxLines();
+    const RowMetrics metrics(in.atlas);
+    std::vector<FrameText> over; // the selection's characters, drawn after every row
+    for (int p = first; p <= above && p - first < maxLines; ++p) {
+        const long long row = p - 1 + back;
+        if (row >= total)
+            break;
+        std::size_t index, pieceIndex;
+        rows.find(row, &index, &pieceIndex);
+        const ConsoleLine& line = (*in.scrollback)[index];
+        const std::vector<RowPiece>& pieces = rows.pieces(*in.scrollback, index);
+        const RowPiece piece = pieces[pieceIndex];
+        const ConsoleColor& color = lineColor(in, line.flags);
+        const int y = yp + p * pitch;
+        const std::string& shown = rows.shownText(*in.scrollback, index);
+        ShownLine sl{shown.data(), shown.size(), {}};
+        if (&shown != &line.text)
+            sl.runs = parseStyled(line.text).runs;
+        pushRow(in, sl, piece.begin, piece.end - piece.begin, y, color, f);
+        std::size_t from, to;
+        if (in.selection && in.selection->within(rows.sequence(index), shown.size(), &from, &to))
+            invertSelected(metrics, color, shown.data(), piece, from, to, y, pitch, f, &over);
+    }
+    rows.forgetUnused();
+    f->texts.insert(f->texts.end(), over.begin(), over.end());
+    if (in.marker)
+        addMarker(in, perRow, yp + pitch, f);
+}
+
 // The scrollback's rows newest first from the prompt up, and the marker row.
 void layoutText(const FrameInput& in, ConsoleFrame* f) {
     const int fs = in.fontSize, s = in.scrollOffset;
@@ -210,6 +290,10 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
     std::copy(textBox, textBox + 4, f->textBox);
 
     const int yp = H - h + Layout::kPromptRaise;
+    if (in.rows) {
+        layoutWrapped(in, layout, h, yp, f);
+        return;
+    }
     layoutPrompt(in, yp - s, f);
     const int perRow = layout.perRow();
     const int pitch = layout.rowPitch();
@@ -249,13 +333,8 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
         }
         y += pitch;
     }
-    if (marker) {
-        f->markerText.clear();
-        for (int i = 0; i < perRow; ++i)
-            f->markerText.push_back(kMarkerUnit[i % (sizeof kMarkerUnit - 1)]);
-        f->texts.push_back(text(false, Layout::kTextLeft, markerY, in.commandColor, f->markerText));
-        f->marker = true;
-    }
+    if (marker)
+        addMarker(in, perRow, markerY, f);
 }
 
 // Each text's glyphs where the text routines would light them: a window
@@ -289,6 +368,7 @@ void resolveGlyphs(const GlyphAtlas& atlas, ConsoleFrame* f) {
 
 void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame* f) {
     f->texts.clear();
+    f->rects.clear();
     f->glyphs.clear();
     f->shownTexts.clear();
     f->atlas = in.atlas;

@@ -5,8 +5,10 @@
 #include <vorlik/Console.h>
 #include <vorlik/ConsoleFrame.h>
 
+#include "frame/TextRows.h"
 #include "output/LineFilter.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -39,6 +41,11 @@ struct FrameInput {
     std::function<bool()> cursorOn;     // Console::cursorOn
     const GlyphAtlas* atlas = nullptr;
     bool glyphs = true; // resolve every glyph (the display lists need only the texts)
+    // The wrapped rows (extended mode): not null, the scrollback is laid out
+    // through these counts, with the prompt in its row whatever the scroll.
+    TextRows* rows = nullptr;
+    std::uint64_t linesAdded = 0;        // the console's count, for rows->sync
+    const TextSpan* selection = nullptr; // the wrapped rows only: drawn inverted
 };
 
 // Lays out the frame for this viewport, reusing the frame's buffers.

@@ -59,4 +59,33 @@ std::size_t Layout::shownLength(const ConsoleLine& line) const {
     return parseStyled(line.text).text.size();
 }
 
+std::string Layout::shownText(const ConsoleLine& line) const {
+    if (!styledText || !hasEscape(line.text))
+        return line.text;
+    return parseStyled(line.text).text;
+}
+
+bool Layout::sameShape(const Layout& other) const {
+    return styledText == other.styledText && filter.minSeverity == other.filter.minSeverity &&
+           filter.text == other.filter.text;
+}
+
+int Layout::rowsAbove(int band) const {
+    return std::max(0, (band - kTextBoxInset) / rowPitch() - 1);
+}
+
+int Layout::rowsBack(int scrollOffset) const {
+    const long long s = std::max(0, scrollOffset);
+    return static_cast<int>((s + rowPitch() - 1) / rowPitch());
+}
+
+int Layout::settledBand(float overlay) const {
+    return static_cast<int>(std::max(0.0, clampBand(static_cast<double>(overlay) * height)));
+}
+
+int Layout::wrappedOldestOffset(long long totalRows, float overlay) const {
+    const long long past = std::max(0LL, totalRows - rowsAbove(settledBand(overlay)));
+    return static_cast<int>(std::min<long long>(past * rowPitch(), kMaxPixels));
+}
+
 } // namespace vorlik

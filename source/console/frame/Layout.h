@@ -53,6 +53,22 @@ struct Layout {
     bool takesRows(const ConsoleLine& line) const;
     // The characters a row counts of the line: its bytes, its escapes taken out.
     std::size_t shownLength(const ConsoleLine& line) const;
+    // Those characters themselves: the line's text, its escapes taken out.
+    std::string shownText(const ConsoleLine& line) const;
+    // The same lines take rows, and the same characters show, in both.
+    bool sameShape(const Layout& other) const;
+
+    // The wrapped rows (extended mode). A band `band` pixels tall shows the
+    // prompt's row and rowsAbove(band) rows over it, the top one wholly inside
+    // the text box. Scrolled back by s pixels, rowsBack(s) rows of text have
+    // gone below the view (a part of a row counts as a row), and the marker
+    // row, when it shows, takes the row over the prompt.
+    int rowsAbove(int band) const;
+    int rowsBack(int scrollOffset) const;
+    int settledBand(float overlay) const; // the band once slid in, in whole pixels
+    // The scroll offset that puts the oldest of totalRows rows in the top row
+    // of the settled band; 0 when they all fit.
+    int wrappedOldestOffset(long long totalRows, float overlay) const;
 };
 
 } // namespace vorlik

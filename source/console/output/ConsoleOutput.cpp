@@ -1,5 +1,6 @@
 // The console's output beyond the scrollback: lines from other threads, the
-// log file and the console's own variables (the ownVariables switch).
+// log file, the console's own variables (the ownVariables switch) and the
+// scrollback's bounds (the longScrollback switch).
 #include "output/ConsoleOutput.h"
 
 #include "output/StyledText.h"
@@ -27,6 +28,9 @@ int intValue(const CVar& variable) {
     const float f = variable.getFloat();
     return std::isnan(f) ? 0 : static_cast<int>(std::clamp(f, -1e9f, 1e9f));
 }
+
+const int kScrollbackDefault = 10000;
+const int kScrollbackMin = 100, kScrollbackMax = 1000000;
 
 void setInt(CVar* variable, int value) {
     cvarSetFromText(variable, std::to_string(value));
@@ -230,6 +234,83 @@ void ConsoleOutput::logFailed(const std::string& why) {
         logSeen = 0;
     }
     sink(ConsoleLine{"Log Error: " + why + "; the log is off", LINE_ERROR});
+}
+
+//-----------------------------------------------------------------------------
+// The scrollback's bounds
+//-----------------------------------------------------------------------------
+
+// Not saved: "cvar.ini" keeps the records it always kept; "autoexec.cfg"
+// sets a bound of the user's own at every start.
+void ConsoleOutput::useLongScrollback() {
+    if (scrollbackVariable)
+        return;
+    scrollbackVariable.emplace(
+        "console.scrollback", kScrollbackDefault,
+        CVarOptions()
+            .describe("Lines the console keeps (at most 64 MiB of text)")
+            .range(kScrollbackMin, kScrollbackMax)
+            .noSave());
+}
+
+void ConsoleOutput::setLongScrollback(bool on, std::deque<ConsoleLine>& scrollback) {
+    longOn = on;
+    if (on)
+        return;
+    while (scrollback.size() > static_cast<std::size_t>(kFirstFormLines))
+        scrollback.pop_back();
+    countedLines = 0; // counted afresh when it comes back on
+    bytes = 0;
+}
+
+int ConsoleOutput::lineLimit() const {
+    if (!longOn || !scrollbackVariable)
+        return kFirstFormLines;
+    // A saved file may hold any number, of either type: the range holds here.
+    return std::clamp(intValue(*scrollbackVariable), kScrollbackMin, kScrollbackMax);
+}
+
+// The count follows the lines added and dropped here; lines that changed
+// another way (a host or test clearing the deque) are counted again once.
+void ConsoleOutput::countBytes(const std::deque<ConsoleLine>& scrollback) {
+    if (scrollback.size() == countedLines)
+        return;
+    bytes = 0;
+    for (const ConsoleLine& line : scrollback)
+        bytes += lineCost(line);
+    countedLines = scrollback.size();
+}
+
+void ConsoleOutput::dropOldest(std::deque<ConsoleLine>& scrollback) {
+    bytes -= std::min(bytes, lineCost(scrollback.back()));
+    scrollback.pop_back();
+    --countedLines;
+}
+
+void ConsoleOutput::makeRoom(std::deque<ConsoleLine>& scrollback, ConsoleLine& line) {
+    if (!longOn || !scrollbackVariable) { // the first form: 100 lines, hidden ones too
+        if (scrollback.size() >= static_cast<std::size_t>(kFirstFormLines))
+            scrollback.pop_back();
+        return;
+    }
+    countBytes(scrollback);
+    if (lineCost(line) > kScrollbackBytes)
+        line.text.resize(kScrollbackBytes - sizeof(ConsoleLine));
+    const std::size_t limit = static_cast<std::size_t>(lineLimit());
+    while (!scrollback.empty() &&
+           (scrollback.size() >= limit || bytes + lineCost(line) > kScrollbackBytes))
+        dropOldest(scrollback);
+    bytes += lineCost(line);
+    ++countedLines; // the caller adds it next
+}
+
+void ConsoleOutput::trim(std::deque<ConsoleLine>& scrollback) {
+    if (!longOn || !scrollbackVariable)
+        return; // the first form's lines are bounded as they come
+    countBytes(scrollback);
+    const std::size_t limit = static_cast<std::size_t>(lineLimit());
+    while (scrollback.size() > limit || (bytes > kScrollbackBytes && scrollback.size() > 1))
+        dropOldest(scrollback);
 }
 
 } // namespace vorlik

@@ -1,7 +1,8 @@
 // The console's output beyond the scrollback: its thread, the lines other
-// threads queued for it, its log file and its own variables of extended mode
-// ("console.log", "console.font_size"). Internal to the library; the console
-// hands it a sink for the lines it must show and asks it at every call.
+// threads queued for it, its log file, its own variables of extended mode
+// ("console.log", "console.font_size") and the scrollback's bounds. Internal
+// to the library; the console hands it a sink for the lines it must show and
+// asks it at every call.
 #pragma once
 
 #include <vorlik/CVar.h>
@@ -12,6 +13,8 @@
 #include "output/PrintQueue.h"
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -75,7 +78,31 @@ public:
         ConsoleOutput* output;
     };
 
+    // The scrollback's bounds. The first form keeps 100 lines. The long
+    // scrollback (extended mode) keeps "console.scrollback" lines (10,000 by
+    // default, 100 to 1,000,000) and at most kScrollbackBytes of text, each
+    // line counted as its text and its record: the oldest lines go first, and
+    // a single line longer than the whole bound keeps its first bytes only.
+    static const std::size_t kScrollbackBytes = std::size_t(64) << 20; // 64 MiB
+    static const int kFirstFormLines = 100;
+    void useLongScrollback(); // declares "console.scrollback" (once)
+    // The switch: on, the long scrollback's bounds hold (once declared); off,
+    // the first form's 100 lines, the oldest lines past them dropped now.
+    void setLongScrollback(bool on, std::deque<ConsoleLine>& scrollback);
+    // Room for `line` as the newest line: the oldest lines that would pass the
+    // bounds are dropped (and a too long line cut). Call right before adding it.
+    void makeRoom(std::deque<ConsoleLine>& scrollback, ConsoleLine& line);
+    // "console.scrollback" lowered: the oldest lines past the bounds go now.
+    void trim(std::deque<ConsoleLine>& scrollback);
+    int lineLimit() const; // the lines the scrollback keeps now
+    static std::size_t lineCost(const ConsoleLine& line) {
+        return sizeof(ConsoleLine) + line.text.size();
+    }
+
 private:
+    void countBytes(const std::deque<ConsoleLine>& scrollback);
+    void dropOldest(std::deque<ConsoleLine>& scrollback);
+
     void append(printqueue::Batch batch);
     void endCommand();
     bool heldBack() const { return wholeCommands && commandDepth > 0; }
@@ -102,6 +129,12 @@ private:
     int fontSizeSeen = 0;                 // the value of "console.font_size" last applied
     std::optional<CVar> severityVariable; // "console.filter_severity": 0, 1 or 2
     std::optional<CVar> filterVariable;   // "console.filter": a text
+
+    // The long scrollback only.
+    bool longOn = false;
+    std::optional<CVar> scrollbackVariable; // "console.scrollback": lines
+    std::size_t bytes = 0;       // lineCost of every line, as last counted
+    std::size_t countedLines = 0; // how many lines `bytes` counts
 };
 
 } // namespace vorlik

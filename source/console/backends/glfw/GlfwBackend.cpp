@@ -97,6 +97,13 @@ int framebufferY(GLFWwindow* window, double y) {
     return static_cast<int>(std::lround(h > 0 ? y * fbh / h : y));
 }
 
+int framebufferX(GLFWwindow* window, double x) {
+    int w = 0, h = 0, fbw = 0, fbh = 0;
+    glfwGetWindowSize(window, &w, &h);
+    glfwGetFramebufferSize(window, &fbw, &fbh);
+    return static_cast<int>(std::lround(w > 0 ? x * fbw / w : x));
+}
+
 void applyContentScale(GLFWwindow* window) {
 #if VORLIK_GLFW_CONTENT_SCALE
     float sx = 1.0f, sy = 1.0f;
@@ -200,17 +207,19 @@ bool character(GLFWwindow* window, unsigned int codepoint) {
     return live(window) && gConsole->textEvent(codepoint);
 }
 
-bool mouseButton(GLFWwindow* window, int button, int action, int) {
+bool mouseButton(GLFWwindow* window, int button, int action, int mods) {
     if (!live(window))
         return false;
     double x = 0.0, y = 0.0;
     glfwGetCursorPos(window, &x, &y);
     // GLFW_MOUSE_BUTTON_LEFT is 0, as the console's left button.
-    return gConsole->pointerButton(button, action == GLFW_PRESS, framebufferY(window, y));
+    return gConsole->pointerButton(button, action == GLFW_PRESS, framebufferX(window, x),
+                                   framebufferY(window, y), consoleModifiers(mods, GLFW_PRESS));
 }
 
-bool cursorPosition(GLFWwindow* window, double, double y) {
-    return live(window) && gConsole->pointerMove(framebufferY(window, y));
+bool cursorPosition(GLFWwindow* window, double x, double y) {
+    return live(window) &&
+           gConsole->pointerMove(framebufferX(window, x), framebufferY(window, y));
 }
 
 bool scroll(GLFWwindow* window, double, double dy) {

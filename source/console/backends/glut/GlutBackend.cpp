@@ -83,11 +83,11 @@ void onSpecial(int key, int x, int y) {
         gHost.special(key, x, y);
 }
 void onMouse(int button, int state, int x, int y) {
-    if (!mouse(button, state, y) && gHost.mouse)
+    if (!mouse(button, state, x, y) && gHost.mouse)
         gHost.mouse(button, state, x, y);
 }
 void onMotion(int x, int y) {
-    motion(y);
+    motion(x, y);
     if (gHost.motion) // the host follows the pointer even through a drag
         gHost.motion(x, y);
 }
@@ -121,17 +121,18 @@ bool special(int key) {
     return gConsole && gConsole->keyEvent(keyOfSpecial(key), consoleModifiers());
 }
 
-bool mouse(int button, int state, int y) {
+bool mouse(int button, int state, int x, int y) {
     if (!gConsole)
         return false;
     // freeglut reports each notch of the wheel as a press of button 3 (up) or 4 (down).
     if (button == 3 || button == 4)
         return state == GLUT_DOWN && gConsole->wheelEvent(button == 3 ? 1.0 : -1.0);
-    return gConsole->pointerButton(button, state == GLUT_DOWN, y); // GLUT_LEFT_BUTTON is 0
+    // GLUT_LEFT_BUTTON is 0, as the console's left button.
+    return gConsole->pointerButton(button, state == GLUT_DOWN, x, y, consoleModifiers());
 }
 
-bool motion(int y) {
-    return gConsole && gConsole->pointerMove(y);
+bool motion(int x, int y) {
+    return gConsole && gConsole->pointerMove(x, y);
 }
 
 } // namespace glut

@@ -71,6 +71,13 @@ int consoleY(int y) {
     return static_cast<int>(std::lround(y * pixelRatio(gWindow)));
 }
 
+// The modifiers held now, for the mouse's events (a selection takes Shift).
+int heldModifiers() {
+    const SDL_Keymod mod = SDL_GetModState();
+    return ((mod & KMOD_SHIFT) ? KEYMOD_SHIFT : 0) | ((mod & KMOD_CTRL) ? KEYMOD_CTRL : 0) |
+           ((mod & KMOD_ALT) ? KEYMOD_ALT : 0);
+}
+
 // UTF-8 text, one code point at a time; a broken sequence ends it.
 bool typeText(const char* text) {
     bool taken = false;
@@ -158,9 +165,10 @@ bool processEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         return gConsole->pointerButton(consoleButton(e.button.button),
-                                       e.type == SDL_MOUSEBUTTONDOWN, consoleY(e.button.y));
+                                       e.type == SDL_MOUSEBUTTONDOWN, consoleY(e.button.x),
+                                       consoleY(e.button.y), heldModifiers());
     case SDL_MOUSEMOTION:
-        return gConsole->pointerMove(consoleY(e.motion.y));
+        return gConsole->pointerMove(consoleY(e.motion.x), consoleY(e.motion.y));
     case SDL_WINDOWEVENT:
         // Moved to a screen of another scale, or resized: the same text at the same
         // physical size. The host still wants the event.

@@ -147,6 +147,14 @@ struct ConsoleFeatures {
                                  //   cells; the log keeps the text without them
     bool severityColors = false; // LINE_WARNING lines in warningColor
     bool displayFilters = false; // "console.filter_severity" and "console.filter" pick the lines shown
+    // "console.scrollback" lines (10,000) and at most 64 MiB of text, not 100 lines
+    bool longScrollback = false;
+    // Rows wrap at white space and a line that fits takes one row; while
+    // scrolled back the prompt keeps its row and the marker takes the next;
+    // drags, pages and the wheel stop with the oldest line in the top row.
+    bool wrappedRows = false;
+    // Shift with a left drag, or a double click, selects text (drawn inverted).
+    bool textSelection = false;
 
     static ConsoleFeatures extendedMode(); // every switch on
 };
@@ -192,7 +200,8 @@ public:
     std::string savedLine;      // the line as it stood when history browsing began
     int historyIndex;           // 0 editing; n while the n-th newest command is shown
     std::string commandLine;    // the line being edited
-    std::deque<ConsoleLine> scrollback; // index 0 the newest; at most 100 lines
+    std::deque<ConsoleLine> scrollback; // index 0 the newest; at most 100 lines (extended
+                                        // mode: "console.scrollback" lines, 64 MiB of text)
     std::size_t cursorFromEnd = 0; // characters between the cursor and the end of commandLine
                                    // (0: at the end, so a line assigned from outside finds it there)
     bool extended = false;         // extended mode is on (see enableExtendedMode); read only
@@ -232,7 +241,7 @@ public:
     // waiting text, the oldest are dropped and one line says how many. Delete
     // the console only once no other thread can be inside these calls (or let
     // those threads print with consoleAddLine and consolePrint, below).
-    void addLine(const char* text, int flags); // newest line; drops the oldest past 100
+    void addLine(const char* text, int flags); // newest line; drops the oldest past the bound
     void print(const char* format, ...)        // one LINE_TEXT line, at most 1023 characters
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
@@ -290,7 +299,7 @@ public:
     void historyForward();          // Down
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
     void toggle();                  // open or close; restarts the slide-in
-    void scrollUp(int pixels);      // older text into view (while open)
+    void scrollUp(int pixels);      // older text into view (while open; extended mode: up to the oldest)
     void scrollDown(int pixels);    // newer text into view, down to 0 (while open)
     void setClipboard(ConsoleClipboard clipboard); // what the paste and copy keys use
     const ConsoleClipboard& clipboard() const;     // empty functions until set
@@ -310,14 +319,29 @@ public:
     bool textEvent(unsigned int codepoint);       // typed text, one code point (Latin-1 is typed)
     // The pointer in window pixels, y from the top: a left-button drag scrolls
     // the open console, down shows older text; steps of one pixel do not.
-    bool pointerButton(int button, bool down, int y); // button 0 is the left one
-    bool pointerMove(int y);                          // true when it scrolled
+    // The same as mouseButton and mouseMove (below), which they call.
+    bool pointerButton(int button, bool down, int x, int y, int modifiers); // 0 is the left one
+    bool pointerMove(int x, int y); // true when it scrolled or moved a selection
     bool wheelEvent(double notches); // positive: older text; fractions add up; taken while open
     // HiDPI: the text is drawn at setFontSize's size times this scale (the
     // content scale, framebuffer pixels per window pixel); "console.font_size"
     // keeps the size at scale 1. Starts at 1; needs what setFontSize needs.
     void setDisplayScale(float scale);
     float displayScale() const;
+    // The mouse's left button, while open. x, y: window pixels from the top
+    // left, as window systems report them (framebuffer pixels where those
+    // differ; the viewport covering the window). A plain drag scrolls as the
+    // first form's hosts scroll (down shows older text; steps of one pixel are
+    // jitter); a plain click with no move clears the selection. Extended mode:
+    // Shift with a drag selects text from the press to the pointer, and a
+    // second press within half a second and 4 pixels of the first selects the
+    // word under it. Copy with Ctrl-Shift-C or Ctrl-Insert (processKey).
+    void mouseButton(int x, int y, bool pressed, int modifiers); // pressed or released
+    void mouseMove(int x, int y);     // the pointer moved; only a held button does anything
+    bool hasSelection() const;        // some text is selected
+    std::string selectionText() const; // its lines oldest first, joined by '\n'; "" when none
+    void clearSelection();
+    void copy(); // the selection, or commandLine when there is none, to clipboard().set
 
     // Drawing: once per frame, after the scene, with the context current.
     void render();    // the renderer's viewport, the frame, the renderer; nothing while closed
@@ -367,6 +391,10 @@ private:
     void setFont(int size);              // the font, its atlas, the renderer told
     static int scaledFontSize(int base, float scale); // drawn pixels, within the font's range
     void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
+    long long oldestOffset();            // the scroll offset that shows the oldest line on top
+    bool copyKey(ConsoleKey key, int modifiers); // Ctrl-Shift-C, Ctrl-Insert: copies
+    void selectAt(int x, int y, bool word);      // the press of a selection
+    void dragTo(int x, int y);                   // a held button moved
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame
     void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);

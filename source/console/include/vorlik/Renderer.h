@@ -50,7 +50,8 @@ public:
 //   Over (the default): the pixels hold the scene, and the console is drawn
 //     over it as the GL renderers draw it (pixel for pixel on Mesa): the band's colour
 //     blended (source alpha, one minus source alpha, on every channel, alpha
-//     included), then each lit glyph texel in its colour, opaque.
+//     included), then the fills under the text, then each lit glyph texel in
+//     its colour, opaque.
 //   Layer: the pixels become the console alone, to be drawn over the scene
 //     with straight-alpha blending (SDL_BLENDMODE_BLEND; in GL, GL_SRC_ALPHA
 //     and GL_ONE_MINUS_SRC_ALPHA): cleared to transparent at every frame, the
@@ -73,6 +74,7 @@ public:
 private:
     void clearLayer();
     void blendBand(const ConsoleFrame& frame);
+    void fillRects(const ConsoleFrame& frame);
     void drawGlyphs(const ConsoleFrame& frame);
     std::uint8_t* row(int y) const; // window row y
 

@@ -17,6 +17,8 @@
 //   Left as the console set them: the blend function (GL_SRC_ALPHA,
 //     GL_ONE_MINUS_SRC_ALPHA), the current colour, the current normal (0, 0, 1),
 //     the current raster position and the list base (the font's listBase - 32).
+//   The fills under selected text are quads in the text box's scissor, drawn
+//     with the band's blending at alpha 1, so opaque.
 //   Touches nothing at all while the console is closed.
 #include "renderers/GLRenderers.h"
 
@@ -39,6 +41,26 @@ void drawBackground(const ConsoleFrame& f) {
     glVertex2f(f.bandQuad[0], f.bandQuad[3]);
     glVertex2f(f.bandQuad[2], f.bandQuad[3]);
     glVertex2f(f.bandQuad[2], f.bandQuad[1]);
+    glEnd();
+}
+
+// The fills under the text (a selection), opaque, inside the text box's scissor.
+// Their corners are window pixels; the projection counts from the viewport.
+void drawRects(const ConsoleFrame& f) {
+    if (f.rects.empty())
+        return;
+    glBegin(GL_QUADS);
+    for (const FrameRect& r : f.rects) {
+        glColor4f(r.r, r.g, r.b, 1.0f);
+        const float x0 = static_cast<float>(r.x0 - f.viewport[0]);
+        const float y0 = static_cast<float>(r.y0 - f.viewport[1]);
+        const float x1 = static_cast<float>(r.x1 - f.viewport[0]);
+        const float y1 = static_cast<float>(r.y1 - f.viewport[1]);
+        glVertex2f(x0, y0);
+        glVertex2f(x0, y1);
+        glVertex2f(x1, y1);
+        glVertex2f(x1, y0);
+    }
     glEnd();
 }
 
@@ -127,6 +149,7 @@ void drawFixedFunctionText(BitmapFont* font, const ConsoleFrame& f) {
         return;
     glScissor(f.textBox[0], f.textBox[1], f.textBox[2], f.textBox[3]);
     glEnable(GL_SCISSOR_TEST);
+    drawRects(f);
     const std::uint64_t generation = f.atlas ? f.atlas->generation : 0;
     if (!fasttext::draw(font, generation, f.texts.data(), f.texts.size(), f.viewport, f.textBox))
         drawThroughLists(font, f);

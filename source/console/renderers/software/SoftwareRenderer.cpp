@@ -127,6 +127,8 @@ void SoftwareRenderer::draw(const ConsoleFrame& frame) {
     if (!frame.drawn)
         return;
     blendBand(frame);
+    if (frame.textShown)
+        fillRects(frame);
     if (frame.textShown && frame.atlas)
         drawGlyphs(frame);
 }
@@ -157,6 +159,19 @@ void SoftwareRenderer::blendBand(const ConsoleFrame& f) {
     for (int y = r.y0; y < r.y1; ++y)
         blendPixels(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, count, src,
                     static_cast<std::uint16_t>(255 - a));
+}
+
+// The fills under the text (a selection): opaque, inside the text box.
+void SoftwareRenderer::fillRects(const ConsoleFrame& f) {
+    const int whole[4] = {0, 0, width_, height_};
+    for (const FrameRect& fill : f.rects) {
+        const Rect r = clip(clip({fill.x0, fill.y0, fill.x1, fill.y1}, f.textBox), whole);
+        if (r.empty())
+            continue;
+        const std::uint8_t colour[4] = {unorm8(fill.r), unorm8(fill.g), unorm8(fill.b), 255};
+        for (int y = r.y0; y < r.y1; ++y)
+            fillPixels(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, r.x1 - r.x0, colour);
+    }
 }
 
 void SoftwareRenderer::drawGlyphs(const ConsoleFrame& f) {

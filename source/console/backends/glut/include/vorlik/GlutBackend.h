@@ -34,8 +34,8 @@ void install(const HostCallbacks& host = {});
 // The forwarders, with GLUT's arguments: true when the console took the event.
 bool keyboard(unsigned char key);
 bool special(int key);
-bool mouse(int button, int state, int y);
-bool motion(int y);
+bool mouse(int button, int state, int x, int y);
+bool motion(int x, int y);
 
 } // namespace glut
 } // namespace vorlik
