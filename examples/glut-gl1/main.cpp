@@ -257,8 +257,14 @@ int main(int argc, char** argv) {
                         "done)...\n");
 
     // Type "help" as a user would: it runs, and becomes the newest history entry.
-    for (char key : {'h', 'e', 'l', 'p', '\r'})
-        gConsole->processKey(key);
+    // Extended mode shows it as start-up text instead, kept out of the history,
+    // so the first Up of a run recalls what the user typed last time.
+    if (extended) {
+        gConsole->executeQuietly("help");
+    } else {
+        for (char key : {'h', 'e', 'l', 'p', '\r'})
+            gConsole->processKey(key);
+    }
 
     gConsole->print("%s", "");
     gConsole->print("Tip: try adjusting the transparency of the console by setting "

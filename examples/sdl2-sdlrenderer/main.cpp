@@ -165,9 +165,9 @@ int main(int, char**) {
     gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are saved when you press "
                         "Escape or close the window)...\n");
 
-    // Type "help" as a user would: it runs, and becomes the newest history entry.
-    for (char c : {'h', 'e', 'l', 'p', '\r'})
-        gConsole->processKey(c);
+    // The help as start-up text: it shows, and stays out of the history, so the
+    // first Up of a run recalls what the user typed last time.
+    gConsole->executeQuietly("help");
 
     gConsole->print("%s", "");
     gConsole->print("Tip: try adjusting the transparency of the console by setting "

@@ -300,9 +300,9 @@ EMSCRIPTEN_KEEPALIVE void startConsole(int persistent) {
     gConsole->printBoth("PRESS ESCAPE TO CLOSE THE CONSOLE \n(console variables are saved after "
                         "every command)...\n");
 
-    // Type "help" as a user would: it runs, and becomes the newest history entry.
-    for (char key : {'h', 'e', 'l', 'p', '\r'})
-        gConsole->processKey(key);
+    // The help as start-up text: it shows, and stays out of the history, so the
+    // first Up of a run recalls what the user typed last time.
+    gConsole->executeQuietly("help");
 
     gConsole->print("%s", "");
     gConsole->print("Tip: try adjusting the transparency of the console by setting "

@@ -284,7 +284,7 @@ TEST_F(Demo, ExtendedBackquoteIsNotTyped) {
     ASSERT_EQ(exitStatus(), 0);
     EXPECT_NE(readFile("cvar.ini").find("2 triangle.size 4.000000\n"), std::string::npos)
         << readFile("cvar.ini");
-    EXPECT_EQ(readFile("console_history.txt"), "help\ntriangle.size = 4\n");
+    EXPECT_EQ(readFile("console_history.txt"), "triangle.size = 4\n"); // start-up text stays out
 }
 
 // With --extended the backend's clipboard keys reach the same CLIPBOARD, and
@@ -321,15 +321,16 @@ TEST_F(Demo, CtrlRAndUpFindThePreviousRunsCommands) {
     key("Escape");
     ASSERT_EQ(exitStatus(), 0);
     EXPECT_EQ(readFile("console_history.txt"),
-              "help\ntriangle.size = 7\nconsole.max_lines = 77\ntriangle.size = 1\n"
+              "triangle.size = 7\nconsole.max_lines = 77\ntriangle.size = 1\n"
               "console.max_lines = 200\n");
 
     startDemo({"--extended"});
     key("ctrl+r");
     type("= 7");
     key("Return"); // runs "console.max_lines = 77", the newest holding "= 7"
-    // Up: this run's two commands, then the last run's, newest first.
-    key("Up Up Up Up Up Up Return"); // "triangle.size = 7"
+    // Up: this run's command (the start-up help is none), then the last run's,
+    // newest first.
+    key("Up Up Up Up Up Return"); // "triangle.size = 7"
     key("Escape");
     ASSERT_EQ(exitStatus(), 0);
     // Extended mode's own variables stand after "console.overlay"; the string

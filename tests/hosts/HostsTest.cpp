@@ -332,7 +332,7 @@ TEST_P(Hosts, TheToggleKeyIsNeverTypedAndTheHostGetsWhatIsLeft) {
     key("Return Escape");
     ASSERT_EQ(exitStatus(), 0);
     EXPECT_TRUE(saved(record(2, "triangle.size", "7.000000"))) << readFile("cvar.ini");
-    EXPECT_EQ(readFile("console_history.txt"), "help\ntriangle.size = 6\ntriangle.size = 7\n");
+    EXPECT_EQ(readFile("console_history.txt"), "triangle.size = 6\ntriangle.size = 7\n");
 }
 
 // Ctrl-Shift-C and Ctrl-Insert put the command line on the CLIPBOARD

@@ -108,7 +108,7 @@ if start_demo third --extended; then
   saved=$(printf '2 console.overlay 0.750000\r\n1 console.log 0\r\n1 console.font_size 12\r\n2 console.blend 0.500000\r\n1 console.max_lines 90\r\n2 triangle.size 0.500000\r\n4 player.name Player\\20One\r\n' | sort)
   [ "$(sort cvar.ini 2>/dev/null)" == "$saved" ] && pass "third run: Ctrl-V pasted the clipboard's two lines" ||
     { fail "third run: cvar.ini is not as expected"; od -c cvar.ini 2>&1 | head -20 >&2; }
-  history=$(printf 'help\r\ntriangle.size = 0.5\r\nconsole.max_lines = 90\r\nconsole.blend = 0.5\r\n')
+  history=$(printf 'triangle.size = 0.5\r\nconsole.max_lines = 90\r\nconsole.blend = 0.5\r\n')
   [ "$(cat console_history.txt 2>/dev/null)" == "$history" ] &&
     pass "third run: console_history.txt holds the commands, with CR LF line ends" ||
     { fail "third run: console_history.txt is not as expected"; od -c console_history.txt 2>&1 | head -20 >&2; }
@@ -117,7 +117,7 @@ fi
 # Fourth run, extended: Up goes past this run's commands into the third run's.
 if start_demo fourth --extended; then
   xdotool type --delay 30 "console.blend = 0.25"
-  xdotool key --delay 30 Return Up Up Up Return Escape # "console.blend = 0.5" again
+  xdotool key --delay 30 Return Up Up Return Escape # "console.blend = 0.5" again
   wait_demo
   [ "$status" -eq 0 ] && pass "fourth run: exit status 0" || fail "fourth run: exit status $status"
   grep -q "^2 console.blend 0.500000" cvar.ini 2>/dev/null &&
