@@ -17,7 +17,23 @@
 namespace vorlik {
 namespace test {
 
-const double kLinearRatio = 15.0; // ten times the input at most this many times the time
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VORLIK_COST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VORLIK_COST_SANITIZED 1
+#endif
+#endif
+
+// Ten times the input costs at most this many times the time. A sanitizer's
+// allocator (its quarantine of freed blocks) costs more per byte as a run's
+// memory grows, so its builds allow twice as much: a quadratic cost still
+// shows as about a hundred.
+#if defined(VORLIK_COST_SANITIZED)
+const double kLinearRatio = 30.0;
+#else
+const double kLinearRatio = 15.0;
+#endif
 
 // Writes a buffer larger than the processor's caches, so that the next run
 // starts with none of its data cached. Without it a small input stays in the
