@@ -179,8 +179,7 @@ bool Console::keyEvent(ConsoleKey key, int modifiers) {
         }
         return true;
     case KeyAction::Copy:
-        if (parts->clipboard.set)
-            parts->clipboard.set(commandLine);
+        copy(); // the selection, or the command line
         return true;
     case KeyAction::Character:
         processKey(decision.character);

@@ -357,6 +357,37 @@ TEST_P(Hosts, CtrlShiftCAndCtrlInsertCopyTheLine) {
     EXPECT_TRUE(saved(record(2, "console.blend", "0.500000"))) << readFile("cvar.ini");
 }
 
+// Text selected in the scrollback goes to the CLIPBOARD selection too: a
+// double click takes the word under it, a Shift-drag what it passes over.
+// The newest line's baseline is one row (17 pixels) over the prompt's, which
+// stands 7 pixels over the band's lower edge (450 of the window's 600).
+TEST_P(Hosts, SelectedTextIsCopied) {
+    startHost();
+    auto clipboard = []() {
+        const std::string cmd = "timeout 10 xclip -selection clipboard -o > clip.txt 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile("clip.txt");
+        return readFile("clip.txt");
+    };
+    type("echo selected words");
+    key("Return");
+    waitFor("the echoed words", [](const Shot& s) {
+        return s.count(0, 420, 200, 430, isText) > 10;
+    });
+    const std::string at = "mousemove --window " + window + " ";
+    xdo(at + "80 420 click --repeat 2 --delay 60 1"); // "words", the second word
+    key("ctrl+shift+c");
+    waitFor("the double-clicked word", [&](const Shot&) { return clipboard() == "words"; });
+    // GLFW takes Shift from the key events it has seen: give it time to see it.
+    xdo(at + "2 420 keydown shift sleep 0.2 mousedown 1 sleep 0.1 " + at + "300 421 " + at +
+        "400 420 mouseup 1 keyup shift");
+    key("ctrl+Insert");
+    waitFor("the dragged-over line", [&](const Shot&) {
+        return clipboard() == "selected words";
+    });
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
 // A string variable, set with quotes at the prompt, is saved with the others.
 TEST_P(Hosts, PlayerNameTakesAQuotedText) {
     startHost();

@@ -310,7 +310,7 @@ public:
     // - The toggle key opens and closes the console and is never typed.
     // - Up and Down walk the history, open or closed.
     // - While open: Ctrl-V and Shift-Insert paste the clipboard, Ctrl-Shift-C
-    //   and Ctrl-Insert copy the command line onto it (setClipboard), the
+    //   and Ctrl-Insert copy the selection, or the command line, onto it (setClipboard), the
     //   editing keys and Ctrl/Alt chords edit, the keys that type are taken
     //   and their text typed by textEvent; keys with no meaning are left.
     // - The text that follows a key the console acted on is dropped: a backend
