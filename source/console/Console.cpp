@@ -10,7 +10,10 @@
 #include "platform/GL.h"
 #include "renderers/GLRenderers.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
@@ -22,6 +25,9 @@ Console* gConsole = nullptr;
 namespace {
 const std::size_t kScrollbackLines = 100;
 const int kPrintBuffer = 1024; // print keeps at most 1023 characters
+// The console's text is UTF-8: print's cut backs off to a character boundary.
+// Read by printing threads, written where the switches change.
+std::atomic<bool> gUtf8Lines{false};
 
 bool drawsWithGL(ConsoleRenderer r) {
     return r == ConsoleRenderer::Automatic || r == ConsoleRenderer::FixedFunction ||
@@ -34,6 +40,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
     f.namesIgnoreCase = f.commandEchoes = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = true;
+    f.utf8Text = true;
     return f;
 }
 
@@ -105,6 +112,7 @@ Console::~Console() {
     // Lines other threads queued go in (and to the log); no more come.
     parts->output.finish();
     parts->prompt.saveHistory();
+    gUtf8Lines = false;
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();
@@ -144,6 +152,8 @@ void Console::setFeatures(const ConsoleFeatures& features) {
     parts->features = features;
     parts->prompt.useHistoryFile(features.historyFile);
     parts->prompt.keepTypedCase(features.typedCase);
+    parts->prompt.useUtf8(features.utf8Text);
+    gUtf8Lines = features.utf8Text;
     parts->output.logWholeCommands(features.commandEchoes);
     extended = features.historyFile || features.commandSeparators ||
                features.extendedBuiltins || features.ownVariables;
@@ -170,6 +180,10 @@ void Console::addLine(const char* text, int flags) {
 void Console::appendLine(ConsoleLine&& line) {
     if (parts->features.ownVariables)
         parts->output.applyLogVariable(); // "console.log = 1" logs its own result line
+    // Every shown line enters here (printed, added, queued) and is repaired;
+    // a command's hidden echo is its history entry and keeps the line's bytes.
+    if (parts->features.utf8Text && !(line.flags & LINE_COMMAND) && !isValidUtf8(line.text))
+        line.text = repairUtf8(line.text);
     if (scrollback.size() >= kScrollbackLines)
         scrollback.pop_back();
     scrollback.push_front(std::move(line));
@@ -182,8 +196,11 @@ namespace {
 
 // printf into the 1024-character buffer; the text is cut at 1023 characters.
 void formatLine(char (&buffer)[kPrintBuffer], const char* format, va_list args) {
-    if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0)
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (length < 0)
         buffer[0] = '\0';
+    else if (length >= kPrintBuffer && gUtf8Lines) // cut: no character split in two
+        buffer[utf8CutLength(buffer, kPrintBuffer - 1)] = '\0';
 }
 
 } // namespace

@@ -81,6 +81,7 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     in.errorColor = errorColor;
     in.promptText = promptText();
     in.promptColumn = promptCursorColumn();
+    in.promptCells = parts->prompt.utf8();
     in.marker = scrollMarkerShown();
     in.echoes = parts->features.commandEchoes;
     in.bandHeight = [this] { return height(); };

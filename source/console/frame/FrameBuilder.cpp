@@ -3,6 +3,7 @@
 // row, and every glyph resolved where the text routines would light it. The
 // renderers draw what this computes.
 #include "frame/FrameBuilder.h"
+#include "text/Utf8.h"
 
 #include "frame/GlyphPlacement.h"
 #include "frame/Layout.h"
@@ -38,9 +39,10 @@ FrameText text(bool windowPos, int x, int y, const ConsoleColor& c, const std::s
 void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
     const bool shown = in.cursorOn();
     const std::string& prompt = in.promptText;
-    const std::size_t column = std::min(in.promptColumn, prompt.size());
+    const std::size_t width = in.promptCells ? cellCount(prompt) : prompt.size();
+    const std::size_t column = std::min(in.promptColumn, width);
     f->prompt.assign(prompt);
-    if (column == prompt.size()) {
+    if (column == width) {
         f->prompt.push_back(shown ? '_' : ' ');
         f->texts.push_back(text(true, Layout::kTextLeft, y, in.commandColor, f->prompt));
     } else {

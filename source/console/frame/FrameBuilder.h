@@ -20,6 +20,7 @@ struct FrameInput {
     ConsoleColor textColor, commandColor, functionColor, errorColor;
     std::string promptText;       // the prompt row without the cursor
     std::size_t promptColumn = 0; // the cursor's column in it
+    bool promptCells = false;     // promptColumn counts cells of UTF-8 text, not bytes
     bool marker = false;          // the scrolled-back marker row shows
     bool echoes = false;          // LINE_ECHO lines are drawn in commandColor
     // Asked as the first form of the console asks them, in this order and

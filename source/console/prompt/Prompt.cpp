@@ -2,6 +2,8 @@
 // console's command line.
 #include "prompt/Prompt.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 
 namespace vorlik {
@@ -44,6 +46,52 @@ bool Prompt::edit(PromptLine p, LineEdit e) {
     return true;
 }
 
+void Prompt::useUtf8(bool on) {
+    utf8_ = on;
+    editor.useUtf8(on);
+    search.useUtf8(on);
+    partial_.clear();
+}
+
+std::string Prompt::abandonPartial() {
+    std::string replaced;
+    for (std::size_t i = 0; i < partial_.size(); ++i)
+        appendUtf8(replaced, kReplacementCharacter);
+    partial_.clear();
+    return replaced;
+}
+
+std::string Prompt::assemble(char byte) {
+    partial_ += byte;
+    switch (utf8Prefix(partial_.data(), partial_.size())) {
+    case Utf8Prefix::Incomplete:
+        return std::string();
+    case Utf8Prefix::Complete: {
+        std::string whole;
+        whole.swap(partial_);
+        return whole;
+    }
+    case Utf8Prefix::Bad:
+        break;
+    }
+    // The byte cut the character short: it goes, and the byte starts again alone.
+    partial_.pop_back();
+    std::string ready = abandonPartial();
+    return ready + assemble(byte);
+}
+
+std::string Prompt::typedText(const std::string& text) const {
+    const std::string repaired = utf8_ ? repairUtf8(text) : text;
+    std::string out;
+    out.reserve(repaired.size());
+    for (char c : repaired) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte != 127)
+            out += typed(c);
+    }
+    return out;
+}
+
 bool Prompt::insert(PromptLine p, const std::string& text) {
     if (text.empty())
         return false;
@@ -61,6 +109,8 @@ void Prompt::useHistoryFile(bool on) {
 }
 
 void Prompt::loadHistory() {
+    // Entries keep their bytes, bad UTF-8 too: the file reads back byte for
+    // byte, and the editor steps over a bad byte as one character.
     if (historyFile)
         history.load(CommandHistory::kFileName); // missing or unreadable: an empty history
 }
@@ -154,6 +204,10 @@ bool Prompt::searchCharacter(PromptLine p, char key, const Scrollback& s) {
     return false;
 }
 
+void Prompt::searchText(const std::string& text, const Scrollback& s) {
+    search.narrow(text, walkEntries(s));
+}
+
 bool Prompt::searchKey(PromptLine p, const KeyMeaning& meaning, const Scrollback& s) {
     switch (meaning.command) {
     case KeyCommand::None:
@@ -194,6 +248,9 @@ std::string Prompt::text(const std::string& line) const {
 }
 
 std::size_t Prompt::cursorColumn(const std::string& line, std::size_t cursorFromEnd) const {
+    if (utf8_) // cells: a wide character takes two, a combining mark none
+        return search.active() ? cellCount(search.prompt(), 0, search.promptCursor())
+                               : 2 + cellCount(line, 0, editor.index(line, cursorFromEnd));
     if (search.active())
         return search.promptCursor();
     return 2 + line.size() - std::min(cursorFromEnd, line.size());

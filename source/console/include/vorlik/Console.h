@@ -120,6 +120,11 @@ struct ConsoleFeatures {
     // The prompt.
     bool historyFile = false; // commands kept in "console_history.txt"; Up and Ctrl-R reach them
     bool typedCase = false;   // typed capitals stay capitals
+    // Text. UTF-8 throughout: the prompt edits whole characters and counts
+    // cells (a wide character two, a combining mark none); bad bytes typed,
+    // pasted or in a shown line become U+FFFD (the history keeps a line's
+    // bytes as executed); print's cut at 1023 bytes never splits a character.
+    bool utf8Text = false;
     // The output.
     bool ownVariables = false; // "console.log" and "console.font_size" (6 to 96 pixels)
     // The frame.
@@ -241,6 +246,11 @@ public:
     void processKey(char key);      // a typed character, while open (13 Enter, 9 Tab, 8 Backspace)
     void processKey(ConsoleKey key, int modifiers); // an editing or scrolling key, while open
     void paste(const std::string& text);            // inserted at the cursor; each line break enters
+    // Typed text from a host's text events, inserted at the cursor as processKey
+    // inserts one character (capitals lowered unless typed case is kept); control
+    // characters are left to processKey. With UTF-8 text the text is repaired first.
+    void typeText(const std::string& utf8);
+    void typeCodePoint(char32_t codePoint); // one character: 8, 9 and 13 as processKey; other controls dropped
     void historyBack();             // Up
     void historyForward();          // Down
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
@@ -270,7 +280,8 @@ public:
 
     // What the prompt row shows, for the renderers.
     std::string promptText() const;         // "] " and commandLine, without the cursor
-    std::size_t promptCursorColumn() const; // characters of promptText() before the cursor
+    std::size_t promptCursorColumn() const; // characters of promptText() before the cursor;
+                                            // with UTF-8 text, the cells they take
     bool scrollMarkerShown() const;         // extended mode, scrolled back: the marker row shows
 
     // The frame render() would draw now into this viewport (x, y, width, height),
