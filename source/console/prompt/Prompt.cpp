@@ -74,9 +74,13 @@ std::string Prompt::assemble(char byte) {
     case Utf8Prefix::Bad:
         break;
     }
-    // The byte cut the character short: it goes, and the byte starts again alone.
     partial_.pop_back();
     std::string ready = abandonPartial();
+    if (partial_.empty() && ready.empty()) { // no character begins with the byte
+        appendUtf8(ready, kReplacementCharacter);
+        return ready;
+    }
+    // The byte cut a character short: that one goes, and the byte starts again alone.
     return ready + assemble(byte);
 }
 
