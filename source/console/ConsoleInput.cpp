@@ -138,14 +138,13 @@ void Console::typeText(const std::string& utf8) {
 }
 
 void Console::typeCodePoint(char32_t codePoint) {
-    if (codePoint == 8 || codePoint == 9 || codePoint == 13 ||
-        (codePoint < 0x80 && !parts->prompt.utf8())) {
-        processKey(static_cast<char>(codePoint)); // as the first form types it
+    if (codePoint == 8 || codePoint == 9 || codePoint == 13) {
+        processKey(static_cast<char>(codePoint)); // Backspace, Tab and Enter as typed
         return;
     }
     std::string text;
     appendUtf8(text, codePoint); // a surrogate or a value past U+10FFFF: U+FFFD
-    typeText(text);
+    typeText(text);              // which drops the other control characters
 }
 
 namespace {

@@ -343,6 +343,10 @@ TEST_F(ConsoleTest, WithoutExtendedModeBytesAbove127AreBytes) {
     EXPECT_EQ(console->commandLine, typed);
     console->addLine(typed.c_str(), LINE_TEXT);
     EXPECT_EQ(console->scrollback.front().text, typed);
+    console->commandLine.clear();
+    for (char32_t codePoint : {char32_t('A'), char32_t(27), char32_t(0x65E5), char32_t(0xD800)})
+        console->typeCodePoint(codePoint);
+    EXPECT_EQ(console->commandLine, "a\xE6\x97\xA5" + kBad) << "capitals lowered, as typed keys";
 }
 
 //-----------------------------------------------------------------------------
