@@ -3,7 +3,7 @@
 // editing keys, a history file of any bytes read by a new console, prints and
 // frames laid out with no GL. After each step the prompt's text that came in
 // through typing or pasting is well-formed UTF-8, the cursor stands on a
-// character boundary, every shown line is well-formed, and the cursor's
+// character boundary, every line but a command's echoes is well-formed, and the cursor's
 // column fits in the prompt's cells.
 //
 // The first byte of a step chooses (its value modulo 13); the bytes after it
@@ -97,7 +97,7 @@ void check(bool raw, bool cursorSet) {
     if (!cursorSet && characterStart(line, at) != at)
         fail("the cursor stands inside a character");
     for (const ConsoleLine& shown : c.scrollback)
-        if (!(shown.flags & LINE_COMMAND) && !isValidUtf8(shown.text))
+        if (!(shown.flags & (LINE_COMMAND | LINE_ECHO)) && !isValidUtf8(shown.text))
             fail("a shown line holds bad UTF-8");
     if (c.promptCursorColumn() > cellCount(c.promptText()))
         fail("the cursor is past the prompt's cells");

@@ -180,9 +180,11 @@ void Console::addLine(const char* text, int flags) {
 void Console::appendLine(ConsoleLine&& line) {
     if (parts->features.ownVariables)
         parts->output.applyLogVariable(); // "console.log = 1" logs its own result line
-    // Every shown line enters here (printed, added, queued) and is repaired;
-    // a command's hidden echo is its history entry and keeps the line's bytes.
-    if (parts->features.utf8Text && !(line.flags & LINE_COMMAND) && !isValidUtf8(line.text))
+    // Every line enters here (printed, added, queued) and is repaired, but a
+    // command's echoes: the hidden one is its history entry and keeps the
+    // line's bytes, and the drawn one shows the same text.
+    if (parts->features.utf8Text && !(line.flags & (LINE_COMMAND | LINE_ECHO)) &&
+        !isValidUtf8(line.text))
         line.text = repairUtf8(line.text);
     if (scrollback.size() >= kScrollbackLines)
         scrollback.pop_back();

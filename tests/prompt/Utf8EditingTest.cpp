@@ -320,12 +320,13 @@ TEST_F(Utf8Prompt, ShownLinesAreRepairedAndPrintCutsBetweenCharacters) {
     }
 }
 
-TEST_F(Utf8Prompt, ACommandKeepsItsBytesInTheHistoryAndIsShownRepaired) {
+TEST_F(Utf8Prompt, ACommandKeepsItsBytesInItsEchoesAndItsOutputIsRepaired) {
     console->commandLine = "echo \xFF";
     const std::vector<ConsoleLine> added = linesAddedBy([this] { console->processKey(13); });
-    ASSERT_GE(added.size(), 2u);
+    ASSERT_EQ(added.size(), 3u);
     EXPECT_EQ(added[0], (ConsoleLine{"echo \xFF", LINE_COMMAND | LINE_HIDDEN}));
-    EXPECT_EQ(added[1], (ConsoleLine{"] echo " + kBad, LINE_ECHO}));
+    EXPECT_EQ(added[1], (ConsoleLine{"] echo \xFF", LINE_ECHO}));
+    EXPECT_EQ(added[2].text, kBad);
     console->historyBack();
     EXPECT_EQ(console->commandLine, "echo \xFF");
 }

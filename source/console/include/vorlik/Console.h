@@ -122,8 +122,8 @@ struct ConsoleFeatures {
     bool typedCase = false;   // typed capitals stay capitals
     // Text. UTF-8 throughout: the prompt edits whole characters and counts
     // cells (a wide character two, a combining mark none); bad bytes typed,
-    // pasted or in a shown line become U+FFFD (the history keeps a line's
-    // bytes as executed); print's cut at 1023 bytes never splits a character.
+    // pasted or in a printed or added line become U+FFFD (a command's echoes
+    // keep its bytes as executed); print's cut at 1023 bytes never splits a character.
     bool utf8Text = false;
     // The output.
     bool ownVariables = false; // "console.log" and "console.font_size" (6 to 96 pixels)
