@@ -52,14 +52,23 @@ std::string text(fuzz::ByteReader& in) {
 }
 
 void editingKey(std::uint8_t b) {
-    static const ConsoleKey kKeys[] = {
-        ConsoleKey::Left,  ConsoleKey::Right, ConsoleKey::Home,      ConsoleKey::End,
-        ConsoleKey::Delete, ConsoleKey::Backspace, ConsoleKey::Up,   ConsoleKey::Down,
-        static_cast<ConsoleKey>('w'), static_cast<ConsoleKey>('k'),
-        static_cast<ConsoleKey>('u'), static_cast<ConsoleKey>('y'),
-        static_cast<ConsoleKey>('d'), static_cast<ConsoleKey>('r'),
-        static_cast<ConsoleKey>('g'), static_cast<ConsoleKey>('b'),
-        static_cast<ConsoleKey>('f')};
+    static const ConsoleKey kKeys[] = {ConsoleKey::Left,
+                                       ConsoleKey::Right,
+                                       ConsoleKey::Home,
+                                       ConsoleKey::End,
+                                       ConsoleKey::Delete,
+                                       ConsoleKey::Backspace,
+                                       ConsoleKey::Up,
+                                       ConsoleKey::Down,
+                                       static_cast<ConsoleKey>('w'),
+                                       static_cast<ConsoleKey>('k'),
+                                       static_cast<ConsoleKey>('u'),
+                                       static_cast<ConsoleKey>('y'),
+                                       static_cast<ConsoleKey>('d'),
+                                       static_cast<ConsoleKey>('r'),
+                                       static_cast<ConsoleKey>('g'),
+                                       static_cast<ConsoleKey>('b'),
+                                       static_cast<ConsoleKey>('f')};
     const ConsoleKey key = kKeys[(b >> 2) % (sizeof kKeys / sizeof kKeys[0])];
     const int modifiers = (b & 1 ? KEYMOD_CTRL : 0) | (b & 2 ? KEYMOD_ALT : 0);
     gConsole->processKey(key, modifiers);

@@ -31,12 +31,12 @@ struct EditorState {
 // Words of `keys` are edits; a word in double quotes is inserted text.
 EditorState edit(const std::string& start, const std::string& keys, bool utf8) {
     static const std::map<std::string, LineEdit> edits = {
-        {"Left", LineEdit::Left},         {"Right", LineEdit::Right},
-        {"C-Left", LineEdit::WordLeft},   {"C-Right", LineEdit::WordRight},
-        {"Home", LineEdit::Home},         {"End", LineEdit::End},
-        {"Del", LineEdit::DeleteChar},    {"BS", LineEdit::Backspace},
-        {"C-w", LineEdit::KillWordBack},  {"C-k", LineEdit::KillToEnd},
-        {"C-u", LineEdit::KillToStart},   {"C-y", LineEdit::Yank},
+        {"Left", LineEdit::Left},        {"Right", LineEdit::Right},
+        {"C-Left", LineEdit::WordLeft},  {"C-Right", LineEdit::WordRight},
+        {"Home", LineEdit::Home},        {"End", LineEdit::End},
+        {"Del", LineEdit::DeleteChar},   {"BS", LineEdit::Backspace},
+        {"C-w", LineEdit::KillWordBack}, {"C-k", LineEdit::KillToEnd},
+        {"C-u", LineEdit::KillToStart},  {"C-y", LineEdit::Yank},
     };
     LineEditor editor;
     editor.useUtf8(utf8);
@@ -90,12 +90,15 @@ TEST(Utf8LineEditor, KeysStepOverWholeCharactersOfAnyScript) {
         {"right over a base and its mark", "Left Right", {kMixed, 20, ""}},
         {"backspace takes the mark alone", "BS", {kMixed.substr(0, 18), 18, ""}},
         {"backspace twice takes the base too", "BS BS", {kMixed.substr(0, 17), 17, ""}},
-        {"backspace a wide character", "Left Left BS",
+        {"backspace a wide character",
+         "Left Left BS",
          {"ab \xD0\xB4\xD0\xBE\xD0\xBC \xE6\x97\xA5 e" + mark, 13, ""}},
         {"delete takes one code point", "Left Del", {kMixed.substr(0, 17) + mark, 17, ""}},
-        {"delete a Cyrillic letter", "Home Right Right Right Del",
+        {"delete a Cyrillic letter",
+         "Home Right Right Right Del",
          {"ab \xD0\xBE\xD0\xBC \xE6\x97\xA5\xE6\x9C\xAC e" + mark, 3, ""}},
-        {"insert between two characters", "Home Right Right Right Right \"\xD0\xB6\"",
+        {"insert between two characters",
+         "Home Right Right Right Right \"\xD0\xB6\"",
          {"ab \xD0\xB4\xD0\xB6\xD0\xBE\xD0\xBC \xE6\x97\xA5\xE6\x9C\xAC e" + mark, 7, ""}},
         {"word left: the mark joins its letter", "C-Left", {kMixed, 17, ""}},
         {"word left: ideographs are a word", "C-Left C-Left", {kMixed, 10, ""}},
@@ -104,9 +107,11 @@ TEST(Utf8LineEditor, KeysStepOverWholeCharactersOfAnyScript) {
         {"word right: Cyrillic", "Home C-Right C-Right", {kMixed, 9, ""}},
         {"word right: to the end", "Home C-Right C-Right C-Right C-Right", {kMixed, 20, ""}},
         {"ctrl-w kills back to white space", "C-w", {kMixed.substr(0, 17), 17, "e" + mark}},
-        {"ctrl-w twice gathers", "C-w C-w",
+        {"ctrl-w twice gathers",
+         "C-w C-w",
          {"ab \xD0\xB4\xD0\xBE\xD0\xBC ", 10, "\xE6\x97\xA5\xE6\x9C\xAC e" + mark}},
-        {"ctrl-u and yank move whole text", "Home C-Right C-Right C-u End C-y",
+        {"ctrl-u and yank move whole text",
+         "Home C-Right C-Right C-u End C-y",
          {" \xE6\x97\xA5\xE6\x9C\xAC e" + mark + "ab \xD0\xB4\xD0\xBE\xD0\xBC", 20,
           "ab \xD0\xB4\xD0\xBE\xD0\xBC"}},
         {"ctrl-k from inside", "Left Left Left C-k", {kMixed.substr(0, 13), 13, kMixed.substr(13)}},
@@ -148,9 +153,9 @@ TEST(Utf8LineEditor, ACursorInsideACharacterStandsAtItsStart) {
     };
     const std::string d = "\xD0\xB4", sun = "\xE6\x97\xA5", smile = "\xF0\x9F\x98\x80";
     const Case cases[] = {
-        {d + d, 1, 2},           {sun, 1, 0},         {sun, 2, 0},
-        {"a" + smile, 1, 1},     {"a" + smile, 3, 1}, {"a" + smile, 4, 1},
-        {"a" + smile, 5, 0},     {"\x80\x80", 1, 1},  {d + d, 100, 0},
+        {d + d, 1, 2},       {sun, 1, 0},         {sun, 2, 0},
+        {"a" + smile, 1, 1}, {"a" + smile, 3, 1}, {"a" + smile, 4, 1},
+        {"a" + smile, 5, 0}, {"\x80\x80", 1, 1},  {d + d, 100, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line + " " + std::to_string(c.fromEnd));
@@ -220,8 +225,14 @@ TEST_F(Utf8Prompt, BadBytesTypedOrPastedBecomeReplacementCharacters) {
         {"a four-byte character", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
         {"U+FFFD itself", kBad, kBad},
         {"a stray continuation byte", "\x80", kBad},
-        {"a lead cut short by ASCII", "\xD0" "a", kBad + "a"},
-        {"a three-byte lead cut short", "\xE6\x97" "b", kBad + kBad + "b"},
+        {"a lead cut short by ASCII",
+         "\xD0"
+         "a",
+         kBad + "a"},
+        {"a three-byte lead cut short",
+         "\xE6\x97"
+         "b",
+         kBad + kBad + "b"},
         {"a lead cut short by another lead", "\xE6\xD0\xB4", kBad + "\xD0\xB4"},
         {"an overlong slash", "\xC0\xAF", kBad + kBad},
         {"an overlong three-byte form", "\xE0\x80\x80", kBad + kBad + kBad},
@@ -261,9 +272,14 @@ TEST_F(Utf8Prompt, CodePointsGoInAsUtf8) {
         std::string line;
     };
     const Case cases[] = {
-        {U'A', "A"},           {0x434, "\xD0\xB4"}, {0x65E5, "\xE6\x97\xA5"},
-        {0x1F600, "\xF0\x9F\x98\x80"}, {0xD800, kBad}, {0x110000, kBad},
-        {0x7F, ""},            {27, ""},
+        {U'A', "A"},
+        {0x434, "\xD0\xB4"},
+        {0x65E5, "\xE6\x97\xA5"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0xD800, kBad},
+        {0x110000, kBad},
+        {0x7F, ""},
+        {27, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<unsigned>(c.codePoint));
@@ -284,11 +300,13 @@ TEST_F(Utf8Prompt, ReverseSearchTakesWholeCharacters) {
     console->processKey(13);
     key(static_cast<ConsoleKey>('r'), KEYMOD_CTRL);
     console->typeText("\xE6\x9C\xAC");
-    EXPECT_EQ(console->promptText(), "(reverse-i-search)`\xE6\x9C\xAC': echo \xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(console->promptText(),
+              "(reverse-i-search)`\xE6\x9C\xAC': echo \xE6\x97\xA5\xE6\x9C\xAC");
     // 19 + the search text's 2 cells + "': " + "echo 日" (5 + 2 cells)
     EXPECT_EQ(console->promptCursorColumn(), 31u);
     console->processKey(8);
-    EXPECT_EQ(console->promptText(), "(reverse-i-search)`': ") << "Backspace takes the whole character";
+    EXPECT_EQ(console->promptText(), "(reverse-i-search)`': ")
+        << "Backspace takes the whole character";
 }
 
 TEST_F(Utf8Prompt, ShownLinesAreRepairedAndPrintCutsBetweenCharacters) {
@@ -377,12 +395,12 @@ TEST_F(Utf8AcrossRuns, TextReadsBackFromTheHistoryTheLogAndTheVariables) {
               "console.log = 1\nhost.title = " + title + "\necho " + said + "\n");
     const std::string log = readFile("vorlik.log");
     EXPECT_NE(log.find("] echo " + said + "\n" + said + "\n"), std::string::npos) << log;
-    EXPECT_EQ(runTextHost("'console.log = 0'"),
-              "console.log = 0\necho " + said + "\nhost.title = " + title +
-                  "\nconsole.log = 1\ntitle: " + title + "\n")
+    EXPECT_EQ(runTextHost("'console.log = 0'"), "console.log = 0\necho " + said +
+                                                    "\nhost.title = " + title +
+                                                    "\nconsole.log = 1\ntitle: " + title + "\n")
         << "the next run finds the history and the variable";
     EXPECT_EQ(runTextHost(std::string("'bad \xFF\xC0 end'")),
-              "bad " + kBad + kBad + " end\nconsole.log = 0\necho " + said + "\nhost.title = " +
-                  title + "\nconsole.log = 1\ntitle: " + title + "\n")
+              "bad " + kBad + kBad + " end\nconsole.log = 0\necho " + said +
+                  "\nhost.title = " + title + "\nconsole.log = 1\ntitle: " + title + "\n")
         << "a pasted line is repaired";
 }

@@ -17,7 +17,7 @@ public:
     void start(const std::string& line, std::size_t cursorFromEnd);
     void narrow(char c, const Entries& entries); // TEXT one character longer
     void narrow(const std::string& text, const Entries& entries); // TEXT longer by text
-    void useUtf8(bool on) { utf8_ = on; } // widen takes a whole UTF-8 character off
+    void useUtf8(bool on) { utf8_ = on; }        // widen takes a whole UTF-8 character off
     void widen(const Entries& entries);          // TEXT one character shorter
     void older(const Entries& entries);          // the next older match of TEXT
     void stop() { active_ = false; }

@@ -195,9 +195,8 @@ std::size_t utf8CutLength(const char* text, std::size_t length) {
     for (std::size_t back = 1; back <= 3 && back <= length; ++back) {
         const unsigned char byte = static_cast<unsigned char>(text[length - back]);
         if ((byte & 0xC0) != 0x80) // a lead byte or ASCII: the last character's start
-            return utf8Prefix(text + length - back, back) == Utf8Prefix::Incomplete
-                       ? length - back
-                       : length;
+            return utf8Prefix(text + length - back, back) == Utf8Prefix::Incomplete ? length - back
+                                                                                    : length;
     }
     return length;
 }

@@ -248,9 +248,11 @@ public:
     void paste(const std::string& text);            // inserted at the cursor; each line break enters
     // Typed text from a host's text events, inserted at the cursor as processKey
     // inserts one character (capitals lowered unless typed case is kept); control
-    // characters are left to processKey. With UTF-8 text the text is repaired first.
+    // characters are dropped, for processKey. With UTF-8 text the text is repaired
+    // first. typeCodePoint: one character, Backspace (8), Tab (9) and Enter (13) as
+    // processKey takes them; a surrogate or a value past U+10FFFF goes in as U+FFFD.
     void typeText(const std::string& utf8);
-    void typeCodePoint(char32_t codePoint); // one character: 8, 9 and 13 as processKey; other controls dropped
+    void typeCodePoint(char32_t codePoint);
     void historyBack();             // Up
     void historyForward();          // Down
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
