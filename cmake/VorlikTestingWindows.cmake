@@ -24,7 +24,7 @@ set(VORLIK_WINDOWS_SKIP_TESTS "" CACHE STRING "Tests not built for Windows")
 # The round trips start their helpers through the shell with a single-quoted path,
 # which cmd.exe does not read; the Windows demo test restarts a real program.
 set(VORLIK_WINDOWS_SKIP_CASES_persistence_test "RoundTrip.*")
-set(VORLIK_WINDOWS_SKIP_CASES_editing_test "HistoryAcrossRuns.*")
+set(VORLIK_WINDOWS_SKIP_CASES_editing_test "HistoryAcrossRuns.*;Utf8AcrossRuns.*")
 
 # One alternative per line: a header, a call or a program of POSIX or X11.
 set(_vorlik_posix_only

@@ -11,7 +11,10 @@
 #include "registry/CVarInfo.h"
 #include "renderers/GLRenderers.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <utility>
@@ -22,6 +25,9 @@ Console* gConsole = nullptr;
 
 namespace {
 const int kPrintBuffer = 1024; // print keeps at most 1023 characters
+// The console's text is UTF-8: print's cut backs off to a character boundary.
+// Read by printing threads, written where the switches change.
+std::atomic<bool> gUtf8Lines{false};
 
 bool drawsWithGL(ConsoleRenderer r) {
     return r == ConsoleRenderer::Automatic || r == ConsoleRenderer::FixedFunction ||
@@ -36,6 +42,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = f.promptScroll = true;
     f.styledText = f.severityColors = f.displayFilters = true;
     f.longScrollback = f.wrappedRows = f.textSelection = true;
+    f.utf8Text = true;
     return f;
 }
 
@@ -111,6 +118,7 @@ Console::~Console() {
     // Lines other threads queued go in (and to the log); no more come.
     parts->output.finish();
     parts->prompt.saveHistory();
+    gUtf8Lines = false;
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();
@@ -155,6 +163,8 @@ void Console::setFeatures(const ConsoleFeatures& features) {
     parts->features = features;
     parts->prompt.useHistoryFile(features.historyFile);
     parts->prompt.keepTypedCase(features.typedCase);
+    parts->prompt.useUtf8(features.utf8Text);
+    gUtf8Lines = features.utf8Text;
     parts->output.logWholeCommands(features.commandEchoes);
     parts->output.setPlainLog(features.styledText);
     parts->output.setLongScrollback(features.longScrollback, scrollback);
@@ -183,6 +193,12 @@ void Console::addLine(const char* text, int flags) {
 void Console::appendLine(ConsoleLine&& line) {
     if (parts->features.ownVariables)
         parts->output.applyLogVariable(); // "console.log = 1" logs its own result line
+    // Every line enters here (printed, added, queued) and is repaired, but a
+    // command's echoes: the hidden one is its history entry and keeps the
+    // line's bytes, and the drawn one shows the same text.
+    if (parts->features.utf8Text && !(line.flags & (LINE_COMMAND | LINE_ECHO)) &&
+        !isValidUtf8(line.text))
+        line.text = repairUtf8(line.text);
     parts->output.makeRoom(scrollback, line);
     scrollback.push_front(std::move(line));
     ++parts->linesAdded;
@@ -205,8 +221,11 @@ namespace {
 
 // printf into the 1024-character buffer; the text is cut at 1023 characters.
 void formatLine(char (&buffer)[kPrintBuffer], const char* format, va_list args) {
-    if (std::vsnprintf(buffer, sizeof buffer, format, args) < 0)
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (length < 0)
         buffer[0] = '\0';
+    else if (length >= kPrintBuffer && gUtf8Lines) // cut: no character split in two
+        buffer[utf8CutLength(buffer, kPrintBuffer - 1)] = '\0';
 }
 
 } // namespace

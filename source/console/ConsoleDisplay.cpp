@@ -97,7 +97,8 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     Prompt::Row row = parts->prompt.row(commandLine);
     in.promptHead = std::move(row.head);
     in.promptLine = row.line;
-    in.promptColumn = promptCursorColumn();
+    in.promptColumn = parts->prompt.cursorByte(commandLine, cursorFromEnd);
+    in.promptCells = parts->prompt.utf8();
     in.marker = scrollMarkerShown();
     in.promptScroll = parts->features.promptScroll;
     in.bandHeight = [this] { return height(); };

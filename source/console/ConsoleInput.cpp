@@ -8,6 +8,7 @@
 #include "language/Completion.h"
 #include "language/Interpreter.h"
 #include "prompt/KeyRules.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,20 @@ PromptLine lineOf(Console& c) {
     return {c.commandLine, c.cursorFromEnd, c.historyIndex, c.savedLine};
 }
 
+// Typed text ready to go in: into the search while one runs, else at the
+// cursor, ending browsing and scrolling as a typed character does.
+void insertTyped(Console& c, Prompt& prompt, const std::string& text) {
+    if (text.empty())
+        return;
+    if (prompt.searching()) {
+        prompt.searchText(text, c.scrollback);
+        return;
+    }
+    prompt.insert(lineOf(c), text);
+    c.historyIndex = 0;
+    c.scrollOffset = 0;
+}
+
 } // namespace
 
 //-----------------------------------------------------------------------------
@@ -33,6 +48,15 @@ PromptLine lineOf(Console& c) {
 void Console::processKey(char key) {
     catchUp();
     Prompt& prompt = parts->prompt;
+    if (prompt.utf8()) {
+        // The bytes of a character come one at a time: it goes in whole, once
+        // its last byte has come; any other byte gives up an incomplete one.
+        if (static_cast<unsigned char>(key) >= 0x80) {
+            insertTyped(*this, prompt, prompt.assemble(key));
+            return;
+        }
+        insertTyped(*this, prompt, prompt.abandonPartial());
+    }
     if (prompt.searching() && prompt.searchCharacter(lineOf(*this), key, scrollback))
         return;
     switch (key) {
@@ -61,6 +85,8 @@ void Console::processKey(char key) {
 void Console::processKey(ConsoleKey key, int modifiers) {
     catchUp();
     Prompt& prompt = parts->prompt;
+    if (prompt.utf8())
+        insertTyped(*this, prompt, prompt.abandonPartial());
     if (copyKey(key, modifiers))
         return;
     const KeyMeaning meaning = keyMeaning(key, modifiers);
@@ -110,9 +136,38 @@ void Console::processKey(ConsoleKey key, int modifiers) {
     }
 }
 
-void Console::paste(const std::string& text) {
+void Console::typeText(const std::string& utf8) {
     catchUp();
     Prompt& prompt = parts->prompt;
+    insertTyped(*this, prompt, prompt.abandonPartial() + prompt.typedText(utf8));
+}
+
+void Console::typeCodePoint(char32_t codePoint) {
+    if (codePoint == 8 || codePoint == 9 || codePoint == 13) {
+        processKey(static_cast<char>(codePoint)); // Backspace, Tab and Enter as typed
+        return;
+    }
+    std::string text;
+    appendUtf8(text, codePoint); // a surrogate or a value past U+10FFFF: U+FFFD
+    typeText(text);              // which drops the other control characters
+}
+
+namespace {
+
+// Pasted text as it goes in: with UTF-8 text each bad byte becomes U+FFFD, so
+// no piece the paste inserts ends inside a character.
+std::string pastedText(const Prompt& prompt, const std::string& text) {
+    return prompt.utf8() && !isValidUtf8(text) ? repairUtf8(text) : text;
+}
+
+} // namespace
+
+void Console::paste(const std::string& raw) {
+    catchUp();
+    Prompt& prompt = parts->prompt;
+    if (prompt.utf8())
+        insertTyped(*this, prompt, prompt.abandonPartial());
+    const std::string text = pastedText(prompt, raw);
     if (prompt.searching())
         prompt.acceptSearch(lineOf(*this));
     prompt.beginPaste();
@@ -198,9 +253,14 @@ bool Console::textEvent(unsigned int codepoint) {
     }
     if (!open)
         return false;
-    // Control characters came as keys; the line holds 8-bit characters, so
-    // those past Latin-1 are dropped.
-    if (codepoint >= 32 && codepoint != 127 && codepoint <= 255)
+    // Control characters came as keys. With UTF-8 text any character goes in
+    // encoded; else the line holds 8-bit characters, and those past Latin-1
+    // are dropped.
+    if (codepoint < 32 || codepoint == 127)
+        return true;
+    if (parts->features.utf8Text)
+        typeCodePoint(static_cast<char32_t>(codepoint));
+    else if (codepoint <= 255)
         processKey(static_cast<char>(static_cast<unsigned char>(codepoint)));
     return true;
 }
@@ -284,7 +344,7 @@ void Console::callFunction(CVar* function) {
 void Console::complete() {
     catchUp();
     // The text after the cursor stays as it is, and the cursor stays before it.
-    const std::size_t cursor = cursorIndex(commandLine, cursorFromEnd);
+    const std::size_t cursor = parts->prompt.cursorAt(commandLine, cursorFromEnd);
     const std::string rest = commandLine.substr(cursor);
     commandLine = completePrefix(this, commandLine.substr(0, cursor)) + rest;
     cursorFromEnd = rest.size();

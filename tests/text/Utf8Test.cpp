@@ -122,5 +122,72 @@ TEST(Utf8, WordCharactersOfAnyScript) {
         EXPECT_FALSE(isWordCharacter(cp)) << std::hex << cp;
 }
 
+TEST(Utf8, BytesArrivingOneAtATime) {
+    const struct Case {
+        std::string bytes;
+        Utf8Prefix state;
+    } cases[] = {
+        {"\xD0", Utf8Prefix::Incomplete},
+        {"\xD0\xB4", Utf8Prefix::Complete},
+        {"\xE0", Utf8Prefix::Incomplete},
+        {"\xE0\xA0", Utf8Prefix::Incomplete},
+        {"\xE0\x80", Utf8Prefix::Bad},
+        {"\xED\x9F", Utf8Prefix::Incomplete},
+        {"\xED\xA0", Utf8Prefix::Bad},
+        {"\xF0\x8F", Utf8Prefix::Bad},
+        {"\xF0\x90\x80", Utf8Prefix::Incomplete},
+        {"\xF4\x8F\xBF\xBF", Utf8Prefix::Complete},
+        {"\xF4\x90", Utf8Prefix::Bad},
+        {"\xC1", Utf8Prefix::Bad},
+        {"\x80", Utf8Prefix::Bad},
+        {"\xF5", Utf8Prefix::Bad},
+        {"\xD0"
+         "a",
+         Utf8Prefix::Bad},
+        {"\xEF\xBF\xBD", Utf8Prefix::Complete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(utf8Prefix(c.bytes.data(), c.bytes.size()), c.state);
+    }
+}
+
+TEST(Utf8, ACutSplitsNoCharacter) {
+    const struct Case {
+        std::string text;
+        std::size_t kept;
+    } cases[] = {
+        {"ab", 2},
+        {"a\xD0", 1},
+        {"a\xD0\xB4", 3},
+        {"a\xE6\x97", 1},
+        {"a\xF0\x9F\x98", 1},
+        {"a\x80\x80\x80\x80", 5},
+        {"a\xC0", 2},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(utf8CutLength(c.text.data(), c.text.size()), c.kept);
+    }
+}
+
+TEST(Utf8, ClustersAndCharacterStarts) {
+    // A lone U+0301, a, e with two marks, 日.
+    const std::string text = "\xCC\x81"
+                             "ae\xCC\x81\xCC\xA3\xE6\x97\xA5";
+    const std::size_t starts[] = {0, 2, 3, 8, 11};
+    for (std::size_t i = 0; i + 1 < std::size(starts); ++i) {
+        EXPECT_EQ(nextCluster(text, starts[i]), starts[i + 1]) << i;
+        EXPECT_EQ(previousCluster(text, starts[i + 1]), starts[i]) << i;
+    }
+    const std::size_t inside[][2] = {{1, 0}, {4, 4}, {5, 4},  {6, 6},
+                                     {7, 6}, {9, 8}, {10, 8}, {11, 11}};
+    for (const auto& c : inside)
+        EXPECT_EQ(characterStart(text, c[0]), c[1]) << c[0];
+    EXPECT_EQ(cellCount(text, 2, 8), 2u);
+    EXPECT_EQ(cellCount(text, 8, 100), 2u);
+}
+
 } // namespace
 } // namespace vorlik

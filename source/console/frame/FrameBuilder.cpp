@@ -3,6 +3,7 @@
 // row, and every glyph resolved where the text routines would light it. The
 // renderers draw what this computes.
 #include "frame/FrameBuilder.h"
+#include "text/Utf8.h"
 
 #include "frame/GlyphPlacement.h"
 #include "frame/Layout.h"
@@ -182,11 +183,18 @@ void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
     } else {
         f->texts.push_back(text(true, Layout::kTextLeft, y, in.commandColor, f->prompt));
         if (shown) {
+            // The cursor's text: a space for each cell before it, then '_'.
+            std::size_t cells = column;
+            if (in.promptCells) {
+                std::string before;
+                row.copy(start, full, &before);
+                cells = cellCount(before);
+            }
             const std::size_t cursorEnd =
-                shownLength(in.atlas, clipRight, column + 1,
-                            [column](std::size_t i) { return i < column ? ' ' : '_'; });
-            f->cursor.assign(std::min(cursorEnd, column), ' ');
-            if (cursorEnd > column)
+                shownLength(in.atlas, clipRight, cells + 1,
+                            [cells](std::size_t i) { return i < cells ? ' ' : '_'; });
+            f->cursor.assign(std::min(cursorEnd, cells), ' ');
+            if (cursorEnd > cells)
                 f->cursor.push_back('_');
             f->texts.push_back(text(true, Layout::kTextLeft, y, in.commandColor, f->cursor));
         }

@@ -31,7 +31,8 @@ struct FrameInput {
     // prompt), then the line, which the frame reads only where it shows.
     std::string promptHead;
     std::string_view promptLine;
-    std::size_t promptColumn = 0; // the cursor's column in head and line
+    std::size_t promptColumn = 0; // the cursor's byte in head and line
+    bool promptCells = false;     // UTF-8 text: the cursor stands after the cells before it
     bool promptScroll = false;    // the row moves sideways to keep the cursor in view
     bool marker = false;          // the scrolled-back marker row shows
     bool echoes = false;          // LINE_ECHO lines are drawn in commandColor

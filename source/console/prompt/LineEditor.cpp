@@ -1,6 +1,8 @@
 // The line editor: readline's cursor moves, deletions and kills on one line.
 #include "prompt/LineEditor.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 
 namespace vorlik {
@@ -16,7 +18,7 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::size_t wordLeft(const std::string& line, std::size_t at) {
+std::size_t asciiWordLeft(const std::string& line, std::size_t at) {
     while (at > 0 && !isWordChar(line[at - 1]))
         --at;
     while (at > 0 && isWordChar(line[at - 1]))
@@ -24,11 +26,38 @@ std::size_t wordLeft(const std::string& line, std::size_t at) {
     return at;
 }
 
-std::size_t wordRight(const std::string& line, std::size_t at) {
+std::size_t asciiWordRight(const std::string& line, std::size_t at) {
     while (at < line.size() && !isWordChar(line[at]))
         ++at;
     while (at < line.size() && isWordChar(line[at]))
         ++at;
+    return at;
+}
+
+// Whether the character that ends at `at` (before) or starts there (after) is a word character.
+bool wordBefore(const std::string& line, std::size_t at) {
+    std::size_t size = 0, from = previousCharacter(line, at);
+    return isWordCharacter(decodeUtf8(line.data(), line.size(), from, &size));
+}
+
+bool wordAfter(const std::string& line, std::size_t at, std::size_t* size) {
+    return isWordCharacter(decodeUtf8(line.data(), line.size(), at, size));
+}
+
+std::size_t utf8WordLeft(const std::string& line, std::size_t at) {
+    while (at > 0 && !wordBefore(line, at))
+        at = previousCharacter(line, at);
+    while (at > 0 && wordBefore(line, at))
+        at = previousCharacter(line, at);
+    return at;
+}
+
+std::size_t utf8WordRight(const std::string& line, std::size_t at) {
+    std::size_t size = 0;
+    while (at < line.size() && !wordAfter(line, at, &size))
+        at += size;
+    while (at < line.size() && wordAfter(line, at, &size))
+        at += size;
     return at;
 }
 
@@ -61,6 +90,26 @@ std::size_t cursorIndex(const std::string& line, std::size_t cursorFromEnd) {
     return line.size() - std::min(cursorFromEnd, line.size());
 }
 
+std::size_t characterCursorIndex(const std::string& line, std::size_t cursorFromEnd) {
+    return characterStart(line, cursorIndex(line, cursorFromEnd));
+}
+
+std::size_t LineEditor::left(const std::string& line, std::size_t at) const {
+    return utf8_ ? previousCluster(line, at) : at - (at > 0 ? 1 : 0);
+}
+
+std::size_t LineEditor::right(const std::string& line, std::size_t at) const {
+    return utf8_ ? nextCluster(line, at) : at + (at < line.size() ? 1 : 0);
+}
+
+std::size_t LineEditor::wordLeft(const std::string& line, std::size_t at) const {
+    return utf8_ ? utf8WordLeft(line, at) : asciiWordLeft(line, at);
+}
+
+std::size_t LineEditor::wordRight(const std::string& line, std::size_t at) const {
+    return utf8_ ? utf8WordRight(line, at) : asciiWordRight(line, at);
+}
+
 void LineEditor::kill(std::string& line, std::size_t from, std::size_t to, bool backward) {
     if (from == to)
         return; // nothing killed: the buffer stays, as in readline
@@ -76,15 +125,15 @@ void LineEditor::kill(std::string& line, std::size_t from, std::size_t to, bool 
 }
 
 void LineEditor::apply(LineEdit edit, std::string& line, std::size_t& cursorFromEnd) {
-    std::size_t at = cursorIndex(line, cursorFromEnd);
+    std::size_t at = index(line, cursorFromEnd);
     const bool wasKilling = killing_;
     killing_ = false;
     switch (edit) {
     case LineEdit::Left:
-        at -= at > 0 ? 1 : 0;
+        at = left(line, at);
         break;
     case LineEdit::Right:
-        at += at < line.size() ? 1 : 0;
+        at = right(line, at);
         break;
     case LineEdit::WordLeft:
         at = wordLeft(line, at);
@@ -100,11 +149,14 @@ void LineEditor::apply(LineEdit edit, std::string& line, std::size_t& cursorFrom
         break;
     case LineEdit::DeleteChar:
         if (at < line.size())
-            line.erase(at, 1);
+            line.erase(at, (utf8_ ? nextCharacter(line, at) : at + 1) - at);
         break;
     case LineEdit::Backspace:
-        if (at > 0)
-            line.erase(--at, 1);
+        if (at > 0) {
+            const std::size_t from = utf8_ ? previousCharacter(line, at) : at - 1;
+            line.erase(from, at - from);
+            at = from;
+        }
         break;
     case LineEdit::KillWordBack:
     case LineEdit::KillToStart: {
@@ -130,7 +182,7 @@ void LineEditor::apply(LineEdit edit, std::string& line, std::size_t& cursorFrom
 
 void LineEditor::insert(const std::string& text, std::string& line, std::size_t& cursorFromEnd) {
     killing_ = false;
-    const std::size_t at = cursorIndex(line, cursorFromEnd);
+    const std::size_t at = index(line, cursorFromEnd);
     line.insert(at, text);
     cursorFromEnd = line.size() - at - text.size();
 }

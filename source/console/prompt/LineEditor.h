@@ -31,9 +31,19 @@ bool changesLine(LineEdit edit);
 
 // The index in `line` the cursor stands at: a cursor past the start is at the start.
 std::size_t cursorIndex(const std::string& line, std::size_t cursorFromEnd);
+// The same on UTF-8 text: a cursor inside a character stands at its start.
+std::size_t characterCursorIndex(const std::string& line, std::size_t cursorFromEnd);
 
 class LineEditor {
 public:
+    // UTF-8 text: the cursor moves over a character and its zero-width marks,
+    // Backspace and Delete take one code point, and words are letters and
+    // digits of any script. Off: every byte is a character, words are ASCII.
+    void useUtf8(bool on) { utf8_ = on; }
+    bool utf8() const { return utf8_; }
+    std::size_t index(const std::string& line, std::size_t cursorFromEnd) const {
+        return utf8_ ? characterCursorIndex(line, cursorFromEnd) : cursorIndex(line, cursorFromEnd);
+    }
     void apply(LineEdit edit, std::string& line, std::size_t& cursorFromEnd);
     void insert(const std::string& text, std::string& line, std::size_t& cursorFromEnd);
     const std::string& killBuffer() const { return kill_; }
@@ -41,9 +51,14 @@ public:
 
 private:
     void kill(std::string& line, std::size_t from, std::size_t to, bool backward);
+    std::size_t left(const std::string& line, std::size_t at) const;
+    std::size_t right(const std::string& line, std::size_t at) const;
+    std::size_t wordLeft(const std::string& line, std::size_t at) const;
+    std::size_t wordRight(const std::string& line, std::size_t at) const;
 
     std::string kill_;
     bool killing_ = false; // the last edit was a kill: the next one adds to the buffer
+    bool utf8_ = false;
 };
 
 // What a key of processKey(ConsoleKey, int) does.

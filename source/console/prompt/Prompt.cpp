@@ -2,6 +2,8 @@
 // console's command line.
 #include "prompt/Prompt.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 
 namespace vorlik {
@@ -42,6 +44,56 @@ bool Prompt::edit(PromptLine p, LineEdit e) {
         return false;
     p.historyIndex = 0;
     return true;
+}
+
+void Prompt::useUtf8(bool on) {
+    utf8_ = on;
+    editor.useUtf8(on);
+    search.useUtf8(on);
+    partial_.clear();
+}
+
+std::string Prompt::abandonPartial() {
+    std::string replaced;
+    for (std::size_t i = 0; i < partial_.size(); ++i)
+        appendUtf8(replaced, kReplacementCharacter);
+    partial_.clear();
+    return replaced;
+}
+
+std::string Prompt::assemble(char byte) {
+    partial_ += byte;
+    switch (utf8Prefix(partial_.data(), partial_.size())) {
+    case Utf8Prefix::Incomplete:
+        return std::string();
+    case Utf8Prefix::Complete: {
+        std::string whole;
+        whole.swap(partial_);
+        return whole;
+    }
+    case Utf8Prefix::Bad:
+        break;
+    }
+    partial_.pop_back();
+    std::string ready = abandonPartial();
+    if (partial_.empty() && ready.empty()) { // no character begins with the byte
+        appendUtf8(ready, kReplacementCharacter);
+        return ready;
+    }
+    // The byte cut a character short: that one goes, and the byte starts again alone.
+    return ready + assemble(byte);
+}
+
+std::string Prompt::typedText(const std::string& text) const {
+    const std::string repaired = utf8_ ? repairUtf8(text) : text;
+    std::string out;
+    out.reserve(repaired.size());
+    for (char c : repaired) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte != 127)
+            out += typed(c);
+    }
+    return out;
 }
 
 bool Prompt::insert(PromptLine p, const std::string& text) {
@@ -158,6 +210,10 @@ bool Prompt::searchCharacter(PromptLine p, char key, const Scrollback& s) {
     return false;
 }
 
+void Prompt::searchText(const std::string& text, const Scrollback& s) {
+    search.narrow(text, walkEntries(s));
+}
+
 bool Prompt::searchKey(PromptLine p, const KeyMeaning& meaning, const Scrollback& s) {
     switch (meaning.command) {
     case KeyCommand::None:
@@ -203,7 +259,18 @@ Prompt::Row Prompt::row(const std::string& line) const {
     return {"] ", std::string_view(line)};
 }
 
+std::size_t Prompt::cursorByte(const std::string& line, std::size_t cursorFromEnd) const {
+    if (search.active())
+        return search.promptCursor();
+    if (utf8_)
+        return 2 + editor.index(line, cursorFromEnd);
+    return 2 + line.size() - std::min(cursorFromEnd, line.size());
+}
+
 std::size_t Prompt::cursorColumn(const std::string& line, std::size_t cursorFromEnd) const {
+    if (utf8_) // cells: a wide character takes two, a combining mark none
+        return search.active() ? cellCount(search.prompt(), 0, search.promptCursor())
+                               : 2 + cellCount(line, 0, editor.index(line, cursorFromEnd));
     if (search.active())
         return search.promptCursor();
     return 2 + line.size() - std::min(cursorFromEnd, line.size());

@@ -40,6 +40,24 @@ public:
     // The typed-case switch: capitals stay as typed instead of being lowered.
     void keepTypedCase(bool on) { typedCase = on; }
     char typed(char key) const { return typedCase ? key : typedCharacter(key); }
+    // The UTF-8 switch: the line is UTF-8 text (see LineEditor::useUtf8), typed
+    // text is repaired, and the prompt row's cursor column counts cells.
+    void useUtf8(bool on);
+    bool utf8() const { return utf8_; }
+    std::size_t cursorAt(const std::string& line, std::size_t cursorFromEnd) const {
+        return editor.index(line, cursorFromEnd);
+    }
+
+    // Typed text, UTF-8 mode. Bytes that come one at a time (processKey(char))
+    // gather until they make a character: assemble returns the text ready to
+    // go in, empty while a character is incomplete; a byte no character can
+    // begin or continue with comes back as U+FFFD, after an incomplete
+    // character it cut short (each of its bytes U+FFFD too).
+    std::string assemble(char byte);
+    std::string abandonPartial(); // the incomplete character's bytes, each as U+FFFD
+    // Typed text as it goes in: repaired in UTF-8 mode, capitals lowered
+    // unless typed case is kept, control characters dropped.
+    std::string typedText(const std::string& text) const;
 
     // Editing. An edit that can change the line, and every insert, ends
     // history browsing and returns true (the console then shows the newest
@@ -69,6 +87,7 @@ public:
     void startSearch(PromptLine p) { search.start(p.line, p.cursorFromEnd); }
     bool searchKey(PromptLine p, const KeyMeaning& meaning, const Scrollback& s);
     bool searchCharacter(PromptLine p, char key, const Scrollback& s);
+    void searchText(const std::string& text, const Scrollback& s); // TEXT longer by typed text
     void acceptSearch(PromptLine p);
 
     // The prompt row: "] " and the line, or the search's own prompt.
@@ -81,6 +100,9 @@ public:
     };
     Row row(const std::string& line) const;
     std::size_t cursorColumn(const std::string& line, std::size_t cursorFromEnd) const;
+    // The cursor's byte in row()'s head and line together: with UTF-8 text, on
+    // the start of the character it stands before.
+    std::size_t cursorByte(const std::string& line, std::size_t cursorFromEnd) const;
 
 private:
     std::string walkLine(PromptLine p, const Scrollback& s, int n) const; // n from 1
@@ -94,6 +116,8 @@ private:
     ReverseSearch search;
     std::uint64_t echoes = 0; // command echoes ever added to the scrollback
     bool pasting = false;
+    bool utf8_ = false;
+    std::string partial_; // the bytes of a character typed so far
 };
 
 // The n-th newest command of the scrollback (n from 1), or `line` when there is none.

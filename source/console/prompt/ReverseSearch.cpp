@@ -2,6 +2,8 @@
 // holding it, from the current match on towards the older ones.
 #include "prompt/ReverseSearch.h"
 
+#include "text/Utf8.h"
+
 namespace vorlik {
 
 void ReverseSearch::start(const std::string& line, std::size_t cursorFromEnd) {
@@ -36,10 +38,17 @@ void ReverseSearch::narrow(char c, const Entries& entries) {
     failed_ = !find(found_ ? index_ : 0, entries);
 }
 
+void ReverseSearch::narrow(const std::string& text, const Entries& entries) {
+    if (text.empty())
+        return;
+    text_ += text;
+    failed_ = !find(found_ ? index_ : 0, entries);
+}
+
 void ReverseSearch::widen(const Entries& entries) {
     if (text_.empty())
         return;
-    text_.pop_back();
+    text_.resize(utf8_ ? previousCharacter(text_, text_.size()) : text_.size() - 1);
     // The shorter text starts again from the newest entry.
     found_ = false;
     match_.clear();

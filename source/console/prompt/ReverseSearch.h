@@ -16,6 +16,8 @@ public:
     bool active() const { return active_; }
     void start(const std::string& line, std::size_t cursorFromEnd);
     void narrow(char c, const Entries& entries); // TEXT one character longer
+    void narrow(const std::string& text, const Entries& entries); // TEXT longer by text
+    void useUtf8(bool on) { utf8_ = on; }        // widen takes a whole UTF-8 character off
     void widen(const Entries& entries);          // TEXT one character shorter
     void older(const Entries& entries);          // the next older match of TEXT
     void stop() { active_ = false; }
@@ -43,6 +45,7 @@ private:
     bool found_ = false;    // match_ holds a match
     bool failed_ = false;   // TEXT matched nothing at its last change
     std::size_t index_ = 0; // where match_ is in the entries
+    bool utf8_ = false;
 };
 
 } // namespace vorlik

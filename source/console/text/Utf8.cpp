@@ -135,6 +135,72 @@ std::size_t previousCharacter(const std::string& text, std::size_t at) {
     return at - 1;
 }
 
+std::size_t characterStart(const std::string& text, std::size_t at) {
+    if (at >= text.size())
+        return at;
+    for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
+        std::size_t size = 0;
+        decodeUtf8(text.data(), text.size(), at - back, &size);
+        if (size > back)
+            return at - back;
+    }
+    return at;
+}
+
+namespace {
+bool zeroWidthAt(const std::string& text, std::size_t at, std::size_t* size) {
+    return cellWidth(decodeUtf8(text.data(), text.size(), at, size)) == 0;
+}
+} // namespace
+
+std::size_t nextCluster(const std::string& text, std::size_t at) {
+    at = nextCharacter(text, at);
+    std::size_t size = 0;
+    while (at < text.size() && zeroWidthAt(text, at, &size))
+        at += size;
+    return at;
+}
+
+std::size_t previousCluster(const std::string& text, std::size_t at) {
+    std::size_t size = 0;
+    at = previousCharacter(text, at);
+    while (at > 0 && zeroWidthAt(text, at, &size))
+        at = previousCharacter(text, at);
+    return at;
+}
+
+Utf8Prefix utf8Prefix(const char* bytes, std::size_t length) {
+    if (length == 0)
+        return Utf8Prefix::Incomplete;
+    std::size_t size = 0;
+    if (decodeUtf8(bytes, length, 0, &size) != kReplacementCharacter || size > 1)
+        return size == length ? Utf8Prefix::Complete : Utf8Prefix::Bad;
+    const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+    // Cut short, or bad: complete the bytes with the smallest continuation
+    // bytes their lead allows and see whether the decoder takes them whole.
+    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xC2 || lead > 0xF4 || length >= need)
+        return Utf8Prefix::Bad;
+    char padded[4] = {bytes[0], 0, 0, 0};
+    for (std::size_t i = 1; i < need; ++i)
+        padded[i] = i < length ? bytes[i] : static_cast<char>(0x80);
+    if (length < 2) // the second byte's range depends on the lead
+        padded[1] = static_cast<char>(lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80);
+    decodeUtf8(padded, need, 0, &size);
+    return size == need ? Utf8Prefix::Incomplete : Utf8Prefix::Bad;
+}
+
+std::size_t utf8CutLength(const char* text, std::size_t length) {
+    // Only the last three bytes can begin a character the cut splits.
+    for (std::size_t back = 1; back <= 3 && back <= length; ++back) {
+        const unsigned char byte = static_cast<unsigned char>(text[length - back]);
+        if ((byte & 0xC0) != 0x80) // a lead byte or ASCII: the last character's start
+            return utf8Prefix(text + length - back, back) == Utf8Prefix::Incomplete ? length - back
+                                                                                    : length;
+    }
+    return length;
+}
+
 int cellWidth(char32_t codePoint) {
     if (codePoint < 0x300)
         return 1; // ASCII and Latin-1: no marks, nothing wide
@@ -149,6 +215,14 @@ std::size_t cellCount(const std::string& text) {
     std::size_t cells = 0;
     for (std::size_t at = 0, size = 0; at < text.size(); at += size)
         cells += std::size_t(cellWidth(decodeUtf8(text.data(), text.size(), at, &size)));
+    return cells;
+}
+
+std::size_t cellCount(const std::string& text, std::size_t from, std::size_t to) {
+    std::size_t cells = 0;
+    to = to < text.size() ? to : text.size();
+    for (std::size_t at = from, size = 0; at < to; at += size)
+        cells += std::size_t(cellWidth(decodeUtf8(text.data(), to, at, &size)));
     return cells;
 }
 

@@ -32,10 +32,30 @@ bool isValidUtf8(const std::string& text);
 std::size_t nextCharacter(const std::string& text, std::size_t at);
 std::size_t previousCharacter(const std::string& text, std::size_t at);
 
+// The start of the character that holds text[at]: `at` itself on a character
+// boundary (and at or past the end), else the first byte of the well-formed
+// character it is inside.
+std::size_t characterStart(const std::string& text, std::size_t at);
+
+// Stepping by what the cursor moves over: a character with the zero-width
+// marks that follow it. A mark with no character before it is a unit alone.
+std::size_t nextCluster(const std::string& text, std::size_t at);
+std::size_t previousCluster(const std::string& text, std::size_t at);
+
+// How bytes that arrive one at a time stand: a whole character, the start of
+// one that more bytes can complete, or bytes no character begins with.
+enum class Utf8Prefix { Complete, Incomplete, Bad };
+Utf8Prefix utf8Prefix(const char* bytes, std::size_t length);
+
+// The length of the longest prefix of text[0, length) that ends on a
+// character boundary: a cut there splits no well-formed character.
+std::size_t utf8CutLength(const char* text, std::size_t length);
+
 // Cells on the grid: 0 for combining marks and format characters, 2 for East
 // Asian wide and fullwidth characters, 1 for the rest (control characters too).
 int cellWidth(char32_t codePoint);
 std::size_t cellCount(const std::string& text); // the sum over the text's characters
+std::size_t cellCount(const std::string& text, std::size_t from, std::size_t to); // of [from, to)
 
 // Letters and digits of any script, and the marks that join them.
 bool isWordCharacter(char32_t codePoint);

@@ -137,6 +137,11 @@ struct ConsoleFeatures {
     // The prompt.
     bool historyFile = false; // commands kept in "console_history.txt"; Up and Ctrl-R reach them
     bool typedCase = false;   // typed capitals stay capitals
+    // Text. UTF-8 throughout: the prompt edits whole characters and counts
+    // cells (a wide character two, a combining mark none); bad bytes typed,
+    // pasted or in a printed or added line become U+FFFD (a command's echoes
+    // keep its bytes as executed); print's cut at 1023 bytes never splits a character.
+    bool utf8Text = false;
     // The output.
     bool ownVariables = false; // "console.log" and "console.font_size" (6 to 96 pixels)
     // The frame.
@@ -295,6 +300,13 @@ public:
     void processKey(char key);      // a typed character, while open (13 Enter, 9 Tab, 8 Backspace)
     void processKey(ConsoleKey key, int modifiers); // an editing or scrolling key, while open
     void paste(const std::string& text);            // inserted at the cursor; each line break enters
+    // Typed text from a host's text events, inserted at the cursor as processKey
+    // inserts one character (capitals lowered unless typed case is kept); control
+    // characters are dropped, for processKey. With UTF-8 text the text is repaired
+    // first. typeCodePoint: one character, Backspace (8), Tab (9) and Enter (13) as
+    // processKey takes them; a surrogate or a value past U+10FFFF goes in as U+FFFD.
+    void typeText(const std::string& utf8);
+    void typeCodePoint(char32_t codePoint);
     void historyBack();             // Up
     void historyForward();          // Down
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
@@ -369,7 +381,8 @@ public:
 
     // What the prompt row shows, for the renderers.
     std::string promptText() const;         // "] " and commandLine, without the cursor
-    std::size_t promptCursorColumn() const; // characters of promptText() before the cursor
+    std::size_t promptCursorColumn() const; // characters of promptText() before the cursor;
+                                            // with UTF-8 text, the cells they take
     bool scrollMarkerShown() const;         // extended mode, scrolled back: the marker row shows
 
     // The frame render() would draw now into this viewport (x, y, width, height),
