@@ -126,6 +126,21 @@ TEST(CVarBinding, DefaultConstructedHandleIsUnboundUntilBind) {
     EXPECT_FLOAT_EQ(other.getFloat(), 0.25f);
 }
 
+// A default-constructed handle bound to a new name registers it as the kind
+// bound, so its default reads back as given.
+TEST(CVarBinding, DefaultConstructedHandleRegistersTheKindItIsBoundTo) {
+    CVar asInt;
+    asInt.bind("reg.member.int", 42);
+    EXPECT_EQ(asInt.type, CVAR_INT);
+    EXPECT_EQ(registered("reg.member.int")->type, CVAR_INT);
+    EXPECT_EQ(cvarValueText(&asInt), "42");
+
+    CVar asText;
+    asText.bind("reg.member.text", std::string("The Big One"));
+    EXPECT_EQ(asText.type, CVAR_STRING);
+    EXPECT_EQ(asText.getString(), "The Big One");
+}
+
 TEST(CVarBinding, CopyHasACellOfItsOwn) {
     CVar original("reg.copy.value", 5);
     CVar copy(original);

@@ -271,6 +271,10 @@ void CVar::declare(const std::string& n, CVarType kind, const CVarCell& def,
             own->func = def.func;
         else if (kind != CVAR_STRING)
             own->i = def.i; // the four bytes of an integer or a float
+        // A new name registers as the kind declared: a default-constructed
+        // handle (a float until bound) bound to an integer or a text would
+        // otherwise read the default's bytes as a float, or lose the text.
+        type = kind;
         bindCell(n);
         if (kind == CVAR_STRING)
             cvarInfo(this).text = *text;
