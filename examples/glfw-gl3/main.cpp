@@ -181,6 +181,9 @@ int main() {
                     "'console.blend'");
     gConsole->print("(exit the app and reload and your transparency value will be restored!!)");
     gConsole->print("Tip: quotes keep spaces in a text: player.name = \"The Big One\"");
+    // Colour escapes in printed text draw as colours in extended mode.
+    gConsole->print("Tip: \x1b[92mShift-drag\x1b[0m or a double click selects text, "
+                    "\x1b[92mCtrl-Shift-C\x1b[0m copies it");
 
     // Continuous frames drive the slide-in and the blink.
     while (!glfwWindowShouldClose(window)) {
