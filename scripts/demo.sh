@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds a demo and starts it in run/, where its "cvar.ini" stays between runs.
-# Usage: scripts/demo.sh [glut|glfw|sdl2|sdlrenderer] [arguments for the demo...]
+# Usage: scripts/demo.sh [glut|glfw|sdl2|sdlrenderer|tty] [arguments for the demo...]
 #   glut, the default: vorlik-demo; glfw: vorlik-glfw-demo on GL 3.3 core;
 #   sdl2: vorlik-sdl2-demo on OpenGL ES 3.0; sdlrenderer: vorlik-sdlrenderer-demo
-#   on SDL_Renderer's software renderer, with no GL.
+#   on SDL_Renderer's software renderer, with no GL; tty: vorlik-tty-demo, the
+#   console on this terminal, with no window.
 # With no display (DISPLAY unset) the demo runs on a virtual X display (Xvfb):
 # the script writes a screenshot of the running demo, prints the file's path,
 # and keeps the demo running until interrupted (Ctrl-C ends demo and display).
@@ -18,11 +19,15 @@ case "${1:-}" in
   glfw) shift; target=vorlik-glfw-demo dir=glfw-gl3 title="Vorlik GLFW Demo" ;;
   sdl2) shift; target=vorlik-sdl2-demo dir=sdl2-es3 title="Vorlik SDL2 Demo" ;;
   sdlrenderer) shift; target=vorlik-sdlrenderer-demo dir=sdl2-sdlrenderer title="Vorlik SDL_Renderer Demo" ;;
+  tty) shift; target=vorlik-tty-demo dir=terminal title="" ;;
 esac
 cmake --build build/demo -j 4 --target "$target" >&2
 demo=$root/build/demo/examples/$dir/$target
 mkdir -p run
 cd run
+if [ -z "$title" ]; then # the terminal's demo needs no display
+  exec "$demo" "$@"
+fi
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$demo" "$@"
