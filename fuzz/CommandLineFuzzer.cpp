@@ -25,6 +25,7 @@
 #include <vorlik/CVarTrie.h>
 #include <vorlik/Console.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -248,6 +249,14 @@ void checkPromptRow(const ConsoleFrame& f) {
     }
     if (!gConsole->atlas().width)
         return;
+    // With UTF-8 text the cursor's spaces count cells, not bytes: beyond
+    // ASCII only the cursor itself is checked.
+    if (gConsole->features().utf8Text &&
+        std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+        if (f.promptTexts == 2 && (f.cursor.empty() || f.cursor.back() != '_'))
+            fail("the scrolled prompt row cut the cursor off");
+        return;
+    }
     if (f.promptTexts == 2) {
         if (f.cursor.empty() || f.cursor.back() != '_' || f.cursor.size() > column + 1)
             fail("the scrolled prompt row cut the cursor off");

@@ -55,7 +55,7 @@ fi
 step "emscripten build (library, vorlik-web-demo)"
 emcmake cmake -S . -B "$out/vorlik" -DCMAKE_BUILD_TYPE=Release -DVORLIK_TEST=OFF -DVORLIK_DEMO=OFF \
   -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF \
-  -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF -DVORLIK_SDLRENDERER_DEMO=OFF -DVORLIK_WEB_DEMO=ON \
+  -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF -DVORLIK_SDLRENDERER_DEMO=OFF -DVORLIK_TTY_DEMO=OFF -DVORLIK_WEB_DEMO=ON \
   -DCMAKE_PREFIX_PATH="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" >"$out/configure.log" 2>&1 ||
   { cat "$out/configure.log"; exit 1; }
 grep "^-- Web demo font:" "$out/configure.log" || true
@@ -78,7 +78,7 @@ if [ $test -eq 1 ]; then
   # embedded face, FreeType for wasm), for the test to compare.
   step "glyph dumps (desktop and wasm)"
   cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DVORLIK_TEST=OFF -DVORLIK_DEMO=OFF \
-    -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF -DVORLIK_SDLRENDERER_DEMO=OFF -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF \
+    -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF -DVORLIK_SDLRENDERER_DEMO=OFF -DVORLIK_TTY_DEMO=OFF -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF \
     -DVORLIK_WEB_DEMO=ON >"$out/native-configure.log" 2>&1 || { cat "$out/native-configure.log"; exit 1; }
   cmake --build "$out/native" -j "$jobs" --target vorlik-glyph-dump >"$out/native-build.log" 2>&1 ||
     { tail -50 "$out/native-build.log"; exit 1; }

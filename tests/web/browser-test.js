@@ -276,6 +276,37 @@ check('start-up: banner in the browser\'s console, band over the top three quart
     expect(ink > 1000, `only ${ink} text pixels in the scrollback rows`);
   });
 
+// Extended mode's text is UTF-8: what the keyboard types beyond ASCII is
+// echoed as typed and comes back from the history after a reload.
+check('text beyond ASCII is typed, echoed and kept in the history', async ({page, url}) => {
+  const typed = 'echo caf\u00e9 \u0416\u0443\u043a';
+  // The headless browser has only a US layout and inserts other characters as
+  // text, with no key event; a layout that has them sends keypress events,
+  // as here, and the page hands their characters to the console.
+  for (const c of typed) {
+    if (c.charCodeAt(0) < 128) {
+      await page.keyboard.type(c);
+    } else {
+      await page.evaluate((code) => {
+        window.dispatchEvent(new KeyboardEvent('keypress', {charCode: code, bubbles: true}));
+      }, c.codePointAt(0));
+    }
+  }
+  await page.keyboard.press('Enter');
+  const [answer] = await lines(page, 1);
+  expect(answer === 'caf\u00e9 \u0416\u0443\u043a', `echo answered ${JSON.stringify(answer)}`);
+  await flushed(page);
+  await load(page, url);
+  let found = false;
+  for (let i = 0; i < 4 && !found; ++i) {
+    await page.keyboard.press('ArrowUp');
+    found = (await commandLineText(page)) === typed;
+  }
+  expect(found, `"${typed}" is not in the history after the reload`);
+  for (let i = 0; i < 4; ++i)
+    await page.keyboard.press('ArrowDown');
+});
+
 check('an assignment is kept in IndexedDB and restored after a reload', async ({page, url}) => {
   await typeLine(page, 'triangle.size = 2');
   expect(await variableText(page, 'triangle.size') === '2.000000', 'the assignment did not take');
