@@ -36,6 +36,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     f.namesIgnoreCase = f.commandEchoes = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = true;
     f.styledText = f.severityColors = f.displayFilters = true;
+    f.unicodeGlyphs = true;
     return f;
 }
 

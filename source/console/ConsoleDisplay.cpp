@@ -99,8 +99,34 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     in.bandHeight = [this] { return height(); };
     in.cursorOn = [this] { return cursorOn(); };
     in.atlas = &parts->atlas;
-    in.glyphs = glyphs;
+    in.glyphs = glyphs || parts->features.unicodeGlyphs;
+    if (parts->features.unicodeGlyphs) {
+        // The faces of this font size open with the first character that needs them.
+        GlyphRasteriser rasterise = [this](char32_t c, platform::GlyphImage* image) {
+            if (!parts->faces) {
+                parts->faces.reset(new platform::GlyphFaces(kFace, fontSize));
+                for (const std::string& file : parts->fallbackFonts)
+                    parts->faces->addFile(file);
+            }
+            return parts->faces->render(c, image);
+        };
+        in.glyphFor = [this, rasterise](char32_t c) {
+            return atlasGlyph(&parts->atlas, c, rasterise);
+        };
+    }
     buildConsoleFrame(in, viewport, frame);
+}
+
+bool Console::addFallbackFont(const std::string& path) {
+    platform::GlyphFaces check(kFace, fontSize);
+    if (!check.addFile(path))
+        return false;
+    parts->fallbackFonts.push_back(path);
+    // Characters already stood in for by another face or U+FFFD keep their
+    // glyphs until the font changes; the file serves those not seen yet.
+    if (parts->faces)
+        parts->faces->addFile(path);
+    return true;
 }
 
 const GlyphAtlas& Console::atlas() const {
@@ -127,7 +153,8 @@ void Console::drawLines() {
     int viewport[4];
     parts->renderer->viewport(viewport);
     buildFrame(viewport, &parts->frame, false);
-    renderers::drawFixedFunctionText(font, parts->frame);
+    renderers::drawFixedFunctionText(static_cast<renderers::GLRenderer*>(parts->renderer), font,
+                                     parts->frame);
 }
 
 ConsoleRenderer Console::rendererKind() const {
@@ -154,6 +181,7 @@ void Console::setFont(int size) {
     font = next;
     fontSize = size;
     buildGlyphAtlas(font->images, &parts->atlas);
+    parts->faces.reset(); // the next character opens the faces at the new size
     if (parts->renderer)
         parts->renderer->atlasChanged(parts->atlas);
 }

@@ -5,6 +5,7 @@
 #include <vorlik/Console.h>
 #include <vorlik/ConsoleFrame.h>
 
+#include "frame/CellPlacement.h"
 #include "output/LineFilter.h"
 
 #include <deque>
@@ -34,6 +35,10 @@ struct FrameInput {
     std::function<bool()> cursorOn;     // Console::cursorOn
     const GlyphAtlas* atlas = nullptr;
     bool glyphs = true; // resolve every glyph (the display lists need only the texts)
+    // Extended mode's characters: set, texts are UTF-8 on the grid of cells
+    // (CellPlacement.h) and every character's glyph comes from here; null,
+    // bytes outside 32..127 draw nothing and do not advance.
+    GlyphLookup glyphFor;
 };
 
 // Lays out the frame for this viewport, reusing the frame's buffers.

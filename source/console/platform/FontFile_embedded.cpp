@@ -17,5 +17,11 @@ bool findFontFile(const std::string&, int, std::string* file, int* index) {
     return true;
 }
 
+// A page has no faces but those it carries: the host adds its own fallback
+// files to the console (Console::addFallbackFont), and nothing else is asked.
+bool eachFallbackFontFile(char32_t, int, bool (*)(const char*, int, void*), void*) {
+    return false;
+}
+
 } // namespace platform
 } // namespace vorlik

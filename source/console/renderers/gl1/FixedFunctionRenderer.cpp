@@ -20,6 +20,7 @@
 //   Touches nothing at all while the console is closed.
 #include "renderers/GLRenderers.h"
 
+#include "renderers/gl1/AtlasText.h"
 #include "renderers/gl1/FastText.h"
 #include "platform/GL.h"
 
@@ -80,7 +81,7 @@ public:
         glScissor(f.bandBox[0], f.bandBox[1], f.bandBox[2], f.bandBox[3]);
         glEnable(GL_SCISSOR_TEST);
         drawBackground(f);
-        drawFixedFunctionText(*font, f);
+        drawFixedFunctionText(this, *font, f);
         glPopMatrix();
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
@@ -103,7 +104,10 @@ public:
         if (knownFont)
             fasttext::forgetFont(knownFont, false);
         knownFont = nullptr;
+        atlasTexture.forget();
     }
+
+    atlastext::AtlasTexture atlasTexture; // extended mode's characters
 
 private:
     static void setUp(const ConsoleFrame& f) {
@@ -131,6 +135,23 @@ void drawFixedFunctionText(BitmapFont* font, const ConsoleFrame& f) {
     if (!fasttext::draw(font, generation, f.texts.data(), f.texts.size(), f.viewport, f.textBox))
         drawThroughLists(font, f);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void drawFixedFunctionText(GLRenderer* fixedFunction, BitmapFont* font, const ConsoleFrame& f) {
+    if (!f.unicodeText || !fixedFunction) {
+        drawFixedFunctionText(font, f);
+        return;
+    }
+    if (!f.textShown)
+        return;
+    glScissor(f.textBox[0], f.textBox[1], f.textBox[2], f.textBox[3]);
+    glEnable(GL_SCISSOR_TEST);
+    static_cast<FixedFunctionRenderer*>(fixedFunction)->atlasTexture.draw(f);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+unsigned long fixedFunctionAtlasRows() {
+    return atlastext::rowsUploaded();
 }
 
 GLRenderer* makeFixedFunctionRenderer(BitmapFont* const* font) {
