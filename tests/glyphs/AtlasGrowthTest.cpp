@@ -152,6 +152,31 @@ TEST(AtlasGrowthTest, ACharacterNoFaceHasTakesTheReplacementOrABox) {
     EXPECT_EQ(atlasGlyph(&empty, 0x416, blockFace), nullptr);
 }
 
+TEST(AtlasGrowthTest, AFullAtlasStopsGrowingAndDrawsTheReplacement) {
+    GlyphAtlas atlas;
+    gridOf(&atlas);
+    const GlyphRasteriser face = [](char32_t c, platform::GlyphImage* image) {
+        return blockFace(c == kReplacementCharacter ? 'Q' : c, image);
+    };
+    const AtlasGlyph replacement = *atlasGlyph(&atlas, kReplacementCharacter, face);
+    int height = 0;
+    char32_t c = 0x4E00;
+    for (; c < 0x4E00 + 100000 && atlas.height > height; c += 64) {
+        height = atlas.height;
+        for (char32_t k = c; k < c + 64; ++k)
+            atlasGlyph(&atlas, k, face);
+    }
+    ASSERT_LT(c, 0x4E00 + 100000u) << "the atlas grew without end";
+    EXPECT_LE(atlas.height, 4096);
+    EXPECT_EQ(atlas.pixels.size(), static_cast<std::size_t>(atlas.width) * atlas.height);
+    const std::vector<std::uint8_t> full = atlas.pixels;
+    const AtlasGlyph* late = atlasGlyph(&atlas, 0x10000, face);
+    EXPECT_EQ(late->u, replacement.u);
+    EXPECT_EQ(late->v, replacement.v);
+    EXPECT_EQ(late->width, replacement.width);
+    EXPECT_EQ(atlas.pixels, full);
+}
+
 // The glyphs a console's frame gives its newest line, in extended mode's
 // characters alone or in today's mode.
 struct RowGlyphs : TempDirTest {

@@ -58,14 +58,22 @@ void buildGlyphAtlas(const GlyphImages* images, GlyphAtlas* atlas) {
 namespace {
 
 const int kGlyphGap = 1; // texels between added glyphs, so none samples its neighbour
+// The atlas grows to this many rows at most, so that every GL can hold it in
+// one texture and a flood of distinct characters cannot take memory without
+// end; a glyph that no longer fits draws as U+FFFD (or the box) instead.
+const int kMaxRows = 4096;
 
 // A free rectangle of w x h texels in the open shelf, which is always the
 // topmost: it grows upwards as taller glyphs come, and a glyph that does not
 // fit beside the others opens a new shelf above. Rows are appended to the
 // pixels, so nothing already there moves.
-void reserve(GlyphAtlas* a, int w, int h, int* u, int* v) {
-    if (a->shelfX > 0 && a->shelfX + w > a->width) {
-        a->openRow += a->shelfHeight + kGlyphGap;
+bool reserve(GlyphAtlas* a, int w, int h, int* u, int* v) {
+    const bool newShelf = a->shelfX > 0 && a->shelfX + w > a->width;
+    const int bottom = newShelf ? a->openRow + a->shelfHeight + kGlyphGap : a->openRow;
+    if (bottom + std::max(h, newShelf ? 0 : a->shelfHeight) > kMaxRows)
+        return false;
+    if (newShelf) {
+        a->openRow = bottom;
         a->shelfX = a->shelfHeight = 0;
     }
     *u = a->shelfX;
@@ -77,11 +85,13 @@ void reserve(GlyphAtlas* a, int w, int h, int* u, int* v) {
         a->height = top;
         a->pixels.resize(static_cast<std::size_t>(a->width) * a->height, 0);
     }
+    return true;
 }
 
-// The image into the atlas, cut to the atlas's width.
-AtlasGlyph addImage(GlyphAtlas* a, const platform::GlyphImage& image) {
-    AtlasGlyph g;
+// The image into the atlas, cut to the atlas's width; false when the atlas is full.
+bool addImage(GlyphAtlas* a, const platform::GlyphImage& image, AtlasGlyph* added) {
+    AtlasGlyph& g = *added;
+    g = AtlasGlyph();
     g.width = std::min(image.width, a->width);
     g.height = image.height;
     g.xorig = image.xorig;
@@ -90,15 +100,18 @@ AtlasGlyph addImage(GlyphAtlas* a, const platform::GlyphImage& image) {
     g.ymove = image.ymove;
     if (g.width <= 0 || g.height <= 0) {
         g.width = g.height = 0;
-        return g;
+        return true;
     }
-    reserve(a, g.width, g.height, &g.u, &g.v);
+    if (!reserve(a, g.width, g.height, &g.u, &g.v)) {
+        g = AtlasGlyph();
+        return false;
+    }
     const int rowBytes = (image.width + 7) / 8;
     for (int r = 0; r < g.height; ++r)
         for (int c = 0; c < g.width; ++c)
             if (image.bits[static_cast<std::size_t>(r) * rowBytes + (c >> 3)] & (0x80 >> (c & 7)))
                 a->pixels[static_cast<std::size_t>(g.v + r) * a->width + g.u + c] = 255;
-    return g;
+    return true;
 }
 
 // An empty box as wide as a space and as tall as the grid's cell: what a
@@ -133,16 +146,20 @@ const AtlasGlyph* atlasGlyph(GlyphAtlas* atlas, char32_t codePoint,
     auto found = atlas->added.find(codePoint);
     if (found != atlas->added.end())
         return &found->second;
+    // U+FFFD first, so that it has room whatever comes after.
+    const AtlasGlyph* replacement =
+        codePoint == kReplacementCharacter ? nullptr
+                                           : atlasGlyph(atlas, kReplacementCharacter, rasterise);
     platform::GlyphImage image;
     AtlasGlyph glyph;
-    if (rasterise && rasterise(codePoint, &image)) {
-        glyph = addImage(atlas, image);
-    } else if (cellWidth(codePoint) == 0) {
-        // A mark or format character no face has: nothing over the previous cell.
-    } else if (codePoint != kReplacementCharacter) {
-        glyph = *atlasGlyph(atlas, kReplacementCharacter, rasterise);
+    const bool drawn = rasterise && rasterise(codePoint, &image) && addImage(atlas, image, &glyph);
+    if (drawn || cellWidth(codePoint) == 0) {
+        // Drawn; or a mark or format character no face has, or that finds
+        // the atlas full: nothing over the previous cell.
+    } else if (replacement) {
+        glyph = *replacement;
     } else {
-        glyph = addImage(atlas, boxImage(*atlas));
+        addImage(atlas, boxImage(*atlas), &glyph);
     }
     ++atlas->revision;
     return &atlas->added.emplace(codePoint, glyph).first->second;
