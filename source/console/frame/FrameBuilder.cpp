@@ -180,9 +180,18 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
     }
 }
 
-// A text's glyphs, character by character on the grid of cells.
+bool beyondAscii(const FrameText& t) {
+    for (std::size_t i = 0; i < t.length; ++i)
+        if (static_cast<unsigned char>(t.text[i]) >= 0x80)
+            return true;
+    return false;
+}
+
+// A text's glyphs, character by character on the grid of cells. Texts of
+// bytes below 0x80 alone leave the frame drawable by the display lists.
 void resolveCharacters(const FrameInput& in, const FrameText& t, float x, float y,
                        ConsoleFrame* f) {
+    f->unicodeText = f->unicodeText || beyondAscii(t);
     placeCharacters(*in.atlas, in.glyphFor, t.text, t.length, x, y,
                     [&](const AtlasGlyph& g, int left, int bottom) {
                         f->glyphs.push_back({left, bottom, left + g.width, bottom + g.height, g.u,
@@ -229,7 +238,7 @@ void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame
     f->glyphs.clear();
     f->shownTexts.clear();
     f->atlas = in.atlas;
-    f->unicodeText = static_cast<bool>(in.glyphFor);
+    f->unicodeText = false;
     f->promptTexts = 0;
     f->marker = false;
     f->textShown = false;

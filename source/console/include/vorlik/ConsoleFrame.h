@@ -116,8 +116,8 @@ struct ConsoleFrame {
     std::vector<FrameRect> rects;   // fills under the glyphs (a selection); in drawing order
     std::vector<FrameGlyph> glyphs; // in drawing order: a later glyph covers an earlier one
     const GlyphAtlas* atlas = nullptr; // what the glyphs' texels index; the console's own
-    bool unicodeText = false; // extended mode: texts are UTF-8 on a grid of cells, and only
-                              //   the glyphs draw them (display lists know 32..127 alone)
+    bool unicodeText = false; // extended mode: a text holds characters past 127, so only
+                              //   the glyphs draw the frame (display lists know 32..127)
     std::vector<FrameText> texts;  // in drawing order: the prompt row first, then the rows;
                                    //   a row of several colours is a text per colour, each
                                    //   starting where the glyphs before it left the pen

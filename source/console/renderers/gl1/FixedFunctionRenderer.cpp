@@ -17,6 +17,10 @@
 //   Left as the console set them: the blend function (GL_SRC_ALPHA,
 //     GL_ONE_MINUS_SRC_ALPHA), the current colour, the current normal (0, 0, 1),
 //     the current raster position and the list base (the font's listBase - 32).
+//   A frame of extended mode's characters (ConsoleFrame::unicodeText) is drawn
+//     as glyph quads over the atlas texture instead (AtlasText.cpp), which
+//     pushes and restores its own state and leaves the last text's colour; the
+//     raster position and list base are then left as they were.
 //   Touches nothing at all while the console is closed.
 #include "renderers/GLRenderers.h"
 
