@@ -98,6 +98,7 @@ struct FrameText {
     float r, g, b;      // opaque
     const char* text;   // not owned: valid until the console's lines or prompt change
     std::size_t length; // bytes; those outside 32..127 draw nothing and do not advance
+                        //   (unicodeText: UTF-8, each character on its cells)
     std::size_t firstGlyph = 0, glyphCount = 0; // its glyphs in ConsoleFrame::glyphs
 };
 
