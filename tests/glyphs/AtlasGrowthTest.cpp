@@ -308,6 +308,29 @@ TEST(CellPlacementTest, TextCellsCountsTheGrid) {
     }
 }
 
+TEST(CellPlacementTest, BytesInCellsCutsRowsAtWholeCharacters) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t cells, bytes;
+    };
+    const Case cases[] = {
+        {"ASCII", "abcdef", 4, 4},
+        {"all of a short text", "abc", 10, 3},
+        {"a wide character that fits", "a\xE6\x97\xA5" "b", 3, 4},
+        {"a wide character that would straddle the edge", "ab\xE6\x97\xA5", 3, 2},
+        {"marks stay with their character", "e\xCC\x81\xCC\x81" "f", 1, 5},
+        {"a wide character wider than the row still moves on", "\xE6\x97\xA5" "a", 1, 3},
+        {"a cut sequence is one cell a byte", "\xE6\x97" "ab", 3, 3},
+        {"no cells: the marks and nothing else", "\xCC\x81" "a", 0, 2},
+        {"control bytes take none", "a\tb", 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(bytesInCells(c.text.data(), c.text.size(), c.cells), c.bytes);
+    }
+}
+
 } // namespace
 } // namespace test
 } // namespace vorlik

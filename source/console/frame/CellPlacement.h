@@ -35,6 +35,14 @@ float cellPixels(const GlyphAtlas& atlas);
 // (cellCount's, but control characters take none).
 std::size_t textCells(const char* text, std::size_t length);
 
+// The bytes of the longest start of the text that fits in `cells` cells,
+// whole characters only, with the marks that follow the last one: where a row
+// of that many cells ends. A wide character that would straddle the edge goes
+// to the next row; one wider than `cells` itself (cells 1) still takes a row of
+// its own, so that cutting always moves on (with no cells at all, only the
+// marks at the start fit).
+std::size_t bytesInCells(const char* text, std::size_t length, std::size_t cells);
+
 // How far placeCharacters moves the pen over the text.
 float textAdvance(const GlyphAtlas& atlas, const char* text, std::size_t length);
 
