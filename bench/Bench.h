@@ -64,6 +64,7 @@ void registerStyledTextBenchmarks();
 void registerShaderFrameBenchmarks();
 void registerBandBenchmarks();
 void registerSoftwareFrameBenchmarks();
+void registerGlyphBenchmarks(); // consoles of their own, extended mode's characters only
 
 } // namespace bench
 } // namespace vorlik

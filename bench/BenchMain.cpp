@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     bench::registerShaderFrameBenchmarks();
     bench::registerBandBenchmarks();
     bench::registerSoftwareFrameBenchmarks();
+    bench::registerGlyphBenchmarks();
     bench::registerOutputBenchmarks();
     bench::registerStyledTextBenchmarks();
     bench::registerCostBenchmarks();

@@ -43,6 +43,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     f.styledText = f.severityColors = f.displayFilters = true;
     f.longScrollback = f.wrappedRows = f.textSelection = true;
     f.utf8Text = true;
+    f.unicodeGlyphs = true;
     return f;
 }
 

@@ -67,6 +67,7 @@ bool Console::scrollMarkerShown() const {
 Layout Console::rowLayout() const {
     Layout layout{fontSize, *windowWidth, *windowHeight};
     layout.styledText = parts->features.styledText;
+    layout.cells = parts->features.unicodeGlyphs;
     if (parts->features.displayFilters)
         layout.filter = parts->output.displayFilter();
     return layout;
@@ -104,15 +105,41 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     in.bandHeight = [this] { return height(); };
     in.cursorOn = [this] { return cursorOn(); };
     in.atlas = &parts->atlas;
-    in.glyphs = glyphs;
+    in.glyphs = glyphs || parts->features.unicodeGlyphs;
     if (parts->features.wrappedRows) {
         in.rows = &parts->rows;
         in.linesAdded = parts->linesAdded;
         in.selection = hasSelection() ? &parts->selection : nullptr;
     }
+    if (parts->features.unicodeGlyphs) {
+        // The faces of this font size open with the first character that needs them.
+        GlyphRasteriser rasterise = [this](char32_t c, platform::GlyphImage* image) {
+            if (!parts->faces) {
+                parts->faces.reset(new platform::GlyphFaces(kFace, fontSize));
+                for (const std::string& file : parts->fallbackFonts)
+                    parts->faces->addFile(file);
+            }
+            return parts->faces->render(c, image);
+        };
+        in.glyphFor = [this, rasterise](char32_t c) {
+            return atlasGlyph(&parts->atlas, c, rasterise);
+        };
+    }
     buildConsoleFrame(in, viewport, frame);
     // The mouse finds the rows where this frame drew them.
     parts->lastBand = frame->textShown ? frame->textBox[3] + Layout::kTextBoxInset : -1;
+}
+
+bool Console::addFallbackFont(const std::string& path) {
+    platform::GlyphFaces check(kFace, fontSize);
+    if (!check.addFile(path))
+        return false;
+    parts->fallbackFonts.push_back(path);
+    // Characters already stood in for by another face or U+FFFD keep their
+    // glyphs until the font changes; the file serves those not seen yet.
+    if (parts->faces)
+        parts->faces->addFile(path);
+    return true;
 }
 
 const GlyphAtlas& Console::atlas() const {
@@ -139,7 +166,8 @@ void Console::drawLines() {
     int viewport[4];
     parts->renderer->viewport(viewport);
     buildFrame(viewport, &parts->frame, false);
-    renderers::drawFixedFunctionText(font, parts->frame);
+    renderers::drawFixedFunctionText(static_cast<renderers::GLRenderer*>(parts->renderer), font,
+                                     parts->frame);
 }
 
 ConsoleRenderer Console::rendererKind() const {
@@ -188,6 +216,7 @@ void Console::setFont(int size) {
     font = next;
     fontSize = size;
     buildGlyphAtlas(font->images, &parts->atlas);
+    parts->faces.reset(); // the next character opens the faces at the new size
     if (parts->renderer)
         parts->renderer->atlasChanged(parts->atlas);
 }

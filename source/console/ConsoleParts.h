@@ -9,9 +9,13 @@
 #include "frame/TextRows.h"
 #include "frame/TextSelection.h"
 #include "output/ConsoleOutput.h"
+#include "platform/GlyphFaces.h"
 #include "prompt/Prompt.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace vorlik {
 
@@ -23,6 +27,10 @@ struct Console::Parts {
     ConsoleOutput output;
     ConsoleFrame frame; // this frame's buffers, reused frame after frame
     GlyphAtlas atlas;   // the font's glyphs; made anew with every font
+    // Where the atlas's other characters come from (unicodeGlyphs): made with
+    // the first frame that needs it, anew with every font.
+    std::unique_ptr<platform::GlyphFaces> faces;
+    std::vector<std::string> fallbackFonts; // the host's, in the order added
     Renderer* renderer = nullptr; // null: nothing draws it; owned unless the host's (kind Host)
     ConsoleRenderer kind = ConsoleRenderer::None; // what rendererKind() says
     ConsoleRenderer wanted = ConsoleRenderer::None; // what the host asked for

@@ -19,13 +19,14 @@ namespace {
 
 const int kDemo[4] = {0, 0, 800, 600};
 
-std::vector<std::string> cut(const std::string& text, int perRow) {
+std::vector<std::string> cut(const std::string& text, int perRow, bool cells = false) {
     std::vector<RowPiece> pieces;
-    wrapText(text, perRow, &pieces);
+    wrapText(text, perRow, &pieces, cells);
     std::vector<std::string> out;
     for (const RowPiece& p : pieces)
         out.push_back(text.substr(p.begin, p.end - p.begin));
-    EXPECT_EQ(wrappedRowCount(text, perRow), pieces.size()) << "the count and the pieces agree";
+    EXPECT_EQ(wrappedRowCount(text, perRow, cells), pieces.size())
+        << "the count and the pieces agree";
     return out;
 }
 
@@ -55,6 +56,25 @@ TEST(WordWrap, BreaksAtWhiteSpaceAndLongWordsAtTheRowsEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\" at " << c.perRow);
         EXPECT_EQ(cut(c.text, c.perRow), c.rows);
+    }
+}
+
+// Extended mode's characters wrap by cells: a wide character takes two, a
+// mark none, and no row cuts a character.
+TEST(WordWrap, CellsOfUtf8TextAndWholeCharacters) {
+    const struct {
+        const char* text;
+        int perRow;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 4, {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE8\xAA\x9E"}},
+        {"ab\xE6\x97\xA5" "c", 3, {"ab", "\xE6\x97\xA5" "c"}}, // the wide one would straddle the edge
+        {"caf\xC3\xA9 \xD0\x96\xD1\x83\xD0\xBA", 4, {"caf\xC3\xA9", "\xD0\x96\xD1\x83\xD0\xBA"}},
+        {"cafe\xCC\x81x", 4, {"cafe\xCC\x81", "x"}}, // the mark stays with its letter
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" at " << c.perRow);
+        EXPECT_EQ(cut(c.text, c.perRow, true), c.rows);
     }
 }
 

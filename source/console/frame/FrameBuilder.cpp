@@ -85,7 +85,8 @@ void pushRow(const FrameInput& in, const ShownLine& line, std::size_t start, std
                     bl = run->lineColor ? color.b : run->b;
         f->texts.push_back(
             {false, static_cast<int>(std::floor(pen + 0.5f)), y, r, g, bl, line.text + b, e - b});
-        pen += penAdvance(*in.atlas, line.text + b, e - b);
+        pen += in.glyphFor ? textAdvance(*in.atlas, line.text + b, e - b)
+                           : penAdvance(*in.atlas, line.text + b, e - b);
         at = e;
     }
 }
@@ -288,6 +289,7 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
     Layout layout{fs, W, H};
     layout.styledText = in.styledText;
     layout.filter = in.filter;
+    layout.cells = static_cast<bool>(in.glyphFor); // extended mode's characters on the grid
     const int h = static_cast<int>(in.bandHeight());
     Layout::declareMaxLines();
     if (h < Layout::kTextBoxInset)
@@ -345,10 +347,29 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
         addMarker(in, perRow, markerY, f);
 }
 
+bool beyondAscii(const FrameText& t) {
+    for (std::size_t i = 0; i < t.length; ++i)
+        if (static_cast<unsigned char>(t.text[i]) >= 0x80)
+            return true;
+    return false;
+}
+
+// A text's glyphs, character by character on the grid of cells. Texts of
+// bytes below 0x80 alone leave the frame drawable by the display lists.
+void resolveCharacters(const FrameInput& in, const FrameText& t, float x, float y,
+                       ConsoleFrame* f) {
+    f->unicodeText = f->unicodeText || beyondAscii(t);
+    placeCharacters(*in.atlas, in.glyphFor, t.text, t.length, x, y,
+                    [&](const AtlasGlyph& g, int left, int bottom) {
+                        f->glyphs.push_back({left, bottom, left + g.width, bottom + g.height, g.u,
+                                             g.v, t.r, t.g, t.b});
+                    });
+}
+
 // Each text's glyphs where the text routines would light them: a window
 // position starts one pixel left of and below (x, y); a row's raster position
 // goes through the viewport, and one outside it draws nothing.
-void resolveGlyphs(const GlyphAtlas& atlas, ConsoleFrame* f) {
+void resolveGlyphs(const FrameInput& in, const GlyphAtlas& atlas, ConsoleFrame* f) {
     if (atlas.width == 0)
         return;
     for (FrameText& t : f->texts) {
@@ -362,6 +383,11 @@ void resolveGlyphs(const GlyphAtlas& atlas, ConsoleFrame* f) {
                 continue;
             x = static_cast<float>(f->viewport[0] + t.x);
             y = static_cast<float>(f->viewport[1] + t.y);
+        }
+        if (in.glyphFor) {
+            resolveCharacters(in, t, x, y, f);
+            t.glyphCount = f->glyphs.size() - t.firstGlyph;
+            continue;
         }
         placeGlyphs(atlas.glyphs, reinterpret_cast<const unsigned char*>(t.text), t.length, x, y,
                     [&](int, const AtlasGlyph& g, int left, int bottom) {
@@ -380,6 +406,7 @@ void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame
     f->glyphs.clear();
     f->shownTexts.clear();
     f->atlas = in.atlas;
+    f->unicodeText = false;
     f->promptTexts = 0;
     f->marker = false;
     f->textShown = false;
@@ -403,7 +430,7 @@ void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame
     f->bandColor[3] = blend.getFloat();
     layoutText(in, f);
     if (in.glyphs && f->textShown && in.atlas)
-        resolveGlyphs(*in.atlas, f);
+        resolveGlyphs(in, *in.atlas, f);
 }
 
 } // namespace vorlik

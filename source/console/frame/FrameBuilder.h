@@ -6,6 +6,7 @@
 #include <vorlik/ConsoleFrame.h>
 
 #include "frame/TextRows.h"
+#include "frame/CellPlacement.h"
 #include "output/LineFilter.h"
 
 #include <cstdint>
@@ -47,6 +48,10 @@ struct FrameInput {
     TextRows* rows = nullptr;
     std::uint64_t linesAdded = 0;        // the console's count, for rows->sync
     const TextSpan* selection = nullptr; // the wrapped rows only: drawn inverted
+    // Extended mode's characters: set, texts are UTF-8 on the grid of cells
+    // (CellPlacement.h) and every character's glyph comes from here; null,
+    // bytes outside 32..127 draw nothing and do not advance.
+    GlyphLookup glyphFor;
 };
 
 // Lays out the frame for this viewport, reusing the frame's buffers.

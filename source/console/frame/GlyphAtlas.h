@@ -1,9 +1,14 @@
-// The console's glyph atlas, made from its font's images with no GL call.
-// Internal to the library.
+// The console's glyph atlas, made from its font's images with no GL call,
+// and grown in extended mode by the characters frames draw. Internal to the
+// library.
 #pragma once
 
 #include <vorlik/ConsoleFrame.h>
 #include <vorlik/Display.h>
+
+#include "platform/GlyphLists.h"
+
+#include <functional>
 
 namespace vorlik {
 
@@ -11,5 +16,16 @@ namespace vorlik {
 // image, one byte a texel (255 where the glyph is lit), bottom row first as
 // the images are. No images: an empty atlas. Either way a new generation.
 void buildGlyphAtlas(const GlyphImages* images, GlyphAtlas* atlas);
+
+// Rasterises one code point: false when no face has it.
+using GlyphRasteriser = std::function<bool(char32_t, platform::GlyphImage*)>;
+
+// The glyph of a code point: characters 32..127 from the grid; any other the
+// first time it is asked for is rasterised and added in the open shelf (a
+// code point no face has takes U+FFFD's glyph, or a box when no face has that
+// either). Null only for an empty atlas. The pointer stays valid until the
+// font changes.
+const AtlasGlyph* atlasGlyph(GlyphAtlas* atlas, char32_t codePoint,
+                             const GlyphRasteriser& rasterise);
 
 } // namespace vorlik

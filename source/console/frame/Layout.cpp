@@ -66,8 +66,8 @@ std::string Layout::shownText(const ConsoleLine& line) const {
 }
 
 bool Layout::sameShape(const Layout& other) const {
-    return styledText == other.styledText && filter.minSeverity == other.filter.minSeverity &&
-           filter.text == other.filter.text;
+    return styledText == other.styledText && cells == other.cells &&
+           filter.minSeverity == other.filter.minSeverity && filter.text == other.filter.text;
 }
 
 int Layout::rowsAbove(int band) const {

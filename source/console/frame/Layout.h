@@ -26,6 +26,7 @@ struct Layout {
     // leaves out take no rows, in the frame and in scrolling alike.
     bool styledText = false;
     LineFilter filter = {};
+    bool cells = false; // a row's characters are cells of UTF-8 text (wide ones two)
 
     int rowPitch() const { return fontSize + kRowGap; }
     // Characters per row; 0 when the viewport is too narrow for one (no lines then).

@@ -3,6 +3,7 @@
 // search.
 #include "frame/TextRows.h"
 
+#include "frame/CellPlacement.h"
 #include "output/StyledText.h"
 
 #include <algorithm>
@@ -19,11 +20,15 @@ bool isSpace(char c) {
 
 // One row from `begin`: the piece's end and where the next row starts (past
 // the white space or line feed at the break); `next` is text.size() when
-// nothing follows.
-void cutRow(const std::string& text, std::size_t begin, std::size_t perRow, std::size_t* end,
-            std::size_t* next) {
+// nothing follows. With cells, a row holds perRow cells of UTF-8 characters
+// (a wide one takes two, a mark none), cut between whole characters; else
+// perRow bytes.
+void cutRow(const std::string& text, std::size_t begin, std::size_t perRow, bool cells,
+            std::size_t* end, std::size_t* next) {
     const std::size_t n = text.size();
-    const std::size_t limit = std::min(n, begin + perRow);
+    const std::size_t limit =
+        cells ? begin + bytesInCells(text.data() + begin, n - begin, perRow)
+              : std::min(n, begin + perRow);
     // A line feed within the row, or just past its end, breaks there.
     const std::size_t reach = std::min(n, limit + 1) - begin;
     if (const void* feed = std::memchr(text.data() + begin, '\n', reach)) {
@@ -31,7 +36,7 @@ void cutRow(const std::string& text, std::size_t begin, std::size_t perRow, std:
         *next = *end + 1;
         return;
     }
-    if (n - begin <= perRow) {
+    if (limit == n) {
         *end = *next = n;
         return;
     }
@@ -65,24 +70,24 @@ bool TextSpan::within(std::uint64_t line, std::size_t length, std::size_t* from,
     return *from < *to;
 }
 
-void wrapText(const std::string& text, int perRow, std::vector<RowPiece>* pieces) {
+void wrapText(const std::string& text, int perRow, std::vector<RowPiece>* pieces, bool cells) {
     pieces->clear();
     const std::size_t w = static_cast<std::size_t>(std::max(1, perRow));
     std::size_t begin = 0;
     do {
         std::size_t end, next;
-        cutRow(text, begin, w, &end, &next);
+        cutRow(text, begin, w, cells, &end, &next);
         pieces->push_back({begin, end});
         begin = next;
     } while (begin < text.size());
 }
 
-std::size_t wrappedRowCount(const std::string& text, int perRow) {
+std::size_t wrappedRowCount(const std::string& text, int perRow, bool cells) {
     const std::size_t w = static_cast<std::size_t>(std::max(1, perRow));
     std::size_t rows = 0, begin = 0;
     do {
         std::size_t end, next;
-        cutRow(text, begin, w, &end, &next);
+        cutRow(text, begin, w, cells, &end, &next);
         ++rows;
         begin = next;
     } while (begin < text.size());
@@ -119,8 +124,8 @@ std::size_t TextRows::rowsOf(const ConsoleLine& line) const {
     if (!shape.takesRows(line))
         return 0;
     if (!shape.styledText || !hasEscape(line.text))
-        return wrappedRowCount(line.text, perRow);
-    return wrappedRowCount(shape.shownText(line), perRow);
+        return wrappedRowCount(line.text, perRow, shape.cells);
+    return wrappedRowCount(shape.shownText(line), perRow, shape.cells);
 }
 
 void TextRows::countAll(const Scrollback& s) {
@@ -185,7 +190,7 @@ void TextRows::find(long long row, std::size_t* index, std::size_t* piece) const
 const std::vector<RowPiece>& TextRows::pieces(const Scrollback& s, std::size_t index) {
     Cut& cut = cuts[sequence(index)];
     if (cut.pieces.empty())
-        wrapText(shownText(s, index), perRow, &cut.pieces);
+        wrapText(shownText(s, index), perRow, &cut.pieces, shape.cells);
     cut.used = true;
     return cut.pieces;
 }

@@ -43,8 +43,11 @@ struct TextSpan {
 // a row breaks at the row's end; a line feed always breaks. The white space at
 // a break belongs to no piece. A text that fits a row exactly is one piece;
 // an empty text is one empty piece.
-void wrapText(const std::string& text, int perRow, std::vector<RowPiece>* pieces);
-std::size_t wrappedRowCount(const std::string& text, int perRow); // the same count, no pieces
+// With cells, perRow counts cells of UTF-8 characters rather than bytes.
+void wrapText(const std::string& text, int perRow, std::vector<RowPiece>* pieces,
+              bool cells = false);
+std::size_t wrappedRowCount(const std::string& text, int perRow,
+                            bool cells = false); // the same count, no pieces
 
 // How the font's glyphs sit in a row: the pen's advance over bytes, and how
 // far the lowest glyph reaches below the baseline. A row's cells, for a fill

@@ -4,6 +4,7 @@
 #include "platform/GlyphLists.h"
 
 #include "platform/FontFile.h"
+#include "platform/FreeTypeGlyph.h"
 
 #include "platform/GL.h"
 
@@ -31,7 +32,9 @@ std::vector<GLubyte> bottomUpRows(const FT_Bitmap& bitmap) {
     return rows;
 }
 
-GlyphImage loadImage(FT_Face face, unsigned char c) {
+} // namespace
+
+GlyphImage loadImage(FT_Face face, unsigned long c) {
     GlyphImage image; // stays empty for a glyph the face lacks: it draws nothing
     if (FT_Get_Char_Index(face, c) != 0 &&
         FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0 &&
@@ -48,6 +51,8 @@ GlyphImage loadImage(FT_Face face, unsigned char c) {
     }
     return image;
 }
+
+namespace {
 
 void compileGlyph(FT_Face face, unsigned char c, GLuint list) {
     const GlyphImage image = loadImage(face, c);

@@ -53,6 +53,13 @@ unsigned long shaderRowsComposed();
 // The fixed-function renderer's text: the frame's texts through the fast
 // text path or the font's lists. Console::drawLines draws with it.
 void drawFixedFunctionText(BitmapFont* font, const ConsoleFrame& frame);
+// The same through the fixed-function renderer, which also draws a frame of
+// extended mode's characters (ConsoleFrame::unicodeText) from its atlas texture.
+void drawFixedFunctionText(GLRenderer* fixedFunction, BitmapFont* font, const ConsoleFrame& frame);
+// Atlas rows the renderers uploaded since the process began: a glyph added
+// to the atlas uploads the rows it went into, not the whole atlas again.
+unsigned long fixedFunctionAtlasRows();
+unsigned long shaderAtlasRows();
 
 } // namespace renderers
 } // namespace vorlik

@@ -160,6 +160,9 @@ struct ConsoleFeatures {
     bool wrappedRows = false;
     // Shift with a left drag, or a double click, selects text (drawn inverted).
     bool textSelection = false;
+    // Characters.
+    bool unicodeGlyphs = false; // text is UTF-8: any character a face has is drawn, on a grid
+                                //   where wide characters take two cells and marks none
 
     static ConsoleFeatures extendedMode(); // every switch on
 };
@@ -366,6 +369,11 @@ public:
     // 6 to 96, the range of the variable "console.font_size", which sets it too
     // from the next frame.
     void setFontSize(int pixels);
+    // Extended mode: a font file whose glyphs stand in for characters the
+    // console's face lacks, tried before the system's fallback faces (a web
+    // page has no others), in the order added; kept for every later font size.
+    // False when the file cannot be opened as a face.
+    bool addFallbackFont(const std::string& path);
     // A host that destroys its GL context and makes a new one: releaseContext()
     // while the old context is still current (the console deletes its GL
     // objects), or with contextCurrent false once it is lost (a WebGL context:

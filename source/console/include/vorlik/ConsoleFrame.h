@@ -1,7 +1,8 @@
 // vorlik: what the console draws in one frame, apart from how it is drawn.
 //
 // Index
-//   - AtlasGlyph, GlyphAtlas  the font's glyph images in one 8-bit coverage image
+//   - AtlasGlyph, GlyphAtlas  the font's glyph images in one 8-bit coverage image, and in
+//                             extended mode every other character drawn so far
 //   - FrameGlyph              one glyph of the frame: its quad, its texels, its colour
 //   - FrameRect               an opaque fill under the text
 //   - FrameText               one text run, as the fixed-function renderer draws it
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vorlik {
@@ -39,12 +41,30 @@ struct AtlasGlyph {
 // is deleted; its contents change only when the font does (setFontSize), and
 // then `generation` changes with them: a renderer that uploaded the atlas
 // uploads it again when the number differs from the one it uploaded.
+//
+// In extended mode the atlas also grows: a character outside 32..127 is
+// rasterised the first time a frame draws it, from the font's face or a
+// fallback face, and added in rows above those already there. Rows are only
+// ever added or filled above `openRow`, so a renderer that uploaded the atlas
+// when it had `revision` r and `openRow` o brings its copy up to date by
+// uploading rows [o, height) once `revision` differs from r; nothing below o
+// has changed. `generation` changes only with the font, and then everything
+// is new.
 struct GlyphAtlas {
     static const int kFirst = 32, kCount = 96; // characters 32..127
     int width = 0, height = 0;            // texels; 0 x 0 when the font has no images
     std::vector<std::uint8_t> pixels;     // width * height coverage, 255 lit; row 0 the bottom
     AtlasGlyph glyphs[kCount];            // character c at glyphs[c - kFirst]
     std::uint64_t generation = 0;         // 0: never built; unique across the process
+
+    // The characters added since the font was made, by code point. A code
+    // point no face has maps to U+FFFD's glyph (or an empty box). Pointers
+    // into it stay valid until the font changes.
+    std::unordered_map<char32_t, AtlasGlyph> added;
+    std::uint64_t revision = 0; // 0 with the font; one more with every glyph added
+    int openRow = 0;            // the lowest row a later glyph may still change
+    int shelfX = 0, shelfHeight = 0; // where the next glyph goes in the open shelf (the
+                                     //   console writes these; renderers never need them)
 };
 
 //-----------------------------------------------------------------------------
@@ -78,6 +98,7 @@ struct FrameText {
     float r, g, b;      // opaque
     const char* text;   // not owned: valid until the console's lines or prompt change
     std::size_t length; // bytes; those outside 32..127 draw nothing and do not advance
+                        //   (unicodeText: UTF-8, each character on its cells)
     std::size_t firstGlyph = 0, glyphCount = 0; // its glyphs in ConsoleFrame::glyphs
 };
 
@@ -96,6 +117,8 @@ struct ConsoleFrame {
     std::vector<FrameRect> rects;   // fills under the glyphs (a selection); in drawing order
     std::vector<FrameGlyph> glyphs; // in drawing order: a later glyph covers an earlier one
     const GlyphAtlas* atlas = nullptr; // what the glyphs' texels index; the console's own
+    bool unicodeText = false; // extended mode: a text holds characters past 127, so only
+                              //   the glyphs draw the frame (display lists know 32..127)
     std::vector<FrameText> texts;  // in drawing order: the prompt row first, then the rows;
                                    //   a row of several colours is a text per colour, each
                                    //   starting where the glyphs before it left the pen

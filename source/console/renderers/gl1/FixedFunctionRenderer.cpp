@@ -19,9 +19,14 @@
 //     the current raster position and the list base (the font's listBase - 32).
 //   The fills under selected text are quads in the text box's scissor, drawn
 //     with the band's blending at alpha 1, so opaque.
+//   A frame of extended mode's characters (ConsoleFrame::unicodeText) is drawn
+//     as glyph quads over the atlas texture instead (AtlasText.cpp), which
+//     pushes and restores its own state and leaves the last text's colour; the
+//     raster position and list base are then left as they were.
 //   Touches nothing at all while the console is closed.
 #include "renderers/GLRenderers.h"
 
+#include "renderers/gl1/AtlasText.h"
 #include "renderers/gl1/FastText.h"
 #include "platform/GL.h"
 
@@ -102,7 +107,7 @@ public:
         glScissor(f.bandBox[0], f.bandBox[1], f.bandBox[2], f.bandBox[3]);
         glEnable(GL_SCISSOR_TEST);
         drawBackground(f);
-        drawFixedFunctionText(*font, f);
+        drawFixedFunctionText(this, *font, f);
         glPopMatrix();
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
@@ -125,7 +130,10 @@ public:
         if (knownFont)
             fasttext::forgetFont(knownFont, false);
         knownFont = nullptr;
+        atlasTexture.forget();
     }
+
+    atlastext::AtlasTexture atlasTexture; // extended mode's characters
 
 private:
     static void setUp(const ConsoleFrame& f) {
@@ -154,6 +162,23 @@ void drawFixedFunctionText(BitmapFont* font, const ConsoleFrame& f) {
     if (!fasttext::draw(font, generation, f.texts.data(), f.texts.size(), f.viewport, f.textBox))
         drawThroughLists(font, f);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void drawFixedFunctionText(GLRenderer* fixedFunction, BitmapFont* font, const ConsoleFrame& f) {
+    if (!f.unicodeText || !fixedFunction) {
+        drawFixedFunctionText(font, f);
+        return;
+    }
+    if (!f.textShown)
+        return;
+    glScissor(f.textBox[0], f.textBox[1], f.textBox[2], f.textBox[3]);
+    glEnable(GL_SCISSOR_TEST);
+    static_cast<FixedFunctionRenderer*>(fixedFunction)->atlasTexture.draw(f);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+unsigned long fixedFunctionAtlasRows() {
+    return atlastext::rowsUploaded();
 }
 
 GLRenderer* makeFixedFunctionRenderer(BitmapFont* const* font) {

@@ -31,7 +31,9 @@
 //     colour masks, the framebuffer binding, every other texture unit.
 //   Owns two programs, two vertex arrays, two buffers and two textures, deleted with
 //     the renderer; the atlas texture is made again when the frame's atlas has
-//     a new generation, the row texture when the rows need more room.
+//     a new generation, the row texture when the rows need more room. An
+//     atlas that grows (extended mode's characters) has only its new rows
+//     uploaded, into a texture with room to grow.
 //   Touches nothing at all while the console is closed, or on an empty viewport.
 #include "renderers/GLRenderers.h"
 
@@ -62,6 +64,7 @@ struct Quad {
 
 bool gRowTexture = true;       // tests and benchmarks turn it off to draw glyph quads
 unsigned long gRowsComposed = 0; // runs composed into the row texture, by every renderer
+unsigned long gAtlasRows = 0;    // atlas rows uploaded, by every renderer
 const int kRowAlign = 64;      // the row texture's width grows in steps of this many texels
 
 const char kVertexShader[] = R"(
@@ -188,6 +191,7 @@ private:
     bool setUp(const ConsoleFrame& f);
     bool makePrograms();
     void makeAtlas(const GlyphAtlas* atlas);
+    void growAtlas(const GlyphAtlas& atlas);
     void layOut(const ConsoleFrame& f);
     void findRuns(const ConsoleFrame& f);
     bool fitRowTexture();
@@ -212,6 +216,8 @@ private:
     // The atlas texture: the generation it was made from, and the atlas itself
     // (the console's, valid while frames come), to compose rows from.
     std::uint64_t atlasGeneration = 0;
+    std::uint64_t atlasRevision = 0; // and how far it had grown
+    int atlasOpenRow = 0, atlasRows = 0; // the atlas's open row then; the texture's rows
     const GlyphAtlas* atlasData = nullptr; // null or empty: there is no text to draw
     std::vector<Quad> solid;               // this frame's band and fills, reused
     std::vector<Quad> text;                // this frame's text quads, reused
@@ -421,6 +427,30 @@ void ShaderRenderer::makeAtlas(const GlyphAtlas* atlas) {
         return;
     glBindTexture(GL_TEXTURE_2D, this->atlas);
     texImage(atlas->width, atlas->height, atlas->pixels.data());
+    gAtlasRows += static_cast<unsigned long>(atlas->height);
+    atlasRevision = atlas->revision;
+    atlasOpenRow = atlas->openRow;
+    atlasRows = atlas->height;
+}
+
+// The rows the atlas gained since the last upload; no row below the open row
+// it had then has changed. A texture too small is made anew with twice the
+// rows, so a growing atlas is copied whole only a few times.
+void ShaderRenderer::growAtlas(const GlyphAtlas& a) {
+    glBindTexture(GL_TEXTURE_2D, this->atlas);
+    int from = atlasOpenRow;
+    if (a.height > atlasRows) {
+        atlasRows = std::min(std::max(a.height, atlasRows * 2), std::max(a.height, maxTexture));
+        texImage(a.width, atlasRows, nullptr);
+        from = 0;
+    }
+    if (from < a.height) {
+        texSubImage(0, from, a.width, a.height - from,
+                    a.pixels.data() + static_cast<std::size_t>(from) * a.width);
+        gAtlasRows += static_cast<unsigned long>(a.height - from);
+    }
+    atlasRevision = a.revision;
+    atlasOpenRow = a.openRow;
 }
 
 bool ShaderRenderer::setUp(const ConsoleFrame& f) {
@@ -431,6 +461,8 @@ bool ShaderRenderer::setUp(const ConsoleFrame& f) {
     // The font may have changed since the last frame.
     if ((f.atlas ? f.atlas->generation : 0) != atlasGeneration)
         makeAtlas(f.atlas);
+    else if (atlasData && atlasData->revision != atlasRevision)
+        growAtlas(*atlasData);
     glBindSampler(0, 0);        // the texture's own nearest sampling
     glDisable(GL_SCISSOR_TEST); // both boxes are applied to the quads instead
     glDisable(GL_DEPTH_TEST);
@@ -715,6 +747,10 @@ void setShaderTextImage(bool on) {
 
 unsigned long shaderRowsComposed() {
     return gRowsComposed;
+}
+
+unsigned long shaderAtlasRows() {
+    return gAtlasRows;
 }
 
 } // namespace renderers
