@@ -80,11 +80,18 @@ inline double costRatio(const std::function<void(std::size_t)>& run, std::size_t
     // need, and neither pays the page faults of memory fresh from the system.
     run(10 * n);
     run(n);
-    const double small = std::max(bestSeconds(run, n, tries), 1e-6);
-    double large = 1e300;
-    for (int i = 0; i < tries && large > kLinearRatio * small; ++i)
-        large = std::min(large, bestSeconds(run, 10 * n, 1));
-    return large / small;
+    // A machine busy with other work slows single runs at random; a cost that
+    // grows faster than the input shows in every round, so the best of three
+    // rounds is the figure.
+    double best = 1e300;
+    for (int round = 0; round < 3 && best > kLinearRatio; ++round) {
+        const double small = std::max(bestSeconds(run, n, tries), 1e-6);
+        double large = 1e300;
+        for (int i = 0; i < tries && large > kLinearRatio * small; ++i)
+            large = std::min(large, bestSeconds(run, 10 * n, 1));
+        best = std::min(best, large / small);
+    }
+    return best;
 }
 
 } // namespace test
