@@ -184,6 +184,30 @@ TEST_P(Hosts, ExtendedModeCommandsAndTheLogFileWork) {
         << log;
 }
 
+// Extended mode's text is UTF-8 from the keyboard to the pixels and the log:
+// xdotool types the characters, the newest row shows ink in the cells of
+// "Жук" (blank without the glyphs), and the log holds the line as typed.
+TEST_P(Hosts, TextBeyondAsciiIsTypedDrawnAndLogged) {
+    startHost();
+    type("console.log = 1");
+    key("Return");
+    // xdotool types a character no key has by mapping a spare key to it for
+    // the moment: slowly, so that each program reads the mapping it was meant to.
+    xdo("type --delay 150 " + quote("echo caf\u00e9 \u0416\u0443\u043a"));
+    key("Return");
+    // The newest row's baseline stands at 426; its cells are 7 pixels wide,
+    // from x 5: "café " takes five, "Жук" the next three.
+    waitFor("ink in the cells of the Cyrillic word", [](const Shot& s) {
+        return s.count(40, 415, 62, 429, isText) > 10;
+    });
+    key("Escape");
+    ASSERT_EQ(exitStatus(), 0);
+    const std::string log = readFile("vorlik.log");
+    EXPECT_NE(log.find("] echo caf\u00e9 \u0416\u0443\u043a\ncaf\u00e9 \u0416\u0443\u043a\n"),
+              std::string::npos)
+        << log;
+}
+
 // Up walks back through the commands; closing the window ends the program as
 // Escape does, saving what was set.
 TEST_P(Hosts, UpRecallsCommandsAndClosingTheWindowSaves) {
