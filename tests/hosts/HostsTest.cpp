@@ -200,6 +200,13 @@ TEST_P(Hosts, TextBeyondAsciiIsTypedDrawnAndLogged) {
     waitFor("ink in the cells of the Cyrillic word", [](const Shot& s) {
         return s.count(40, 415, 62, 429, isText) > 10;
     });
+    // A double click on it selects the word by its cells, whole characters.
+    xdo("mousemove --window " + window + " 50 420 click --repeat 2 --delay 60 1");
+    key("ctrl+shift+c");
+    waitFor("the Cyrillic word on the clipboard", [](const Shot&) {
+        std::system("timeout 10 xclip -selection clipboard -o > clip.txt 2>&1");
+        return readFile("clip.txt") == "\u0416\u0443\u043a";
+    });
     key("Escape");
     ASSERT_EQ(exitStatus(), 0);
     const std::string log = readFile("vorlik.log");

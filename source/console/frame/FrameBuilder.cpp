@@ -254,7 +254,7 @@ void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
         std::min<long long>(layout.rowsBack(in.scrollOffset), std::max(0LL, total - above));
     const int first = in.marker ? 2 : 1; // the lowest row position of text
     const int maxLines = Layout::maxLines();
-    const RowMetrics metrics(in.atlas);
+    const RowMetrics metrics(in.atlas, layout.cells);
     std::vector<FrameText> over; // the selection's characters, drawn after every row
     for (int p = first; p <= above && p - first < maxLines; ++p) {
         const long long row = p - 1 + back;

@@ -94,7 +94,7 @@ std::size_t wrappedRowCount(const std::string& text, int perRow, bool cells) {
     return rows;
 }
 
-RowMetrics::RowMetrics(const GlyphAtlas* a) : atlas(a) {
+RowMetrics::RowMetrics(const GlyphAtlas* a, bool onCells) : atlas(a), cells(onCells) {
     if (!a)
         return;
     float most = 0.0f;
@@ -107,6 +107,8 @@ RowMetrics::RowMetrics(const GlyphAtlas* a) : atlas(a) {
 int RowMetrics::advance(const char* text, std::size_t from, std::size_t to) const {
     if (!atlas)
         return 0;
+    if (cells)
+        return static_cast<int>(std::floor(textAdvance(*atlas, text + from, to - from) + 0.0001f));
     float x = 0.0f;
     for (std::size_t i = from; i < to; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);

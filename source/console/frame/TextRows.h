@@ -54,11 +54,15 @@ std::size_t wrappedRowCount(const std::string& text, int perRow,
 // under selected text and for finding the character under a point, run from
 // `below` under the baseline, one row pitch tall.
 struct RowMetrics {
-    explicit RowMetrics(const GlyphAtlas* atlas);
+    // With cells, texts are UTF-8 characters on the grid of cells, as extended
+    // mode's characters are placed.
+    explicit RowMetrics(const GlyphAtlas* atlas, bool cells = false);
     // The pen's advance over bytes [from, to) of text, as the text routines
-    // move it (bytes outside 32..127 do not), in whole pixels.
+    // move it (bytes outside 32..127 do not, unless on the grid of cells), in
+    // whole pixels.
     int advance(const char* text, std::size_t from, std::size_t to) const;
     const GlyphAtlas* atlas;
+    bool cells = false;
     int below = 0;
 };
 

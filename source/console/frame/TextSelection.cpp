@@ -1,6 +1,8 @@
 // Selecting the scrollback's text through the wrapped rows' geometry.
 #include "frame/TextSelection.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,9 +14,11 @@ namespace {
 // character whose cell holds it, or the nearest edge between characters.
 std::size_t indexAtOffset(const RowMetrics& m, const std::string& text, RowPiece piece, int dx,
                           bool cell) {
-    for (std::size_t i = piece.begin; i < piece.end; ++i) {
+    // On the grid of cells a character is a whole UTF-8 sequence.
+    for (std::size_t i = piece.begin, next; i < piece.end; i = next) {
+        next = m.cells ? std::min(piece.end, nextCharacter(text, i)) : i + 1;
         const int left = m.advance(text.data(), piece.begin, i);
-        const int right = m.advance(text.data(), piece.begin, i + 1);
+        const int right = m.advance(text.data(), piece.begin, next);
         const int edge = cell ? right : (left + right + 1) / 2;
         if (dx < edge)
             return i;
