@@ -8,6 +8,11 @@
 //   new_glyph/<source>/fixed_function  the same through the fixed-function
 //       renderer's atlas texture on the compatibility context;
 //   held_glyph/layout  the same frame once the glyph is held, for comparison.
+//   atlas/cjk_5000  5,000 distinct CJK characters drawn once each: the atlas's
+//       rows and bytes after them, and how many came out as U+FFFD.
+//   rows_36/ascii, rows_36/mixed  a frame of 36 rows of 109 characters laid
+//       out with no GL, once every glyph is in the atlas: ASCII only, and the
+//       same rows in Latin with accents, Greek, Cyrillic and CJK.
 // Sources: the console's own face (Cyrillic, Greek and more, from U+0400 up),
 // a fallback face (CJK from U+4E00, Droid Sans Fallback where installed) and
 // no face at all (plane 15's private use: the fallback search comes back empty,
@@ -112,9 +117,55 @@ void heldGlyph(benchmark::State& state) {
         c.draw(0x4E00);
 }
 
+void cjkAtlas(benchmark::State& state) {
+    for (auto _ : state) {
+        GlyphConsole c(ConsoleRenderer::None, test::ContextKind::Compatibility);
+        c.renew();
+        for (char32_t k = 0x4E00; k < 0x4E00 + 5000; ++k)
+            c.draw(k);
+        const GlyphAtlas& atlas = c.console->atlas();
+        int replaced = 0;
+        const AtlasGlyph& fffd = atlas.added.at(kReplacementCharacter);
+        for (char32_t k = 0x4E00; k < 0x4E00 + 5000; ++k) {
+            const AtlasGlyph& g = atlas.added.at(k);
+            replaced += g.u == fffd.u && g.v == fffd.v;
+        }
+        state.counters["atlas_rows"] = atlas.height;
+        state.counters["atlas_bytes"] = static_cast<double>(atlas.pixels.size());
+        state.counters["as_fffd"] = replaced;
+    }
+}
+
+// 36 rows of 109 characters each, from a repeated unit.
+void fillRows(Console* console, const std::string& unit) {
+    console->scrollback.clear();
+    for (int row = 0; row < 36; ++row) {
+        std::string line;
+        while (cellCount(line) + cellCount(unit) <= 109)
+            line += unit;
+        console->addLine(line.c_str(), LINE_TEXT);
+    }
+}
+
+void rows36(benchmark::State& state, const std::string& unit) {
+    GlyphConsole c(ConsoleRenderer::None, test::ContextKind::Compatibility);
+    c.renew();
+    fillRows(c.console, unit);
+    c.console->buildFrame(kViewport, &c.frame); // every glyph into the atlas first
+    for (auto _ : state)
+        c.console->buildFrame(kViewport, &c.frame);
+}
+
 } // namespace
 
 void registerGlyphBenchmarks() {
+    benchmark::RegisterBenchmark("atlas/cjk_5000", cjkAtlas)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("rows_36/ascii", [](benchmark::State& st) {
+        rows36(st, "plain text ");
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("rows_36/mixed", [](benchmark::State& st) {
+        rows36(st, "caf\xC3\xA9 \xCE\xA9\xCE\xBC \xD0\x96\xD1\x83\xD0\xBA \xE6\x97\xA5\xE6\x9C\xAC ");
+    })->Unit(benchmark::kMicrosecond);
     for (const Source& s : kSources) {
         const std::string base = std::string("new_glyph/") + s.name;
         benchmark::RegisterBenchmark((base + "/layout").c_str(), [&s](benchmark::State& st) {

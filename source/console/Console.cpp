@@ -161,7 +161,11 @@ const ConsoleFeatures& Console::features() const {
 }
 
 void Console::setFeatures(const ConsoleFeatures& features) {
+    const bool roomier = features.unicodeGlyphs && !parts->features.unicodeGlyphs;
     parts->features = features;
+    // Extended mode's characters join the atlas: it is made anew with room for them.
+    if (roomier && font)
+        setFont(fontSize);
     parts->prompt.useHistoryFile(features.historyFile);
     parts->prompt.keepTypedCase(features.typedCase);
     parts->prompt.useUtf8(features.utf8Text);

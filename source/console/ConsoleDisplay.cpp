@@ -215,7 +215,7 @@ void Console::setFont(int size) {
     delete font;
     font = next;
     fontSize = size;
-    buildGlyphAtlas(font->images, &parts->atlas);
+    buildGlyphAtlas(font->images, &parts->atlas, parts->features.unicodeGlyphs);
     parts->faces.reset(); // the next character opens the faces at the new size
     if (parts->renderer)
         parts->renderer->atlasChanged(parts->atlas);

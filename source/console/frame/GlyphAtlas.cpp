@@ -14,7 +14,7 @@ const int kColumns = 16;
 std::atomic<std::uint64_t> gGenerations{0}; // atlases made in this process
 } // namespace
 
-void buildGlyphAtlas(const GlyphImages* images, GlyphAtlas* atlas) {
+void buildGlyphAtlas(const GlyphImages* images, GlyphAtlas* atlas, bool roomForMore) {
     atlas->generation = ++gGenerations;
     atlas->width = atlas->height = 0;
     atlas->pixels.clear();
@@ -32,6 +32,8 @@ void buildGlyphAtlas(const GlyphImages* images, GlyphAtlas* atlas) {
     }
     const int rows = (GlyphAtlas::kCount + kColumns - 1) / kColumns;
     atlas->width = cellW * kColumns;
+    if (roomForMore)
+        atlas->width = std::max(atlas->width, kRoomyWidth);
     atlas->height = cellH * rows;
     atlas->pixels.assign(static_cast<std::size_t>(atlas->width) * atlas->height, 0);
     for (int i = 0; i < GlyphAtlas::kCount; ++i) {

@@ -15,7 +15,11 @@ namespace vorlik {
 // The 96 images in a grid of 16 columns of cells as large as the largest
 // image, one byte a texel (255 where the glyph is lit), bottom row first as
 // the images are. No images: an empty atlas. Either way a new generation.
-void buildGlyphAtlas(const GlyphImages* images, GlyphAtlas* atlas);
+// With room for more, the atlas is at least kRoomyWidth texels wide (the grid
+// at its left), for the glyphs atlasGlyph adds: at 12 pixels some 24,000 fit
+// under its row limit, at 24 pixels some 6,000.
+const int kRoomyWidth = 1024;
+void buildGlyphAtlas(const GlyphImages* images, GlyphAtlas* atlas, bool roomForMore = false);
 
 // Rasterises one code point: false when no face has it.
 using GlyphRasteriser = std::function<bool(char32_t, platform::GlyphImage*)>;
