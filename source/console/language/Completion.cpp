@@ -31,33 +31,15 @@ void addSuggestions(Console* console, const std::vector<TrieNode*>& matches) {
 
 // Extended mode: a text no registered name begins with gets the names nearest
 // to its first word. A first word that is a name, or begins one, is no typing
-// slip: "cmd.rec a" calls cmd.rec, "console.blend = 0.5" assigns.
-// With the case switch, case costs no edit.
-std::vector<std::string> closestNamesIgnoringCase(const std::string& text, std::size_t count,
-                                                  std::size_t limit) {
-    const std::string folded = foldCase(text);
-    std::vector<std::pair<std::size_t, std::string>> near;
-    for (TrieNode* leaf : gCVarTrie.collectLeaves(gCVarTrie.rootNode())) {
-        const std::size_t d = editDistance(folded, foldCase(leaf->name), limit);
-        if (d <= limit)
-            near.emplace_back(d, leaf->name);
-    }
-    std::stable_sort(near.begin(), near.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < near.size() && i < count; ++i)
-        names.push_back(near[i].second);
-    return names;
-}
-
+// slip: "cmd.rec a" calls cmd.rec, "console.blend = 0.5" assigns. With the
+// case switch, case costs no edit.
 void addDidYouMean(Console* console, const std::string& text) {
     const std::string word = text.substr(0, text.find_first_of(" ="));
     const bool ignoreCase = console->features().namesIgnoreCase;
     if (word.empty() || gCVarTrie.find(word) ||
         (ignoreCase && !gCVarTrie.leavesStartingIgnoringCase(word).empty()))
         return;
-    std::vector<std::string> names =
-        ignoreCase ? closestNamesIgnoringCase(word, 3, 3) : closestNames(word, 3, 3);
+    std::vector<std::string> names = closestNames(word, 3, 3, ignoreCase);
     if (names.empty())
         return;
     std::string line = "Did you mean: ";

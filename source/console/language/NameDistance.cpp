@@ -45,10 +45,12 @@ std::size_t editDistance(const std::string& a, const std::string& b, std::size_t
 }
 
 std::vector<std::string> closestNames(const std::string& text, std::size_t count,
-                                      std::size_t limit) {
+                                      std::size_t limit, bool ignoreCase) {
+    const std::string word = ignoreCase ? foldCase(text) : text;
     std::vector<std::pair<std::size_t, std::string>> near;
     for (TrieNode* leaf : gCVarTrie.collectLeaves(gCVarTrie.rootNode())) {
-        const std::size_t d = editDistance(text, leaf->name, limit);
+        const std::size_t d =
+            editDistance(word, ignoreCase ? foldCase(leaf->name) : leaf->name, limit);
         if (d <= limit)
             near.emplace_back(d, leaf->name);
     }

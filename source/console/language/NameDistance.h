@@ -12,8 +12,9 @@ namespace vorlik {
 std::size_t editDistance(const std::string& a, const std::string& b, std::size_t limit);
 
 // At most `count` registered names within `limit` edits of text, closest
-// first; names at the same distance in registry order.
+// first; names at the same distance in registry order. With ignoreCase, ASCII
+// case costs no edit.
 std::vector<std::string> closestNames(const std::string& text, std::size_t count,
-                                      std::size_t limit);
+                                      std::size_t limit, bool ignoreCase = false);
 
 } // namespace vorlik
