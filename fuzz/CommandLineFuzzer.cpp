@@ -277,6 +277,8 @@ void checkFrame(const ConsoleFrame& f) {
         bool held = within(t, f.prompt) || within(t, f.cursor) || within(t, f.markerText);
         for (const ConsoleLine& line : gConsole->scrollback)
             held = held || within(t, line.text);
+        for (const std::string& shown : f.shownTexts) // lines without their colour escapes
+            held = held || within(t, shown);
         if (!held)
             fail("a frame text points outside the console's characters");
         for (std::size_t i = 0; i < t.length; ++i)

@@ -256,6 +256,8 @@ void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
     const int maxLines = Layout::maxLines();
     const RowMetrics metrics(in.atlas, layout.cells);
     std::vector<FrameText> over; // the selection's characters, drawn after every row
+    std::size_t styledIndex = std::size_t(-1); // the styled line whose text is last in the frame
+    std::vector<StyledRun> styledRuns;          // and its colour runs
     for (int p = first; p <= above && p - first < maxLines; ++p) {
         const long long row = p - 1 + back;
         if (row >= total)
@@ -267,14 +269,24 @@ void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
         const RowPiece piece = pieces[pieceIndex];
         const ConsoleColor& color = lineColor(in, line.flags);
         const int y = yp + p * pitch;
-        const std::string& shown = rows.shownText(*in.scrollback, index);
-        ShownLine sl{shown.data(), shown.size(), {}};
-        if (&shown != &line.text)
-            sl.runs = parseStyled(line.text).runs;
+        // A line with colour escapes shows its text without them, kept in the
+        // frame (once for all its rows) so that the frame's texts point into it.
+        const std::string* shown = &line.text;
+        ShownLine sl{line.text.data(), line.text.size(), {}};
+        if (&rows.shownText(*in.scrollback, index) != &line.text) {
+            if (index != styledIndex) {
+                StyledText styled = parseStyled(line.text);
+                f->shownTexts.push_back(std::move(styled.text));
+                styledRuns = std::move(styled.runs);
+                styledIndex = index;
+            }
+            shown = &f->shownTexts.back();
+            sl = {shown->data(), shown->size(), styledRuns};
+        }
         pushRow(in, sl, piece.begin, piece.end - piece.begin, y, color, f);
         std::size_t from, to;
-        if (in.selection && in.selection->within(rows.sequence(index), shown.size(), &from, &to))
-            invertSelected(metrics, color, shown.data(), piece, from, to, y, pitch, f, &over);
+        if (in.selection && in.selection->within(rows.sequence(index), shown->size(), &from, &to))
+            invertSelected(metrics, color, shown->data(), piece, from, to, y, pitch, f, &over);
     }
     rows.forgetUnused();
     f->texts.insert(f->texts.end(), over.begin(), over.end());
