@@ -26,10 +26,10 @@ namespace test {
 #endif
 
 // Ten times the input costs at most this many times the time. A sanitizer's
-// allocator (its quarantine of freed blocks) costs more per byte as a run's
-// memory grows, so its builds allow twice as much: a quadratic cost still
-// shows as about a hundred.
-#if defined(VORLIK_COST_SANITIZED)
+// allocator (its quarantine of freed blocks), and the Windows heap as Wine
+// runs it, cost more per byte as a run's memory grows, so those builds allow
+// twice as much: a quadratic cost still shows as about a hundred.
+#if defined(VORLIK_COST_SANITIZED) || defined(_WIN32)
 const double kLinearRatio = 30.0;
 #else
 const double kLinearRatio = 15.0;
