@@ -25,7 +25,10 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 # while LeakSanitizer stops the process to scan it (its tracer has crashed on
 # one such thread on a loaded two-core machine).
 export LP_NUM_THREADS=0
-ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs"
+# LeakSanitizer's tracer still crashes now and then as a process exits on a
+# busy machine ("Tracer caught signal 11", with every test of it passed): a
+# test that fails runs once more, and a real fault fails both times.
+ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs" --repeat until-pass:2
 
 echo "== thread sanitizer build and tests (console core and threading only)"
 tsan_tests="console_test interpreter_test completion_test completion_inside_test editing_test builtins_test threading_test"
