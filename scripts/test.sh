@@ -25,10 +25,13 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 # while LeakSanitizer stops the process to scan it (its tracer has crashed on
 # one such thread on a loaded two-core machine).
 export LP_NUM_THREADS=0
-# LeakSanitizer's tracer still crashes now and then as a process exits on a
-# busy machine ("Tracer caught signal 11", with every test of it passed): a
-# test that fails runs once more, and a real fault fails both times.
-ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs" --repeat until-pass:2
+export MESA_SHADER_CACHE_DISABLE=true # no cache thread beside the tests' own
+# LeakSanitizer's tracer still crashes now and then as a process exits while
+# the machine is busy with the other tests ("Tracer caught signal 11", with
+# every test of it passed): the tests that failed run once more, alone, once
+# the others are done, and a real fault fails both times.
+ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs" ||
+  ctest --test-dir build/test-sanitize --output-on-failure --rerun-failed
 
 echo "== thread sanitizer build and tests (console core and threading only)"
 tsan_tests="console_test interpreter_test completion_test completion_inside_test editing_test builtins_test threading_test"
