@@ -252,10 +252,12 @@ TEST_P(Hosts, SceneIsTheGlutDemos) {
 
     startHost();
     closedConsoleCoverage();
-    if (GetParam().glScene)
-        EXPECT_TRUE(shot().sameRows(glut, 0, kHeight));
-    else
-        EXPECT_EQ(sceneDifferences(shot(), glut), 0);
+    const Shot host = shot();
+    if (GetParam().glScene) {
+        EXPECT_TRUE(host.sameRows(glut, 0, kHeight));
+    } else {
+        EXPECT_EQ(sceneDifferences(host, glut), 0);
+    }
     key("Escape");
     EXPECT_EQ(exitStatus(), 0);
 #endif
