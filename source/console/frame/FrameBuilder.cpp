@@ -3,6 +3,8 @@
 // row, and every glyph resolved where the text routines would light it. The
 // renderers draw what this computes.
 #include "frame/FrameBuilder.h"
+
+#include <vorlik/CVar.h>
 #include "text/Utf8.h"
 
 #include "frame/GlyphPlacement.h"

@@ -2,7 +2,7 @@
 // Console::buildFrame gathers what the frame shows and hands it here.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
 #include <vorlik/ConsoleFrame.h>
 
 #include "frame/TextRows.h"

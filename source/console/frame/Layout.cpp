@@ -1,6 +1,7 @@
 // The console's geometry, shared by the frame builder and by scrolling.
 #include "frame/Layout.h"
 
+#include <vorlik/CVar.h>
 #include <vorlik/CVarTrie.h>
 
 #include "output/StyledText.h"

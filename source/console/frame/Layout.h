@@ -4,7 +4,7 @@
 // rows with it, so the two always agree. Internal to the library.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
 
 #include "output/LineFilter.h"
 

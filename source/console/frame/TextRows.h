@@ -7,7 +7,7 @@
 // the two agree. Internal to the library.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
 #include <vorlik/ConsoleFrame.h>
 
 #include "frame/Layout.h"

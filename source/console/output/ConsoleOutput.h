@@ -6,7 +6,7 @@
 #pragma once
 
 #include <vorlik/CVar.h>
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
 
 #include "output/LineFilter.h"
 #include "output/LogFile.h"

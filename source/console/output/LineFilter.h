@@ -4,7 +4,7 @@
 // Internal to the library.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // through this one table, so the hosts cannot drift apart.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
 
 namespace vorlik {
 

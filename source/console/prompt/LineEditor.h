@@ -4,7 +4,7 @@
 // from the end of the line, so a line assigned from outside finds it at its end.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
 
 #include <cstddef>
 #include <string>

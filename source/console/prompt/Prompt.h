@@ -4,7 +4,7 @@
 // host assigns is the line the next key edits. Internal to the library.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
 
 #include "prompt/CommandHistory.h"
 #include "prompt/LineEditor.h"

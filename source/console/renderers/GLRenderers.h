@@ -3,7 +3,9 @@
 // saves and restores. Internal to the library.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
+#include <vorlik/Display.h>
+#include <vorlik/Renderer.h>
 #include <vorlik/Renderer.h>
 
 namespace vorlik {

@@ -5,7 +5,7 @@
 // terminal backend.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleTypes.h>
 
 #include <cstddef>
 #include <string>

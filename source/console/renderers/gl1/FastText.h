@@ -3,7 +3,9 @@
 // as long as it shows, wherever it moves. Internal to the library.
 #pragma once
 
-#include <vorlik/Console.h>
+#include <vorlik/ConsoleFrame.h>
+#include <vorlik/ConsoleTypes.h>
+#include <vorlik/Display.h>
 
 #include "platform/GL.h"
 #include "platform/GlyphLists.h"
