@@ -6,7 +6,7 @@
 #include "ConsoleParts.h"
 #include "frame/FrameBuilder.h"
 #include "frame/GlyphAtlas.h"
-#include "frame/Layout.h"
+#include "layout/Layout.h"
 #include "renderers/GLRenderers.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include <vorlik/Console.h>
 
 #include "ConsoleParts.h"
-#include "frame/Layout.h"
+#include "layout/Layout.h"
 #include "language/Completion.h"
 #include "language/Interpreter.h"
 #include "prompt/KeyRules.h"

@@ -6,8 +6,8 @@
 
 #include <vorlik/Console.h>
 
-#include "frame/TextRows.h"
-#include "frame/TextSelection.h"
+#include "layout/TextRows.h"
+#include "layout/TextSelection.h"
 #include "output/ConsoleOutput.h"
 #include "platform/GlyphFaces.h"
 #include "prompt/Prompt.h"

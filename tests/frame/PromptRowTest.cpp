@@ -7,7 +7,7 @@
 
 #include <vorlik/Console.h>
 
-#include "frame/GlyphPlacement.h"
+#include "layout/GlyphPlacement.h"
 
 #include <string>
 #include <tuple>

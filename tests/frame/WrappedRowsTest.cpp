@@ -8,7 +8,7 @@
 #include <vorlik/Console.h>
 
 #include "ConsoleParts.h"
-#include "frame/TextRows.h"
+#include "layout/TextRows.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // The atlas as characters join it, and where the grid puts them: no GL.
-#include "frame/CellPlacement.h"
+#include "layout/CellPlacement.h"
 #include "frame/GlyphAtlas.h"
 
 #include <vorlik/Console.h>

@@ -7,8 +7,8 @@
 #include <vorlik/CVar.h>
 #include "text/Utf8.h"
 
-#include "frame/GlyphPlacement.h"
-#include "frame/Layout.h"
+#include "layout/GlyphPlacement.h"
+#include "layout/Layout.h"
 #include "output/StyledText.h"
 
 #include <algorithm>

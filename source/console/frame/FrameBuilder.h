@@ -5,8 +5,8 @@
 #include <vorlik/ConsoleTypes.h>
 #include <vorlik/ConsoleFrame.h>
 
-#include "frame/TextRows.h"
-#include "frame/CellPlacement.h"
+#include "layout/TextRows.h"
+#include "layout/CellPlacement.h"
 #include "output/LineFilter.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // and the glyphs' images, and the two text routines that run the lists.
 #include <vorlik/Display.h>
 
-#include "frame/GlyphPlacement.h"
+#include "layout/GlyphPlacement.h"
 #include "platform/GL.h"
 #include "platform/GlyphLists.h"
 #include "renderers/GLRenderers.h"

@@ -23,7 +23,7 @@
 // routines would leave: the colour and raster position of the last call, and
 // the list base when a printRasterPos call was among them.
 #include "renderers/gl1/FastText.h"
-#include "frame/GlyphPlacement.h"
+#include "layout/GlyphPlacement.h"
 #include "renderers/gl1/WindowRaster.h"
 
 #include <algorithm>

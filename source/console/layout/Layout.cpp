@@ -1,5 +1,5 @@
 // The console's geometry, shared by the frame builder and by scrolling.
-#include "frame/Layout.h"
+#include "layout/Layout.h"
 
 #include <vorlik/CVar.h>
 #include <vorlik/CVarTrie.h>

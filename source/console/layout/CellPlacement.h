@@ -11,7 +11,7 @@
 #pragma once
 
 #include "frame/GlyphAtlas.h"
-#include "frame/GlyphPlacement.h"
+#include "layout/GlyphPlacement.h"
 #include "text/Utf8.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // keeps the selection, the frame builder draws it.
 #pragma once
 
-#include "frame/Layout.h"
-#include "frame/TextRows.h"
+#include "layout/Layout.h"
+#include "layout/TextRows.h"
 
 #include <cstdint>
 #include <string>

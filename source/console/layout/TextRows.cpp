@@ -1,9 +1,9 @@
 // The wrapped rows of the scrollback: the word wrap, and the rows' counts
 // kept from the oldest line so that a scroll position finds its line by a
 // search.
-#include "frame/TextRows.h"
+#include "layout/TextRows.h"
 
-#include "frame/CellPlacement.h"
+#include "layout/CellPlacement.h"
 #include "output/StyledText.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include <vorlik/ConsoleTypes.h>
 #include <vorlik/ConsoleFrame.h>
 
-#include "frame/Layout.h"
+#include "layout/Layout.h"
 
 #include <cstddef>
 #include <cstdint>

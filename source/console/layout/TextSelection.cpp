@@ -1,5 +1,5 @@
 // Selecting the scrollback's text through the wrapped rows' geometry.
-#include "frame/TextSelection.h"
+#include "layout/TextSelection.h"
 
 #include "text/Utf8.h"
 

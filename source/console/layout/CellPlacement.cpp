@@ -1,5 +1,5 @@
 // The console's grid of cells in extended mode.
-#include "frame/CellPlacement.h"
+#include "layout/CellPlacement.h"
 
 namespace vorlik {
 
