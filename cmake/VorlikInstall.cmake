@@ -1,12 +1,13 @@
-# Installs the headers, the library, a CMake package with a version file, and
-# vorlik.pc. Consumers: find_package(vorlik CONFIG REQUIRED), then
-# target_link_libraries(app PRIVATE vorlik::console).
+# Installs the headers, the two libraries, a CMake package with a version
+# file, vorlik.pc and vorlik-core.pc. Consumers: find_package(vorlik CONFIG
+# REQUIRED), then target_link_libraries(app PRIVATE vorlik::console), or
+# vorlik::core for a console with no window.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(VORLIK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/vorlik)
 
-install(TARGETS vorlik_console EXPORT vorlikTargets
+install(TARGETS vorlik_core vorlik_console EXPORT vorlikTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -25,13 +26,20 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vorlikConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/vorlikConfig.cmake
   ${PROJECT_BINARY_DIR}/vorlikConfigVersion.cmake DESTINATION ${VORLIK_CMAKE_DIR})
 
+# What each library links: the core only the system's threads, the console
+# library GL and the glyph source.
 if(WIN32)
   set(vorlik_pc_requires "")
   set(vorlik_pc_libs "-lopengl32 -lgdi32 -luser32")
+  set(vorlik_core_pc_libs "")
 else()
   set(vorlik_pc_requires "gl freetype2 fontconfig")
-  set(vorlik_pc_libs "-pthread")
+  set(vorlik_pc_libs "")
+  set(vorlik_core_pc_libs "-pthread")
 endif()
+# The display registers itself from a file a program names nothing of
+# (display/FrameDisplay.cpp): the linker is asked to keep it.
+set(VORLIK_PC_KEEP_DISPLAY "-Wl,-u,vorlik_console_display")
 # A static library carries none of its dependencies, so plain
 # `pkg-config --libs vorlik` must name them; a shared one links them itself.
 # (--static is for programs linked fully static, and would also ask for the
@@ -42,11 +50,15 @@ if(vorlik_console_type STREQUAL "STATIC_LIBRARY")
   set(VORLIK_PC_LIBS_PUBLIC "${vorlik_pc_libs}")
   set(VORLIK_PC_REQUIRES_PRIVATE "")
   set(VORLIK_PC_LIBS_PRIVATE "")
+  set(VORLIK_CORE_PC_LIBS_PUBLIC "${vorlik_core_pc_libs}")
+  set(VORLIK_CORE_PC_LIBS_PRIVATE "")
 else()
   set(VORLIK_PC_REQUIRES_PUBLIC "")
   set(VORLIK_PC_LIBS_PUBLIC "")
   set(VORLIK_PC_REQUIRES_PRIVATE "${vorlik_pc_requires}")
   set(VORLIK_PC_LIBS_PRIVATE "${vorlik_pc_libs}")
+  set(VORLIK_CORE_PC_LIBS_PUBLIC "")
+  set(VORLIK_CORE_PC_LIBS_PRIVATE "${vorlik_core_pc_libs}")
 endif()
 # vorlik.pc finds its prefix from where it lies, so an installation made with
 # `cmake --install --prefix` or moved elsewhere still gives the right paths.
@@ -58,7 +70,9 @@ else()
   set(VORLIK_PC_PREFIX "\${pcfiledir}/${VORLIK_PC_UP}")
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/vorlik.pc.in ${PROJECT_BINARY_DIR}/vorlik.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/vorlik.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/vorlik-core.pc.in ${PROJECT_BINARY_DIR}/vorlik-core.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/vorlik.pc ${PROJECT_BINARY_DIR}/vorlik-core.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # One vorlik-<name>.pc for each backend built (cmake/VorlikBackend.cmake).
 get_property(vorlik_backend_pcs GLOBAL PROPERTY VORLIK_BACKEND_PC)

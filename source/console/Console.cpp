@@ -4,12 +4,9 @@
 #include <vorlik/Console.h>
 
 #include "ConsoleParts.h"
-#include "frame/GlyphAtlas.h"
 #include "language/ExtendedBuiltins.h"
 #include "output/PrintQueue.h"
-#include "platform/GL.h"
 #include "registry/CVarInfo.h"
-#include "renderers/GLRenderers.h"
 
 #include "text/Utf8.h"
 
@@ -28,12 +25,17 @@ const int kPrintBuffer = 1024; // print keeps at most 1023 characters
 // The console's text is UTF-8: print's cut backs off to a character boundary.
 // Read by printing threads, written where the switches change.
 std::atomic<bool> gUtf8Lines{false};
-
-bool drawsWithGL(ConsoleRenderer r) {
-    return r == ConsoleRenderer::Automatic || r == ConsoleRenderer::FixedFunction ||
-           r == ConsoleRenderer::Shader;
-}
+// Set by the console library before any console exists (see DisplayPart.h).
+DisplayMaker gDisplayMaker = nullptr;
 } // namespace
+
+void setDisplayMaker(DisplayMaker maker) {
+    gDisplayMaker = maker;
+}
+
+DisplayMaker displayMaker() {
+    return gDisplayMaker;
+}
 
 ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
@@ -63,32 +65,24 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault)
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault, Renderer* own)
     : Console(width, height, fontSizeArg, overlayDefault,
-              own ? ConsoleRenderer::Host : ConsoleRenderer::None) {
-    // Delegated: the host's renderer is known once the console is whole, so
-    // it is given the atlas here, and the size cells their first size.
-    parts->renderer = own;
-    if (!own)
-        return;
-    if (ownsSizeCells) {
-        int viewport[4] = {0, 0, 0, 0};
-        own->viewport(viewport);
-        *windowWidth = viewport[2];
-        *windowHeight = viewport[3];
-    }
-    own->atlasChanged(parts->atlas);
-}
+              own ? ConsoleRenderer::Host : ConsoleRenderer::None, own) {}
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
                  ConsoleRenderer rendererChoice)
+    : Console(width, height, fontSizeArg, overlayDefault, rendererChoice, nullptr) {}
+
+Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
+                 ConsoleRenderer rendererChoice, Renderer* own)
     : ConsoleBase(this), overlay(), open(true), sliding(true), windowWidth(width),
       windowHeight(height), fontSize(std::max(1, fontSizeArg)), font(nullptr), scrollOffset(0),
       historyIndex(0), ownsSizeCells(false), parts(new Parts(*this)) {
     printqueue::attach(this); // other threads' lines may wait for it from now on
-    const bool gl = drawsWithGL(rendererChoice);
+    if (DisplayMaker make = displayMaker())
+        parts->display.reset(make(*this, rendererChoice, own));
     if (!width || !height) {
-        GLint viewport[4] = {0, 0, 0, 0};
-        if (gl)
-            glGetIntegerv(GL_VIEWPORT, viewport);
+        int viewport[4] = {0, 0, 0, 0};
+        if (parts->display)
+            parts->display->initialViewport(viewport);
         windowWidth = new int(viewport[2]);
         windowHeight = new int(viewport[3]);
         ownsSizeCells = true;
@@ -96,14 +90,8 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
     overlay.bind("console.overlay", overlayDefault);
     slideTimer.reset();
     blinkTimer.reset();
-    parts->kind = rendererChoice;
-    parts->wanted = rendererChoice;
-    if (gl) {
-        parts->renderer = renderers::chooseRenderer(rendererChoice, &font, &parts->kind,
-                                                    &parts->displayLists);
-    }
-    parts->baseFontSize = fontSize;
-    setFont(fontSize);
+    if (parts->display)
+        parts->display->start(); // the renderer, then the font at fontSize
     textColor = {1.0f, 1.0f, 0.25f, 1.0f};
     commandColor = {1.0f, 1.0f, 1.0f, 1.0f};
     functionColor = {0.25f, 1.0f, 0.25f, 1.0f};
@@ -123,9 +111,8 @@ Console::~Console() {
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();
-    delete font;
-    if (parts->kind != ConsoleRenderer::Host)
-        delete parts->renderer; // its GL objects go while the host's context is current
+    // The font, then the renderer: its GL objects go while the host's context is current.
+    parts->display.reset();
     if (ownsSizeCells) {
         delete windowWidth;
         delete windowHeight;
@@ -147,7 +134,7 @@ void Console::enableExtendedMode() {
     if (const char* refused = parts->prompt.loadHistory())
         addLine(refused, LINE_ERROR);
     if (parts->features.ownVariables)
-        parts->output.bindVariables(parts->baseFontSize);
+        parts->output.bindVariables(parts->display ? parts->display->baseFontSize() : fontSize);
     if (parts->features.displayFilters)
         parts->output.bindFilterVariables();
     if (parts->features.longScrollback)
@@ -164,8 +151,8 @@ void Console::setFeatures(const ConsoleFeatures& features) {
     const bool roomier = features.unicodeGlyphs && !parts->features.unicodeGlyphs;
     parts->features = features;
     // Extended mode's characters join the atlas: it is made anew with room for them.
-    if (roomier && font)
-        setFont(fontSize);
+    if (parts->display)
+        parts->display->useUnicodeGlyphs(features.unicodeGlyphs, roomier);
     parts->prompt.useHistoryFile(features.historyFile);
     parts->prompt.keepTypedCase(features.typedCase);
     parts->prompt.useUtf8(features.utf8Text);

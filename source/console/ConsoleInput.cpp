@@ -553,7 +553,7 @@ void Console::selectAt(int x, int y, bool word) {
     if (!parts->features.wrappedRows)
         return;
     const RowsPlace place = placeOf(*this, rowLayout(), parts->lastBand, overlay.getFloat());
-    const RowMetrics metrics(&parts->atlas, parts->features.unicodeGlyphs);
+    const RowMetrics metrics(&atlas(), parts->features.unicodeGlyphs);
     TextPoint at;
     if (!textPointAt(parts->rows, scrollback, parts->linesAdded, place, metrics, x,
                      *windowHeight - 1 - y, word, &at))
@@ -565,7 +565,7 @@ void Console::selectAt(int x, int y, bool word) {
 
 void Console::dragTo(int x, int y) {
     const RowsPlace place = placeOf(*this, rowLayout(), parts->lastBand, overlay.getFloat());
-    const RowMetrics metrics(&parts->atlas, parts->features.unicodeGlyphs);
+    const RowMetrics metrics(&atlas(), parts->features.unicodeGlyphs);
     TextPoint at;
     if (!parts->selected || !textPointAt(parts->rows, scrollback, parts->linesAdded, place,
                                          metrics, x, *windowHeight - 1 - y, false, &at))

@@ -1,15 +1,15 @@
 // What the console object wires: its switches, the prompt, the output, the
-// frame with its glyph atlas, and the renderer. Internal to the library: only
+// input's state, and the display (font, atlas, frame and renderer). Internal to the library: only
 // the console's own files (Console.cpp, ConsoleInput.cpp, ConsoleDisplay.cpp)
 // reach it.
 #pragma once
 
 #include <vorlik/Console.h>
 
+#include "DisplayPart.h"
 #include "layout/TextRows.h"
 #include "layout/TextSelection.h"
 #include "output/ConsoleOutput.h"
-#include "platform/GlyphFaces.h"
 #include "prompt/Prompt.h"
 
 #include <cstdint>
@@ -25,25 +25,15 @@ struct Console::Parts {
     ConsoleFeatures features; // all off until enableExtendedMode
     Prompt prompt;
     ConsoleOutput output;
-    ConsoleFrame frame; // this frame's buffers, reused frame after frame
-    GlyphAtlas atlas;   // the font's glyphs; made anew with every font
-    // Where the atlas's other characters come from (unicodeGlyphs): made with
-    // the first frame that needs it, anew with every font.
-    std::unique_ptr<platform::GlyphFaces> faces;
-    std::vector<std::string> fallbackFonts; // the host's, in the order added
-    Renderer* renderer = nullptr; // null: nothing draws it; owned unless the host's (kind Host)
-    ConsoleRenderer kind = ConsoleRenderer::None; // what rendererKind() says
-    ConsoleRenderer wanted = ConsoleRenderer::None; // what the host asked for
-    bool released = false; // between releaseContext and restoreContext: no renderer, no GL
-    bool displayLists = false; // the context has display lists: the font makes them
+    // The font, atlas, frame and renderer (the console library's); null in a
+    // program that links the core alone: then nothing is drawn.
+    std::unique_ptr<DisplayPart> display;
     bool extendedStarted = false; // enableExtendedMode has run
     ConsoleClipboard clipboard;   // empty until a backend or host sets it
 
     // What the backend events carry from one call to the next.
     bool dropNextText = false; // the console acted on the last key: its text is not typed
     double wheel = 0.0;        // the part of a notch not yet scrolled
-    float displayScale = 1.0f; // setDisplayScale
-    int baseFontSize = 12;     // setFontSize's size, at display scale 1
 
     std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line
     TextRows rows;                // the wrapped rows' counts (extended mode)

@@ -64,6 +64,22 @@ function(check_tty_program what program)
   message(STATUS "${what}: the terminal program ran its input")
 endfunction()
 
+# A program with no window links no graphics library: no GL, GLX, EGL, X11,
+# FreeType or fontconfig, directly or through the libraries it loads.
+function(check_no_graphics what program)
+  find_program(LDD ldd)
+  if(NOT LDD)
+    message(STATUS "${what}: no ldd here to read the program's libraries")
+    return()
+  endif()
+  run("ldd ${program}" ${LDD} ${program})
+  string(REGEX MATCHALL "lib(GL|GLX|EGL|OpenGL|X11|freetype|fontconfig)[^ \t\n]*" found "${run_output}")
+  if(found)
+    message(FATAL_ERROR "${what}: a program with no window loads ${found}:\n${run_output}")
+  endif()
+  message(STATUS "${what}: no graphics library loaded")
+endfunction()
+
 function(cache_value build name out)
   file(STRINGS ${build}/CMakeCache.txt line REGEX "^${name}:[A-Z]+=")
   string(REGEX REPLACE "^${name}:[A-Z]+=" "" value "${line}")
@@ -114,7 +130,8 @@ endfunction()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# Builds the consumers against an installed prefix: the find-package project,
+# Builds the consumers against an installed prefix: the find-package project
+# (the console, the terminal program and the core-only program),
 # then the same program compiled with the flags plain
 # `pkg-config --cflags --libs vorlik` gives, as the README says, and with
 # `pkg-config --static` as a program linked fully static would ask.
@@ -134,6 +151,10 @@ function(consume_installed what prefix)
   check_program(${what}-find-package ${program})
   program_in(${build} tty_program tty-app)
   check_tty_program(${what}-find-package ${tty_program})
+  check_no_graphics(${what}-find-package-tty ${tty_program})
+  program_in(${build} core_program core-app)
+  check_program(${what}-find-package-core ${core_program})
+  check_no_graphics(${what}-find-package-core ${core_program})
 
   # pkg-config, pointed at the prefix alone among the package's own files.
   if(NOT PKG_CONFIG)
@@ -180,6 +201,14 @@ function(consume_installed what prefix)
       ${compile_flags} ${consumers}/find-package/tty.cpp -o ${WORK_DIR}/tty-app-${what}-pkg-config
       ${terminal_flags})
   check_tty_program(${what}-pkg-config ${WORK_DIR}/tty-app-${what}-pkg-config)
+  check_no_graphics(${what}-pkg-config-tty ${WORK_DIR}/tty-app-${what}-pkg-config)
+  run("pkg-config --cflags --libs vorlik-core" ${PKG_CONFIG} --cflags --libs vorlik-core)
+  separate_arguments(core_flags UNIX_COMMAND "${run_output}")
+  run("compiling the core program with pkg-config's flags" ${CXX_COMPILER} -std=c++14
+      ${compile_flags} ${consumers}/find-package/main.cpp -o ${WORK_DIR}/core-app-${what}-pkg-config
+      ${core_flags})
+  check_program(${what}-pkg-config-core ${WORK_DIR}/core-app-${what}-pkg-config)
+  check_no_graphics(${what}-pkg-config-core ${WORK_DIR}/core-app-${what}-pkg-config)
 endfunction()
 
 if(MODE STREQUAL "find-package")
@@ -231,6 +260,10 @@ elseif(MODE STREQUAL "add-subdirectory")
   check_program(add-subdirectory ${program})
   program_in(${build} tty_program tty-app)
   check_tty_program(add-subdirectory ${tty_program})
+  check_no_graphics(add-subdirectory-tty ${tty_program})
+  program_in(${build} core_program core-app)
+  check_program(add-subdirectory-core ${core_program})
+  check_no_graphics(add-subdirectory-core ${core_program})
 
 else()
   message(FATAL_ERROR "unknown MODE ${MODE}")

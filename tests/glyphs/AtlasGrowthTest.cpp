@@ -1,6 +1,6 @@
 // The atlas as characters join it, and where the grid puts them: no GL.
 #include "layout/CellPlacement.h"
-#include "frame/GlyphAtlas.h"
+#include "font/GlyphAtlas.h"
 
 #include <vorlik/Console.h>
 

@@ -170,7 +170,7 @@ std::size_t promptStart(const FrameInput& in, std::size_t column, int clipRight)
 // from the same start, so the glyph advances put it exactly under the
 // character it stands before.
 void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
-    const bool shown = in.cursorOn();
+    const bool shown = in.band.cursorOn;
     const PromptRow row{in.promptHead, in.promptLine};
     const int clipRight = f->textBox[0] + f->textBox[2];
     const std::size_t full = std::min(in.promptColumn, row.size());
@@ -304,12 +304,12 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
     layout.styledText = in.styledText;
     layout.filter = in.filter;
     layout.cells = static_cast<bool>(in.glyphFor); // extended mode's characters on the grid
-    const int h = static_cast<int>(in.bandHeight());
+    const int h = static_cast<int>(in.band.text);
     Layout::declareMaxLines();
     if (h < Layout::kTextBoxInset)
         return; // the text box would be empty: no text until the band grows
     f->textShown = true;
-    const int textBox[4] = {1, static_cast<int>(H - in.bandHeight() + 1), W,
+    const int textBox[4] = {1, static_cast<int>(H - in.band.textBox + 1), W,
                             h - Layout::kTextBoxInset};
     std::copy(textBox, textBox + 4, f->textBox);
 
@@ -431,7 +431,7 @@ void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame
         return;
     // The band's box starts at window column 1 and reaches past the window's
     // top; its quad covers the viewport, less its last column and row.
-    const int bandBox[4] = {1, static_cast<int>(H - in.bandHeight()), W, H};
+    const int bandBox[4] = {1, static_cast<int>(H - in.band.box), W, H};
     std::copy(bandBox, bandBox + 4, f->bandBox);
     const float quad[4] = {0.0f, 0.0f, static_cast<float>(W - 1), static_cast<float>(H - 1)};
     std::copy(quad, quad + 4, f->bandQuad);

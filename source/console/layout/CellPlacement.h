@@ -10,7 +10,8 @@
 // U+FFFD a byte, and nothing is read past the text.
 #pragma once
 
-#include "frame/GlyphAtlas.h"
+#include <vorlik/ConsoleFrame.h>
+
 #include "layout/GlyphPlacement.h"
 #include "text/Utf8.h"
 

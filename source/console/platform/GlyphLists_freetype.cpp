@@ -6,7 +6,6 @@
 #include "platform/FontFile.h"
 #include "platform/FreeTypeGlyph.h"
 
-#include "platform/GL.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -20,12 +19,12 @@ namespace {
 
 // FreeType's monochrome rows run top-down with a pitch of their own; glBitmap
 // wants bottom-up rows, packed to the byte.
-std::vector<GLubyte> bottomUpRows(const FT_Bitmap& bitmap) {
+std::vector<unsigned char> bottomUpRows(const FT_Bitmap& bitmap) {
     const unsigned rowBytes = (bitmap.width + 7) / 8;
-    std::vector<GLubyte> rows(rowBytes * bitmap.rows + 1); // never empty: glBitmap reads a pointer
+    std::vector<unsigned char> rows(rowBytes * bitmap.rows + 1); // never empty: glBitmap reads a pointer
     for (unsigned r = 0; r < bitmap.rows; ++r) {
         const unsigned char* src = bitmap.buffer + static_cast<long>(r) * bitmap.pitch;
-        GLubyte* dst = rows.data() + (bitmap.rows - 1 - r) * rowBytes;
+        unsigned char* dst = rows.data() + (bitmap.rows - 1 - r) * rowBytes;
         for (unsigned b = 0; b < rowBytes; ++b)
             dst[b] = src[b];
     }
@@ -44,25 +43,15 @@ GlyphImage loadImage(FT_Face face, unsigned long c) {
         image.height = static_cast<int>(g->bitmap.rows);
         // The origin sits bitmap_left to the left of the image and
         // (rows - bitmap_top) above its lowest row.
-        image.xorig = static_cast<GLfloat>(-g->bitmap_left);
-        image.yorig = static_cast<GLfloat>(static_cast<int>(g->bitmap.rows) - g->bitmap_top);
-        image.xmove = static_cast<GLfloat>(g->advance.x) / 64.0f;
+        image.xorig = static_cast<float>(-g->bitmap_left);
+        image.yorig = static_cast<float>(static_cast<int>(g->bitmap.rows) - g->bitmap_top);
+        image.xmove = static_cast<float>(g->advance.x) / 64.0f;
         image.bits = bottomUpRows(g->bitmap);
     }
     return image;
 }
 
 namespace {
-
-void compileGlyph(FT_Face face, unsigned char c, GLuint list) {
-    const GlyphImage image = loadImage(face, c);
-    glNewList(list, GL_COMPILE);
-    if (!image.bits.empty())
-        glBitmap(image.width, image.height, image.xorig, image.yorig, image.xmove, image.ymove,
-                 image.bits.data());
-    glEndList();
-    supplyGlyphImage(c, image);
-}
 
 // Opens the face at this pixel size and hands it to use; false when it cannot.
 template <typename Use> bool withFace(const std::string& faceName, int size, Use use) {
@@ -86,23 +75,6 @@ template <typename Use> bool withFace(const std::string& faceName, int size, Use
 }
 
 } // namespace
-
-bool buildGlyphLists(const std::string& faceName, int size, unsigned listBase) {
-    return withFace(faceName, size, [listBase](FT_Face face) {
-        // The images are copied into the lists at compile time, under these
-        // unpack rules; the caller's rules come back afterwards.
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-        glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
-        for (unsigned c = 32; c < 128; ++c)
-            compileGlyph(face, static_cast<unsigned char>(c), listBase + (c - 32));
-        glPopClientAttrib();
-    });
-}
 
 bool loadGlyphImages(const std::string& faceName, int size, GlyphImage images[96]) {
     return withFace(faceName, size, [images](FT_Face face) {

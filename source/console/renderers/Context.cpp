@@ -58,9 +58,8 @@ bool canRun(const ContextInfo& c, ConsoleRenderer r) {
     return r == ConsoleRenderer::FixedFunction ? c.fixedFunction : c.shaders;
 }
 
-GLRenderer* make(const ContextInfo& c, ConsoleRenderer r, BitmapFont* const* font) {
-    return r == ConsoleRenderer::FixedFunction ? makeFixedFunctionRenderer(font)
-                                               : makeShaderRenderer(c);
+GLRenderer* make(const ContextInfo& c, ConsoleRenderer r) {
+    return r == ConsoleRenderer::FixedFunction ? makeFixedFunctionRenderer() : makeShaderRenderer(c);
 }
 
 const char* nameOf(ConsoleRenderer r) {
@@ -69,8 +68,7 @@ const char* nameOf(ConsoleRenderer r) {
 
 } // namespace
 
-GLRenderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
-                                 ConsoleRenderer* got, bool* displayLists) {
+GLRenderer* chooseRenderer(ConsoleRenderer wanted, ConsoleRenderer* got, bool* displayLists) {
     const ContextInfo c = detectContext();
     *displayLists = c.fixedFunction;
     const ConsoleRenderer first = wanted == ConsoleRenderer::Shader
@@ -78,11 +76,11 @@ GLRenderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
                                       : ConsoleRenderer::FixedFunction;
     const ConsoleRenderer second =
         first == ConsoleRenderer::Shader ? ConsoleRenderer::FixedFunction : ConsoleRenderer::Shader;
-    GLRenderer* r = canRun(c, first) ? make(c, first, font) : nullptr;
+    GLRenderer* r = canRun(c, first) ? make(c, first) : nullptr;
     *got = first;
     if (r)
         return r;
-    r = canRun(c, second) ? make(c, second, font) : nullptr;
+    r = canRun(c, second) ? make(c, second) : nullptr;
     *got = r ? second : ConsoleRenderer::Automatic;
     if (r && wanted != ConsoleRenderer::Automatic)
         std::fprintf(stderr,

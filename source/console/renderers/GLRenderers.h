@@ -6,7 +6,6 @@
 #include <vorlik/ConsoleTypes.h>
 #include <vorlik/Display.h>
 #include <vorlik/Renderer.h>
-#include <vorlik/Renderer.h>
 
 namespace vorlik {
 namespace renderers {
@@ -23,12 +22,19 @@ struct ContextInfo {
 ContextInfo detectContext(); // needs a current context; raises no GL error
 
 // The library's own GL renderers. Each owns GL objects of the context it drew
-// in, deleted with it while that context is current.
+// in, deleted with it while that context is current. Each makes what it draws
+// with from the atlas atlasChanged hands it.
 class GLRenderer : public vorlik::Renderer {
 public:
     // That context is gone (or going without being current): forget every
     // object name without a GL call, so that the destructor makes none.
     virtual void abandon() = 0;
+    // The fixed-function renderer's text alone: the frame's rows and prompt,
+    // as Console::drawLines draws them. Nothing for the others.
+    virtual void drawText(const ConsoleFrame& frame) { (void)frame; }
+    // The font the fixed-function renderer made from the atlas, with its
+    // display lists; null for the others, and before the first atlas.
+    virtual BitmapFont* font() { return nullptr; }
 };
 
 // The renderer for `wanted` (Automatic, FixedFunction or Shader) on the
@@ -36,13 +42,11 @@ public:
 // fixed-function renderer where it runs, else the shader renderer. A choice
 // the context cannot run falls back to the other, with a line on standard
 // error; null, with a line on standard error, when it can run neither.
-// `font` is where the console keeps its font: the fixed-function renderer
-// runs its display lists. `displayLists`: whether the context has them, so
-// whether the console's fonts should make them.
-GLRenderer* chooseRenderer(ConsoleRenderer wanted, BitmapFont* const* font,
-                                 ConsoleRenderer* got, bool* displayLists);
+// `displayLists`: whether the context has them, so whether a font the console
+// draws with should make them.
+GLRenderer* chooseRenderer(ConsoleRenderer wanted, ConsoleRenderer* got, bool* displayLists);
 
-GLRenderer* makeFixedFunctionRenderer(BitmapFont* const* font);
+GLRenderer* makeFixedFunctionRenderer();
 GLRenderer* makeShaderRenderer(const ContextInfo& context); // null where it is not built
 // On by default: the text is drawn from the rows composed into the shader
 // renderer's row texture. Off, every frame is drawn as glyph quads (tests
@@ -52,12 +56,6 @@ void setShaderTextImage(bool on);
 // the process began: a frame adds only the runs it has not drawn before.
 unsigned long shaderRowsComposed();
 
-// The fixed-function renderer's text: the frame's texts through the fast
-// text path or the font's lists. Console::drawLines draws with it.
-void drawFixedFunctionText(BitmapFont* font, const ConsoleFrame& frame);
-// The same through the fixed-function renderer, which also draws a frame of
-// extended mode's characters (ConsoleFrame::unicodeText) from its atlas texture.
-void drawFixedFunctionText(GLRenderer* fixedFunction, BitmapFont* font, const ConsoleFrame& frame);
 // Atlas rows the renderers uploaded since the process began: a glyph added
 // to the atlas uploads the rows it went into, not the whole atlas again.
 unsigned long fixedFunctionAtlasRows();

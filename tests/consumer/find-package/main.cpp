@@ -10,8 +10,9 @@ vorlik::CVar gSpeed("player.speed", 1.5f);
 
 int main(int argc, char**) {
     // Never run, but linked: the console brings in everything the library
-    // needs (GL, FreeType, fontconfig, threads), which a link with the
-    // package's flags must resolve.
+    // needs (with vorlik::console GL, FreeType, fontconfig and threads; with
+    // vorlik::core threads alone), which a link with the package's flags must
+    // resolve.
     if (argc > 99)
         delete new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::None);
     vorlik::loadCVars();

@@ -47,6 +47,7 @@ namespace vorlik {
 //-----------------------------------------------------------------------------
 
 class Console;
+struct FrameInput;
 struct Layout;
 // The one console, from the first step of its construction to the last step of
 // its destruction; null otherwise. Delete the console through it.
@@ -275,14 +276,15 @@ public:
     ConsoleRenderer rendererKind() const; // the renderer drawing this console
 
 private:
-    struct Parts; // the parts the console wires: prompt, output, frame, renderer
+    struct Parts; // the parts the console wires: prompt, output, input, display
+    // The constructors' common work: `own` is the host's renderer (kind Host) or null.
+    Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer,
+            Renderer* own);
     friend struct ConsoleTesting; // the library's tests and fuzzers only
     void catchUp();         // queued lines in, "console.log" applied: first in every input call
     void catchUpForFrame(); // the same, and "console.font_size": first in render
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
     void enter();                        // Enter: the history entry, then execute
-    void setFont(int size);              // the font, its atlas, the renderer told
-    static int scaledFontSize(int base, float scale); // drawn pixels, within the font's range
     void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
     long long oldestOffset();            // the scroll offset that shows the oldest line on top
     bool copyKey(ConsoleKey key, int modifiers); // Ctrl-Shift-C, Ctrl-Insert: copies
@@ -290,7 +292,7 @@ private:
     void dragTo(int x, int y);                   // a held button moved
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame
-    void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);
+    void frameInput(const int viewport[4], FrameInput* in); // what a frame shows, asked now
 
     bool ownsSizeCells;           // the size cells were allocated by the constructor
     std::function<void(const ConsoleLine&)> lineListener; // see setLineListener

@@ -59,6 +59,9 @@ public:
     BitmapFont(const std::string& face, int size); // needs a current GL context
     // displayLists false: the images only, with no GL call, and no context needed.
     BitmapFont(const std::string& face, int size, bool displayLists);
+    // A copy of these images (null: none), and lists made from them when
+    // displayLists is true (then needs the context).
+    BitmapFont(const GlyphImages* images, bool displayLists);
     ~BitmapFont(); // deletes the lists (needs the context when there are lists)
     BitmapFont(const BitmapFont&) = delete;
     BitmapFont& operator=(const BitmapFont&) = delete;

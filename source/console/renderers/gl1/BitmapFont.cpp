@@ -1,9 +1,11 @@
-// The bitmap font: display lists of the glyphs where the context has them,
-// and the glyphs' images, and the two text routines that run the lists.
+// The bitmap font: the glyphs' images from the font part, display lists made
+// from them where the context has them, and the two text routines that run
+// the lists.
 #include <vorlik/Display.h>
 
 #include "layout/GlyphPlacement.h"
 #include "platform/GL.h"
+#include "font/ConsoleFont.h"
 #include "platform/GlyphLists.h"
 #include "renderers/GLRenderers.h"
 #include "renderers/gl1/WindowRaster.h"
@@ -82,59 +84,50 @@ std::size_t formatInto(char (&buffer)[kFormatBuffer], const char* format, va_lis
 } // namespace
 
 namespace {
-// The images of the font being built, handed over by the glyph source while it
-// compiles the lists, and how many have arrived.
-GlyphImages* gCapture = nullptr;
-int gCaptured = 0;
 
-void noFaceMessage(const std::string& face) {
-    std::fprintf(stderr, "vorlik: cannot load the font face \"%s\"; console text is not drawn\n",
-                 face.c_str());
+// Lists base .. base + 95, each drawing its glyph's image with glBitmap at the
+// raster position and moving the position by the glyph's advance (a space
+// has an advance and no image). No images: lists that draw nothing.
+GLuint compileGlyphLists(const GlyphImages* images) {
+    const GLuint base = glGenLists(kGlyphCount);
+    // The images are copied into the lists at compile time, under these
+    // unpack rules; the caller's rules come back afterwards.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    static const GLubyte kNoImage[4] = {0, 0, 0, 0}; // a pointer, even for 0 x 0
+    for (int i = 0; i < kGlyphCount; ++i) {
+        glNewList(base + i, GL_COMPILE);
+        if (images) {
+            const platform::GlyphImage& g = images->glyph[i];
+            glBitmap(g.width, g.height, g.xorig, g.yorig, g.xmove, g.ymove,
+                     g.bits.empty() ? kNoImage : g.bits.data());
+        }
+        glEndList();
+    }
+    glPopClientAttrib();
+    return base;
 }
+
 } // namespace
-
-namespace platform {
-void supplyGlyphImage(unsigned char c, const GlyphImage& image) {
-    if (!gCapture || c < 32 || c >= 32 + kGlyphCount)
-        return;
-    gCapture->glyph[c - 32] = image;
-    ++gCaptured;
-}
-} // namespace platform
 
 BitmapFont::BitmapFont(const std::string& face, int size)
     : BitmapFont(face, size, renderers::detectContext().fixedFunction) {}
 
 BitmapFont::BitmapFont(const std::string& face, int size, bool displayLists)
-    : listBase(0), images(nullptr) {
-    if (!displayLists) {
-        images = new GlyphImages();
-        if (!platform::loadGlyphImages(face, size, images->glyph)) {
-            delete images;
-            images = nullptr;
-            noFaceMessage(face);
-        }
-        return;
-    }
-    listBase = glGenLists(kGlyphCount);
-    // The images arrive while the lists are built; the font keeps them when
-    // all 96 do.
-    images = gCapture = new GlyphImages();
-    gCaptured = 0;
-    const bool built = platform::buildGlyphLists(face, size, listBase);
-    gCapture = nullptr;
-    if (!built || gCaptured != kGlyphCount) {
-        delete images;
-        images = nullptr;
-    }
-    if (built)
-        return;
-    // The console still works without glyphs: the lists exist and draw nothing.
-    for (int i = 0; i < kGlyphCount; ++i) {
-        glNewList(listBase + i, GL_COMPILE);
-        glEndList();
-    }
-    noFaceMessage(face);
+    : listBase(0), images(loadFontImages(face, size).release()) {
+    if (displayLists)
+        listBase = compileGlyphLists(images);
+}
+
+BitmapFont::BitmapFont(const GlyphImages* source, bool displayLists)
+    : listBase(0), images(source ? new GlyphImages(*source) : nullptr) {
+    if (displayLists)
+        listBase = compileGlyphLists(images);
 }
 
 BitmapFont::~BitmapFont() {

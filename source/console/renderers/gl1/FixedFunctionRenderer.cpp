@@ -29,7 +29,9 @@
 #include "renderers/gl1/AtlasText.h"
 #include "renderers/gl1/FastText.h"
 #include "platform/GL.h"
+#include "platform/GlyphLists.h"
 
+#include <memory>
 #include <string>
 
 namespace vorlik {
@@ -82,10 +84,47 @@ void drawThroughLists(BitmapFont* font, const ConsoleFrame& f) {
     }
 }
 
+// The texts through the fast text path or the font's lists.
+void drawListText(BitmapFont* font, const ConsoleFrame& f) {
+    if (!f.textShown || !font)
+        return;
+    glScissor(f.textBox[0], f.textBox[1], f.textBox[2], f.textBox[3]);
+    glEnable(GL_SCISSOR_TEST);
+    drawRects(f);
+    const std::uint64_t generation = f.atlas ? f.atlas->generation : 0;
+    if (!fasttext::draw(font, generation, f.texts.data(), f.texts.size(), f.viewport, f.textBox))
+        drawThroughLists(font, f);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// The grid's 96 images as the atlas holds them, for the display lists: the
+// same bits the glyph source gave, as the atlas keeps every lit pixel.
+std::unique_ptr<GlyphImages> gridImages(const GlyphAtlas& atlas) {
+    if (atlas.width == 0)
+        return nullptr;
+    std::unique_ptr<GlyphImages> images(new GlyphImages());
+    for (int i = 0; i < GlyphAtlas::kCount; ++i) {
+        const AtlasGlyph& g = atlas.glyphs[i];
+        platform::GlyphImage& image = images->glyph[i];
+        image.width = g.width;
+        image.height = g.height;
+        image.xorig = g.xorig;
+        image.yorig = g.yorig;
+        image.xmove = g.xmove;
+        image.ymove = g.ymove;
+        const int rowBytes = (g.width + 7) / 8;
+        image.bits.assign(static_cast<std::size_t>(rowBytes) * g.height, 0);
+        for (int r = 0; r < g.height; ++r)
+            for (int c = 0; c < g.width; ++c)
+                if (atlas.pixels[static_cast<std::size_t>(g.v + r) * atlas.width + g.u + c])
+                    image.bits[static_cast<std::size_t>(r) * rowBytes + (c >> 3)] |=
+                        static_cast<unsigned char>(0x80 >> (c & 7));
+    }
+    return images;
+}
+
 class FixedFunctionRenderer : public GLRenderer {
 public:
-    explicit FixedFunctionRenderer(BitmapFont* const* f) : font(f) {}
-
     void viewport(int v[4]) override { glGetIntegerv(GL_VIEWPORT, v); }
 
     // The same calls in the same order as ever; only the viewport query, which
@@ -107,33 +146,52 @@ public:
         glScissor(f.bandBox[0], f.bandBox[1], f.bandBox[2], f.bandBox[3]);
         glEnable(GL_SCISSOR_TEST);
         drawBackground(f);
-        drawFixedFunctionText(this, *font, f);
+        drawText(f);
         glPopMatrix();
         glMatrixMode(GL_PROJECTION);
         glPopMatrix();
         glPopAttrib();
     }
 
-    // The fast text path's rows of a font go with the font: the console tells
-    // of each new one (the old one is gone by then; its address still names
-    // its rows), and the last one goes with the renderer.
-    void atlasChanged(const GlyphAtlas&) override {
-        if (knownFont && knownFont != *font)
-            fasttext::forgetFont(knownFont);
-        knownFont = *font;
-    }
-    ~FixedFunctionRenderer() override {
-        if (knownFont)
-            fasttext::forgetFont(knownFont);
-    }
-    void abandon() override {
-        if (knownFont)
-            fasttext::forgetFont(knownFont, false);
-        knownFont = nullptr;
-        atlasTexture.forget();
+    // A frame of extended mode's characters goes through the atlas texture;
+    // any other through the font's lists.
+    void drawText(const ConsoleFrame& f) override {
+        if (!f.unicodeText) {
+            drawListText(font_.get(), f);
+            return;
+        }
+        if (!f.textShown)
+            return;
+        glScissor(f.textBox[0], f.textBox[1], f.textBox[2], f.textBox[3]);
+        glEnable(GL_SCISSOR_TEST);
+        atlasTexture.draw(f);
+        glDisable(GL_SCISSOR_TEST);
     }
 
-    atlastext::AtlasTexture atlasTexture; // extended mode's characters
+    BitmapFont* font() override { return font_.get(); }
+
+    // A new font: its display lists from the atlas's grid, made before the
+    // old font goes, so they never reuse its list names; the fast text path's
+    // rows of the old font go with it.
+    void atlasChanged(const GlyphAtlas& atlas) override {
+        const std::unique_ptr<GlyphImages> images = gridImages(atlas);
+        std::unique_ptr<BitmapFont> next(new BitmapFont(images.get(), true));
+        if (font_)
+            fasttext::forgetFont(font_.get());
+        font_ = std::move(next);
+    }
+    ~FixedFunctionRenderer() override {
+        if (font_ && !abandoned_)
+            fasttext::forgetFont(font_.get());
+    }
+    void abandon() override {
+        if (font_) {
+            fasttext::forgetFont(font_.get(), false);
+            font_->listBase = 0; // the lists went with the context
+        }
+        atlasTexture.forget();
+        abandoned_ = true;
+    }
 
 private:
     static void setUp(const ConsoleFrame& f) {
@@ -146,43 +204,19 @@ private:
         glLoadIdentity();
     }
 
-    BitmapFont* const* font; // the console's font field
-    const BitmapFont* knownFont = nullptr;
+    std::unique_ptr<BitmapFont> font_; // from the last atlas
+    bool abandoned_ = false;           // the context went: no GL call from here on
+    atlastext::AtlasTexture atlasTexture; // extended mode's characters
 };
 
 } // namespace
-
-void drawFixedFunctionText(BitmapFont* font, const ConsoleFrame& f) {
-    if (!f.textShown)
-        return;
-    glScissor(f.textBox[0], f.textBox[1], f.textBox[2], f.textBox[3]);
-    glEnable(GL_SCISSOR_TEST);
-    drawRects(f);
-    const std::uint64_t generation = f.atlas ? f.atlas->generation : 0;
-    if (!fasttext::draw(font, generation, f.texts.data(), f.texts.size(), f.viewport, f.textBox))
-        drawThroughLists(font, f);
-    glDisable(GL_SCISSOR_TEST);
-}
-
-void drawFixedFunctionText(GLRenderer* fixedFunction, BitmapFont* font, const ConsoleFrame& f) {
-    if (!f.unicodeText || !fixedFunction) {
-        drawFixedFunctionText(font, f);
-        return;
-    }
-    if (!f.textShown)
-        return;
-    glScissor(f.textBox[0], f.textBox[1], f.textBox[2], f.textBox[3]);
-    glEnable(GL_SCISSOR_TEST);
-    static_cast<FixedFunctionRenderer*>(fixedFunction)->atlasTexture.draw(f);
-    glDisable(GL_SCISSOR_TEST);
-}
 
 unsigned long fixedFunctionAtlasRows() {
     return atlastext::rowsUploaded();
 }
 
-GLRenderer* makeFixedFunctionRenderer(BitmapFont* const* font) {
-    return new FixedFunctionRenderer(font);
+GLRenderer* makeFixedFunctionRenderer() {
+    return new FixedFunctionRenderer();
 }
 
 } // namespace renderers

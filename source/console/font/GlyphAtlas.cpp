@@ -1,5 +1,5 @@
 // The glyph atlas every renderer but the display lists draws from.
-#include "frame/GlyphAtlas.h"
+#include "font/GlyphAtlas.h"
 
 #include "platform/GlyphLists.h"
 #include "text/Utf8.h"
