@@ -72,7 +72,7 @@ public:
     int* windowWidth;           // window width cell; overwritten from the viewport every frame
     int* windowHeight;          // window height cell; likewise
     int fontSize;               // pixel height of the font as drawn (at least 1)
-    BitmapFont* font;           // owned
+    BitmapFont* font;           // the console's (its display's); null with vorlik::core alone
     ConsoleColor textColor;     // ordinary lines: yellow
     ConsoleColor commandColor;  // prompt and command line: white
     ConsoleColor functionColor; // LINE_FUNCTION lines: green
@@ -90,6 +90,9 @@ public:
 
     // Null width or height: the console keeps cells of its own, filled from the
     // viewport. Loads "cvar.ini". Create with new.
+    // A program that links vorlik::core alone (a server, a terminal) has no
+    // display: every console draws nothing, whatever renderer it names, makes
+    // no GL call, and its font is null; the rest works as ever.
     // The renderer: Automatic (the first form) takes the fixed-function one on
     // a compatibility context and the shader one on GL 3.3 core or OpenGL ES 3.0;
     // one the context cannot run falls back to the other, with a line on
