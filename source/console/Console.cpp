@@ -294,9 +294,10 @@ void Console::catchUp() {
 
 void Console::catchUpForFrame() {
     catchUp();
-    int wanted = 0;
-    if (parts->features.ownVariables && open && parts->output.fontSizeChanged(&wanted))
-        setFontSize(wanted);
+    int size = 0;
+    if (parts->features.ownVariables && open && parts->output.takeFontSize(&size) &&
+        parts->display)
+        parts->display->setFontSize(size);
 }
 
 void Console::setConsoleThread(std::thread::id thread) {

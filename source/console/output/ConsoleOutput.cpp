@@ -133,11 +133,14 @@ void ConsoleOutput::applyLogVariable() {
         log.close();
 }
 
-bool ConsoleOutput::fontSizeChanged(int* wanted) const {
+bool ConsoleOutput::takeFontSize(int* size) {
     if (!variablesBound)
         return false;
-    *wanted = intValue(*fontSizeVariable);
-    return *wanted != fontSizeSeen;
+    const int wanted = intValue(*fontSizeVariable);
+    if (wanted == fontSizeSeen)
+        return false;
+    *size = fontSizeApplied(wanted);
+    return true;
 }
 
 int ConsoleOutput::fontSizeApplied(int size) {

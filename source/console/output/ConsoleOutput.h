@@ -46,8 +46,8 @@ public:
 
     void applyLogVariable(); // "console.log" changed: the log follows
     // "console.font_size" changed since it was last applied: true, with the
-    // size it asks for (not yet clamped) in `wanted`.
-    bool fontSizeChanged(int* wanted) const;
+    // size to build (within the variable's range, which it now holds) in `size`.
+    bool takeFontSize(int* size);
     // The font is to be this size: the variable says so, within its range of
     // kMinFontSize to kMaxFontSize. Returns the size to build.
     int fontSizeApplied(int size);
