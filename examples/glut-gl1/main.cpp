@@ -1,12 +1,21 @@
 // vorlik-demo: how a GLUT program embeds the console, step by step.
 //
+// The scene, the banner and the demo's variables are the examples' own
+// (examples/common/); this file is the GLUT wiring. In classic mode the
+// keyboard and the mouse handlers below are the host's code, calling the
+// console's classic operations; with --extended the GLUT backend turns GLUT's
+// callbacks into the console's events, and the console decides what each
+// key means.
+//
 // The host keeps no pointer of its own: it creates the console with new and
 // reaches it through gConsole from then on, also to delete it.
-#include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 #include <vorlik/GlutBackend.h>
 
 #include "Clipboard.h"
+#include "DemoBanner.h"
+#include "DemoScene.h"
+#include "DemoVariables.h"
 #include "platform/GL.h" // the platform's GL and GLU headers, in the right order
 #include <GL/freeglut.h>
 
@@ -17,55 +26,27 @@ using namespace vorlik;
 
 namespace {
 
-const float kDemoVersion = 0.5f;
-
 // The mouse as the last button event left it; drags scroll relative to it.
 int gMouseButton = 0;  // GLUT_LEFT_BUTTON
 int gMouseState = 0;   // GLUT_DOWN
 int gMouseY = 0;       // window y at that event, 0 at the top
 int gLastMotionY = -1; // y of the previous motion event since then; -1: none yet
 
-void initGL() {
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_COLOR_MATERIAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-}
-
 void reshape(int w, int h) {
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    double aspect = h == 0 ? static_cast<double>(w) : static_cast<double>(w) / h;
-    gluPerspective(80.0, aspect, 1.0, 5000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    demo::reshapeFixedFunctionScene(w, h);
 }
 
 void display() {
     // Declaring a variable every frame is cheap and always sees its current
-    // value: the registry keeps it, the handle is only a view.
-    CVar size("triangle.size", 1.0f);
-
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -2.0f);
-    glBegin(GL_TRIANGLES);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    glVertex3f(0.0f, size.getFloat(), 0.0f);
-    glColor3f(0.0f, size.getFloat(), 0.0f);
-    glVertex3f(-size.getFloat(), -size.getFloat(), 0.0f);
-    glColor3f(0.0f, 0.0f, size.getFloat());
-    glVertex3f(size.getFloat(), -size.getFloat(), 0.0f);
-    glEnd();
+    // value: demo::triangleSize declares "triangle.size" and reads it.
+    demo::drawFixedFunctionScene(demo::triangleSize());
 
     // Step 4: draw the console last, over the scene. It draws nothing while closed.
     gConsole->render();
     glutSwapBuffers();
 }
+
+// ---- classic mode: the host's own keyboard and mouse handlers --------------
 
 // GLUT's modifier bits as the console's.
 int modifiers() {
@@ -196,9 +177,11 @@ void motion(int, int y) {
         gConsole->scrollDown(-d);
 }
 
-// With --extended the GLUT backend takes the keys and the mouse first, and the
-// console's own rules apply (the backquote toggles and is not typed); this
-// gets what it leaves.
+// ---- extended mode: the console's events, through the GLUT backend ---------
+
+// The backend takes the keys and the mouse first and the console's own rules
+// apply (the backquote toggles and is not typed); this gets the keys it
+// leaves, Escape among them.
 void extendedKeyboard(unsigned char key, int, int) {
     if (key == 27) {
         if (gConsole)
@@ -207,6 +190,13 @@ void extendedKeyboard(unsigned char key, int, int) {
     }
     if (key == 'H')
         glutPostRedisplay();
+}
+
+// Replaces the classic handlers: the backend installs its keyboard, special,
+// mouse and motion callbacks in their place.
+void attachExtendedInput() {
+    gConsole->setClipboard({demo::clipboardText, {}}); // paste only: GLUT owns no selection
+    glut::install({extendedKeyboard, nullptr, nullptr, nullptr});
 }
 
 void idle() {
@@ -224,7 +214,7 @@ int main(int argc, char** argv) {
     glutInitWindowPosition(300, 50);
     glutInitWindowSize(800, 600);
     glutCreateWindow("Vorlik Demo"); // the title the console's font looks for on Windows
-    initGL();
+    demo::setUpFixedFunctionScene();
 
     glutReshapeFunc(reshape);
     glutDisplayFunc(display);
@@ -238,42 +228,24 @@ int main(int argc, char** argv) {
     // Step 2: create the console. It sets gConsole, loads "cvar.ini" and
     // registers its built-in functions; it starts open, sliding in.
     new Console(nullptr, nullptr, 12, 0.75f);
-    // "--extended": the features beyond the console's first form, among them
-    // the history of earlier runs; glutInit has taken its own arguments out.
+    // "--extended": extended mode, among its features the history of earlier
+    // runs, and the input through the console's events; glutInit has taken
+    // its own arguments out.
     bool extended = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--extended") == 0)
             extended = true;
     if (extended) {
         gConsole->enableExtendedMode();
-        gConsole->setClipboard({demo::clipboardText, {}}); // paste only: GLUT owns no selection
-        glut::install({extendedKeyboard, nullptr, nullptr, nullptr});
+        attachExtendedInput();
     }
 
-    gConsole->printBoth("Vorlik GLUT Example App version %f\n", static_cast<double>(kDemoVersion));
-    gConsole->printBoth("Written by the vorlik developers\n");
-    gConsole->printBoth("New releases: see the vorlik project's home page\n\n");
-    gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are not saved if this is not "
-                        "done)...\n");
-
-    // Type "help" as a user would: it runs, and becomes the newest history entry.
-    // Extended mode shows it as start-up text instead, kept out of the history,
-    // so the first Up of a run recalls what the user typed last time.
-    if (extended) {
-        gConsole->executeQuietly("help");
-    } else {
-        for (char key : {'h', 'e', 'l', 'p', '\r'})
-            gConsole->processKey(key);
-    }
-
-    gConsole->print("%s", "");
-    gConsole->print("Tip: try adjusting the transparency of the console by setting "
-                    "'console.blend'");
-    gConsole->print("(exit the app and reload and your transparency value will be restored!!)");
-    if (extended) {
-        CVar name("player.name", "Player One"); // a string variable, saved with the others
-        gConsole->print("Tip: quotes keep spaces in a text: player.name = \"The Big One\"");
-    }
+    // The banner, the help and the tips. In classic mode "help" is typed as a
+    // user would: it runs, and becomes the newest history entry.
+    demo::StartUpText text{"GLUT"};
+    text.leaving = demo::kSavesOnEscapeOnly; // GLUT ends the process when the window closes
+    text.extended = extended;
+    demo::showStartUpText(text);
 
     glutMainLoop();
 

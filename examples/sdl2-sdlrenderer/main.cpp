@@ -2,16 +2,20 @@
 // and knows no OpenGL, embeds the console, step by step. The same host as the
 // SDL2 demo (examples/sdl2-es3/), which draws with OpenGL ES: compare them line
 // by line. The SDL2 backend (vorlik::sdl2) does the input, the clipboard and
-// the pixel scale.
+// the pixel scale; the scene, the banner and the demo's variables are the
+// examples' own (examples/common/), the scene drawn flat.
 //
 // The console draws into pixels of the host's (vorlik::SoftwareRenderer, as a
 // layer), and the host blends them over its scene as a texture. The host keeps
 // no pointer of its own to the console: it creates it with new and reaches it
 // through gConsole from then on, also to delete it.
-#include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 #include <vorlik/Renderer.h>
 #include <vorlik/Sdl2Backend.h>
+
+#include "DemoBanner.h"
+#include "DemoScene.h"
+#include "DemoVariables.h"
 
 #include <SDL.h>
 
@@ -26,7 +30,6 @@ using namespace vorlik;
 
 namespace {
 
-const float kDemoVersion = 0.5f;
 const int kFontSize = 12; // at one output pixel per window pixel; the backend scales it
 
 // ---- the console's layer --------------------------------------------------
@@ -72,31 +75,22 @@ void reshape(SDL_Renderer* renderer) {
     resizeLayer(renderer, w, h);
 }
 
-// ---- the scene: the GLUT demo's triangle, flat ----------------------------
+// ---- the scene: the examples' triangle, flat -----------------------------
 
-// The triangle where the GLUT demo's perspective (80 degrees of view, 2 units
-// into the screen) puts it: one unit is a quarter of the height over tan 40.
 void drawTriangle(SDL_Renderer* renderer, int w, int h, float size) {
-    const float unit = h / (4.0f * std::tan(40.0f * 3.14159265f / 180.0f)) * size;
-    const float cx = w / 2.0f, cy = h / 2.0f;
-    // The size scales green and blue too, as in the GLUT demo, up to full.
-    const Uint8 c = static_cast<Uint8>(std::lround(std::clamp(size, 0.0f, 1.0f) * 255.0f));
-    const SDL_Vertex corners[3] = {
-        {{cx, cy - unit}, {255, 0, 0, 255}, {0, 0}},      // top: red
-        {{cx - unit, cy + unit}, {0, c, 0, 255}, {0, 0}}, // bottom left: green
-        {{cx + unit, cy + unit}, {0, 0, c, 255}, {0, 0}}, // bottom right: blue
-    };
+    SDL_Vertex corners[3];
+    int i = 0;
+    for (const demo::FlatCorner& corner : demo::flatTriangle(w, h, size))
+        corners[i++] = {{corner.x, corner.y}, {corner.r, corner.g, corner.b, 255}, {0, 0}};
     SDL_RenderGeometry(renderer, nullptr, corners, 3, nullptr, 0);
 }
 
 void display(SDL_Renderer* renderer) {
-    // Declaring a variable every frame is cheap and always sees its current
-    // value: the registry keeps it, the handle is only a view.
-    CVar size("triangle.size", 1.0f);
+    const float size = demo::triangleSize();
 
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    drawTriangle(renderer, gLayerWidth, gLayerHeight, size.getFloat());
+    drawTriangle(renderer, gLayerWidth, gLayerHeight, size);
 
     // Step 4: let the console draw its layer after the scene, then blend the
     // layer over it. While closed the layer is transparent: the scene shows.
@@ -147,8 +141,8 @@ int main(int, char**) {
 
     // Step 2: create the console, drawn by the software renderer into the
     // layer (which must have its size by now: the console reads it), and turn
-    // on what it does beyond its first form. It sets gConsole, loads
-    // "cvar.ini" and registers its built-in functions; it starts open, sliding in.
+    // on extended mode. It sets gConsole, loads "cvar.ini" and registers its
+    // built-in functions; it starts open, sliding in.
     new Console(nullptr, nullptr, kFontSize, 0.75f, &gSoftwareRenderer);
     gConsole->enableExtendedMode();
 
@@ -156,24 +150,8 @@ int main(int, char**) {
     // The toggle key is never typed.
     sdl2::attach(window);
 
-    CVar name("player.name", "Player One"); // a string variable, saved with the others
-
-    gConsole->printBoth("Vorlik SDL_Renderer Example App version %f\n",
-                        static_cast<double>(kDemoVersion));
-    gConsole->printBoth("Written by the vorlik developers\n");
-    gConsole->printBoth("New releases: see the vorlik project's home page\n\n");
-    gConsole->printBoth("PRESS ESCAPE TO EXIT \n(console variables are saved when you press "
-                        "Escape or close the window)...\n");
-
-    // The help as start-up text: it shows, and stays out of the history, so the
-    // first Up of a run recalls what the user typed last time.
-    gConsole->executeQuietly("help");
-
-    gConsole->print("%s", "");
-    gConsole->print("Tip: try adjusting the transparency of the console by setting "
-                    "'console.blend'");
-    gConsole->print("(exit the app and reload and your transparency value will be restored!!)");
-    gConsole->print("Tip: quotes keep spaces in a text: player.name = \"The Big One\"");
+    // The banner, the help and the tips.
+    demo::showStartUpText(demo::StartUpText{"SDL_Renderer"});
 
     // Continuous frames drive the slide-in and the blink. After Escape nothing
     // more reaches the console: it saves what the user saw.

@@ -1,7 +1,8 @@
 // vorlik-web-demo: how a program compiled for the browser embeds the console,
 // step by step. The same host as the GLFW demo (examples/glfw-gl3/), on
 // emscripten's GLFW (a WebGL 2 context, typed text, keys): compare them line by
-// line. The same scene, banner and commands. The web backend (vorlik::web)
+// line. The same scene, banner and commands, the examples' own
+// (examples/common/), the scene in WebGL 2 shaders. The web backend (vorlik::web)
 // does the input, the physical Backquote key, the wheel, paste, the pixel
 // ratio and the context's loss; what else a page needs is set up here with a
 // few lines of the browser's own JavaScript: settings kept in IndexedDB, the
@@ -15,6 +16,10 @@
 #include <vorlik/Console.h>
 #include <vorlik/GlfwBackend.h>
 #include <vorlik/WebBackend.h>
+
+#include "DemoBanner.h"
+#include "DemoScene.h"
+#include "DemoVariables.h"
 
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
@@ -32,7 +37,6 @@ using namespace vorlik;
 
 namespace {
 
-const float kDemoVersion = 0.5f;
 const int kFontSize = 12; // CSS pixels; the console gets this times devicePixelRatio
 
 GLFWwindow* gWindow = nullptr;
@@ -41,87 +45,16 @@ bool gEndRequested = false;  // "exit" or "quit" ran: the console goes at the en
 int gWidth = 0, gHeight = 0; // the canvas in device pixels
 
 //-----------------------------------------------------------------------------
-// The scene: a triangle sized by "triangle.size", as in the GLUT demo
+// The scene: the examples' triangle, sized by "triangle.size"
 //-----------------------------------------------------------------------------
 
-struct Scene {
-    GLuint program = 0, vertexArray = 0, buffer = 0;
-    GLint projection = -1;
-} gScene;
+demo::ShaderScene gScene("#version 300 es");
 
-const char* const kVertexShader = R"(#version 300 es
-uniform vec2 projection; // x and y scale of an 80 degree perspective, 2 units away
-in vec3 position;
-in vec3 color;
-out vec3 shade;
-void main() {
-    gl_Position = vec4(position.xy * projection, 0.0, 2.0);
-    shade = color;
-}
-)";
-
-const char* const kFragmentShader = R"(#version 300 es
-precision mediump float;
-in vec3 shade;
-out vec4 fragment;
-void main() { fragment = vec4(shade, 1.0); }
-)";
-
-GLuint compileShader(GLenum kind, const char* text) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
+// The scene's GL objects, made again when the browser gives back a lost
+// context (the old ones went with it), for the canvas's current size.
 void createScene() {
-    gScene.program = glCreateProgram();
-    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    glAttachShader(gScene.program, vs);
-    glAttachShader(gScene.program, fs);
-    glBindAttribLocation(gScene.program, 0, "position");
-    glBindAttribLocation(gScene.program, 1, "color");
-    glLinkProgram(gScene.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    gScene.projection = glGetUniformLocation(gScene.program, "projection");
-    glGenVertexArrays(1, &gScene.vertexArray);
-    glGenBuffers(1, &gScene.buffer);
-    glBindVertexArray(gScene.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, gScene.buffer);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
-    glBindVertexArray(0);
-}
-
-void drawScene() {
-    // Declaring a variable every frame is cheap and always sees its current
-    // value: the registry keeps it, the handle is only a view.
-    CVar size("triangle.size", 1.0f);
-    const float s = size.getFloat();
-    const float vertices[] = {
-        0.0f, s,  0.0f, 1.0f, 0.0f, 0.0f, // top, red
-        -s,   -s, 0.0f, 0.0f, s,    0.0f, // left, green
-        s,    -s, 0.0f, 0.0f, 0.0f, s,    // right, blue
-    };
-    const float f = 1.0f / std::tan(40.0f * 3.14159265f / 180.0f);
-    const float aspect = gHeight == 0 ? 1.0f : static_cast<float>(gWidth) / gHeight;
-
-    glViewport(0, 0, gWidth, gHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(gScene.program);
-    glUniform2f(gScene.projection, f / aspect, f);
-    glBindVertexArray(gScene.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, gScene.buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glUseProgram(0);
+    gScene.create();
+    gScene.reshape(gWidth, gHeight);
 }
 
 //-----------------------------------------------------------------------------
@@ -197,6 +130,7 @@ void fitCanvas() {
         emscripten_set_canvas_element_size("#canvas", width, height);
         gWidth = width;
         gHeight = height;
+        gScene.reshape(gWidth, gHeight);
     }
 }
 
@@ -259,11 +193,10 @@ void frame() {
         // The settings are still being read: the scene's variable is declared
         // after the console's, as in the desktop hosts, so "cvar.ini" lists
         // them in the same order.
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        gScene.clear();
         return;
     }
-    drawScene();
+    gScene.draw(demo::triangleSize());
     // Step 4: draw the console last, over the scene. It draws nothing while closed.
     gConsole->render();
     if (gEndRequested)
@@ -292,23 +225,13 @@ EMSCRIPTEN_KEEPALIVE void startConsole(int persistent) {
     page.contextRestored = createScene; // the scene's GL objects went with the old context
     web::attach(gWindow, "#canvas", page);
     glfwSetKeyCallback(gWindow, onKey); // after attach: it calls the backend's forwarder
-    CVar name("player.name", "Player One"); // a string variable, saved with the others
 
-    gConsole->printBoth("Vorlik Web Example App version %f\n", static_cast<double>(kDemoVersion));
-    gConsole->printBoth("Written by the vorlik developers\n");
-    gConsole->printBoth("New releases: see the vorlik project's home page\n\n");
-    gConsole->printBoth("PRESS ESCAPE TO CLOSE THE CONSOLE \n(console variables are saved after "
-                        "every command)...\n");
-
-    // The help as start-up text: it shows, and stays out of the history, so the
-    // first Up of a run recalls what the user typed last time.
-    gConsole->executeQuietly("help");
-
-    gConsole->print("%s", "");
-    gConsole->print("Tip: try adjusting the transparency of the console by setting "
-                    "'console.blend'");
-    gConsole->print("(reload the page and your transparency value will be restored!!)");
-    gConsole->print("Tip: quotes keep spaces in a text: player.name = \"The Big One\"");
+    // The banner, the help and the tips; a page saves after every command.
+    demo::StartUpText text{"Web"};
+    text.leaving = "PRESS ESCAPE TO CLOSE THE CONSOLE \n(console variables are saved after "
+                   "every command)...\n";
+    text.restored = "(reload the page and your transparency value will be restored!!)";
+    demo::showStartUpText(text);
     if (!gPersistent)
         gConsole->addLine("This browser keeps no settings here (IndexedDB is refused): "
                           "values last until the page is closed.",
