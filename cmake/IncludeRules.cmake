@@ -4,8 +4,9 @@
 #   cmake -DROOT=<repo>/source/console -P IncludeRules.cmake
 #
 # A part is the first folder of a file's path under ROOT ("prompt/Prompt.cpp"
-# is in prompt); the files at ROOT are the facade; include/vorlik holds the
-# public headers. An include names another part as "part/File.h", or a public
+# is in prompt); the files at ROOT are the facade, but for its drawing
+# operations (ConsoleDrawing.cpp, in the console library); include/vorlik
+# holds the public headers. An include names another part as "part/File.h", or a public
 # header as <vorlik/File.h>; system and toolkit headers are not checked.
 cmake_minimum_required(VERSION 3.16)
 if(NOT ROOT)
@@ -27,6 +28,7 @@ set(parts_font layout platform text)
 set(parts_frame font layout output registry text)
 set(parts_renderers font layout platform text)
 set(parts_display renderers frame font ${core_parts})
+set(parts_drawing display layout)
 set(parts_backends platform text)
 
 set(public_text "")
@@ -42,12 +44,14 @@ set(public_font ConsoleTypes.h ConsoleFrame.h Display.h)
 set(public_frame ConsoleTypes.h ConsoleFrame.h CVar.h CVarTrie.h)
 set(public_renderers ConsoleTypes.h ConsoleFrame.h Display.h Renderer.h)
 set(public_display ANY)
+set(public_drawing ANY)
 set(public_backends ANY)
 set(public_include ANY)
 
 # The facade's own headers, and who may include them.
 set(root_facade ConsoleParts.h DisplayPart.h)
 set(root_display DisplayPart.h)
+set(root_drawing ConsoleParts.h DisplayPart.h)
 # Platform headers only the console library's parts may include: GL and glyphs.
 set(display_platform GL.h GlyphLists.h GlyphFaces.h FontFile.h FreeTypeGlyph.h)
 # The terminal backend is the core's: it may include nothing that draws.
@@ -59,6 +63,8 @@ foreach(file ${files})
   string(REGEX MATCH "^[^/]+" first "${file}")
   if(file MATCHES "^include/vorlik/")
     set(part include)
+  elseif(file STREQUAL "ConsoleDrawing.cpp")
+    set(part drawing) # the facade's drawing operations, in the console library
   elseif(NOT file MATCHES "/")
     set(part facade)
   else()

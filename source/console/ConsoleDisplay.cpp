@@ -1,8 +1,8 @@
-// The console's display operations: the band's height and the blink, the
-// prompt row, and what a frame shows, gathered for the display part
-// (DisplayPart.h), which lays it out and draws it with its font and renderer.
-// Without the console library (a program that links the core alone) there is
-// no display part, and nothing here draws.
+// The console's display operations in the core: the band's height and the
+// blink, the prompt row, what a frame shows, gathered for the display part
+// (DisplayPart.h), and the font and context operations handed to it. Without
+// the console library (a program that links the core alone) there is no
+// display part, and they do nothing. Drawing itself is ConsoleDrawing.cpp's.
 #include <vorlik/Console.h>
 
 #include "ConsoleParts.h"
@@ -84,50 +84,6 @@ void Console::frameInput(const int viewport[4], FrameInput* in) {
     in->unicodeGlyphs = on.unicodeGlyphs;
     const bool drawn = open && viewport[2] > 0 && viewport[3] > 0;
     in->band = askBandTimes(drawn, [this] { return height(); }, [this] { return cursorOn(); });
-}
-
-namespace {
-
-// The mouse finds the rows where the last frame with text drew them.
-int bandOf(const ConsoleFrame& frame) {
-    return frame.textShown ? frame.textBox[3] + Layout::kTextBoxInset : -1;
-}
-
-} // namespace
-
-void Console::buildFrame(const int viewport[4], ConsoleFrame* frame) {
-    FrameInput in;
-    frameInput(viewport, &in);
-    if (!parts->display) { // the core alone lays out no frame
-        *frame = ConsoleFrame();
-        std::copy(viewport, viewport + 4, frame->viewport);
-        return;
-    }
-    parts->display->buildFrame(in, viewport, frame);
-    parts->lastBand = bandOf(*frame);
-}
-
-void Console::render() {
-    catchUpForFrame(); // lines other threads printed; the console's own variables
-    DisplayPart* display = parts->display.get();
-    if (!display || !display->canDraw(open))
-        return;
-    int viewport[4] = {0, 0, 0, 0};
-    display->viewport(viewport);
-    FrameInput in;
-    frameInput(viewport, &in);
-    parts->lastBand = bandOf(display->draw(in, viewport));
-}
-
-void Console::drawLines() {
-    DisplayPart* display = parts->display.get();
-    if (!display || !display->drawsLines())
-        return;
-    int viewport[4] = {0, 0, 0, 0};
-    display->viewport(viewport);
-    FrameInput in;
-    frameInput(viewport, &in);
-    parts->lastBand = bandOf(display->drawLines(in, viewport));
 }
 
 const GlyphAtlas& Console::atlas() const {

@@ -177,29 +177,4 @@ void FrameDisplay::restoreContext() {
     setFont(console_.fontSize);
 }
 
-//-----------------------------------------------------------------------------
-// The console library's display, for every console made from now on
-//-----------------------------------------------------------------------------
-
-namespace {
-
-DisplayPart* makeFrameDisplay(Console& console, ConsoleRenderer kind, Renderer* own) {
-    return new FrameDisplay(console, kind, own);
-}
-
-struct Registration {
-    Registration() { setDisplayMaker(&makeFrameDisplay); }
-} gRegistration;
-
-} // namespace
-
 } // namespace vorlik
-
-// What a program that links the console library references so that the
-// linker keeps this file, and with it the registration above: the library's
-// CMake target and pkg-config file ask for it (-u), as a program may call
-// nothing else of the library's by name.
-extern "C" {
-extern const int vorlik_console_display;
-const int vorlik_console_display = 1;
-}

@@ -92,7 +92,8 @@ public:
     // viewport. Loads "cvar.ini". Create with new.
     // A program that links vorlik::core alone (a server, a terminal) has no
     // display: every console draws nothing, whatever renderer it names, makes
-    // no GL call, and its font is null; the rest works as ever.
+    // no GL call, and its font is null; the rest works as ever. render,
+    // drawLines and buildFrame come with vorlik::console alone.
     // The renderer: Automatic (the first form) takes the fixed-function one on
     // a compatibility context and the shader one on GL 3.3 core or OpenGL ES 3.0;
     // one the context cannot run falls back to the other, with a line on
