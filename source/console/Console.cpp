@@ -11,6 +11,7 @@
 #include "registry/CVarInfo.h"
 #include "renderers/GLRenderers.h"
 
+#include "text/TextRules.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -25,9 +26,16 @@ Console* gConsole = nullptr;
 
 namespace {
 const int kPrintBuffer = 1024; // print keeps at most 1023 characters
-// The console's text is UTF-8: print's cut backs off to a character boundary.
-// Read by printing threads, written where the switches change.
-std::atomic<bool> gUtf8Lines{false};
+// How print's cut reads the text: with UTF-8 it backs off to a character
+// boundary. Read by printing threads, written where the switches change.
+// Null reads as bytes: constant-initialised, so a print from another file's
+// static initialiser finds it set.
+std::atomic<const TextRules*> gLineText{nullptr};
+
+const TextRules& lineText() {
+    const TextRules* text = gLineText.load();
+    return text ? *text : byteText();
+}
 
 bool drawsWithGL(ConsoleRenderer r) {
     return r == ConsoleRenderer::Automatic || r == ConsoleRenderer::FixedFunction ||
@@ -119,7 +127,7 @@ Console::~Console() {
     // Lines other threads queued go in (and to the log); no more come.
     parts->output.finish();
     parts->prompt.saveHistory();
-    gUtf8Lines = false;
+    gLineText = nullptr;
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();
@@ -168,8 +176,10 @@ void Console::setFeatures(const ConsoleFeatures& features) {
         setFont(fontSize);
     parts->prompt.useHistoryFile(features.historyFile);
     parts->prompt.keepTypedCase(features.typedCase);
-    parts->prompt.useUtf8(features.utf8Text);
-    gUtf8Lines = features.utf8Text;
+    // UTF-8 or bytes: one way of reading the text for the prompt and print's cut.
+    const TextRules& text = textRules(features.utf8Text);
+    parts->prompt.setTextRules(text);
+    gLineText = &text;
     parts->output.logWholeCommands(features.commandEchoes);
     parts->output.setPlainLog(features.styledText);
     parts->output.setLongScrollback(features.longScrollback, scrollback);
@@ -229,8 +239,8 @@ void formatLine(char (&buffer)[kPrintBuffer], const char* format, va_list args) 
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (length < 0)
         buffer[0] = '\0';
-    else if (length >= kPrintBuffer && gUtf8Lines) // cut: no character split in two
-        buffer[utf8CutLength(buffer, kPrintBuffer - 1)] = '\0';
+    else if (length >= kPrintBuffer) // cut; with UTF-8 no character split in two
+        buffer[lineText().cutLength(buffer, kPrintBuffer - 1)] = '\0';
 }
 
 } // namespace
