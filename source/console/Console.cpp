@@ -161,8 +161,21 @@ void Console::enableExtendedMode() {
     if (parts->features.longScrollback)
         parts->output.useLongScrollback();
     if (parts->features.extendedBuiltins)
-        startExtendedCommands(this);
+        startExtendedCommands(this, parts->language);
 }
+
+namespace {
+
+LanguageSwitches languageSwitches(const ConsoleFeatures& features) {
+    LanguageSwitches s;
+    s.commandSeparators = features.commandSeparators;
+    s.argumentCompletion = features.argumentCompletion;
+    s.didYouMean = features.didYouMean;
+    s.namesIgnoreCase = features.namesIgnoreCase;
+    return s;
+}
+
+} // namespace
 
 const ConsoleFeatures& Console::features() const {
     return parts->features;
@@ -174,6 +187,7 @@ void Console::setFeatures(const ConsoleFeatures& features) {
     // Extended mode's characters join the atlas: it is made anew with room for them.
     if (roomier && font)
         setFont(fontSize);
+    parts->language.setSwitches(languageSwitches(features));
     parts->prompt.useHistoryFile(features.historyFile);
     parts->prompt.keepTypedCase(features.typedCase);
     // UTF-8 or bytes: one way of reading the text for the prompt and print's cut.

@@ -1,4 +1,4 @@
-// What the console object wires: its switches, the prompt, the output, the
+// What the console object wires: its switches, the language, the prompt, the output, the
 // frame with its glyph atlas, and the renderer. Internal to the library: only
 // the console's own files (Console.cpp, ConsoleInput.cpp, ConsoleDisplay.cpp)
 // reach it.
@@ -8,6 +8,7 @@
 
 #include "layout/TextRows.h"
 #include "layout/TextSelection.h"
+#include "language/Language.h"
 #include "output/ConsoleOutput.h"
 #include "platform/GlyphFaces.h"
 #include "prompt/Prompt.h"
@@ -23,6 +24,7 @@ struct Console::Parts {
     Parts(Console& console);
 
     ConsoleFeatures features; // all off until enableExtendedMode
+    Language language;
     Prompt prompt;
     ConsoleOutput output;
     ConsoleFrame frame; // this frame's buffers, reused frame after frame
