@@ -181,6 +181,9 @@ const ConsoleFeatures& Console::features() const {
     return parts->features;
 }
 
+// Each part is handed its own switches here, and nowhere else. One switch
+// needs another: textSelection finds a selection's ends on the wrapped rows,
+// so with wrappedRows off it selects nothing (extendedMode sets both).
 void Console::setFeatures(const ConsoleFeatures& features) {
     const bool roomier = features.unicodeGlyphs && !parts->features.unicodeGlyphs;
     parts->features = features;
