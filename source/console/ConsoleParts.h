@@ -1,7 +1,7 @@
-// What the console object wires: its switches, the language, the prompt, the output, the
-// frame with its glyph atlas, and the renderer. Internal to the library: only
-// the console's own files (Console.cpp, ConsoleInput.cpp, ConsoleDisplay.cpp)
-// reach it.
+// What the console object wires: its switches, the language, the prompt, the
+// output, the frame with its glyph atlas, and the renderer. Internal to the
+// library: only the console's own files (Console.cpp, ConsoleInput.cpp,
+// ConsoleDisplay.cpp) reach it.
 #pragma once
 
 #include <vorlik/Console.h>

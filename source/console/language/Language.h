@@ -21,7 +21,7 @@ struct LanguageSwitches {
 };
 
 // The registered name: exactly this one; with ignoreCase, when there is none,
-// the first (in registry order) that differs from it only in ASCII case.
+// the first (in the registry's walk order) that differs from it only in ASCII case.
 // Null when none.
 CVar* registeredName(const std::string& name, bool ignoreCase);
 
@@ -31,8 +31,9 @@ public:
 
     // A line as if typed, without its echo: each command by the rules in
     // order, and with the ';' switch each of its commands in turn. The
-    // console's fields are not touched. The line is a copy: a function may
-    // change the text it came from (commandLine), or delete the console.
+    // language touches none of the console's fields. The line is a copy: a
+    // function may change the text it came from (commandLine), or delete the
+    // console.
     void run(Console* console, std::string line) const;
     // A CVAR_FUNCTION called with these arguments; a returned error becomes
     // one error line naming it.
