@@ -8,6 +8,7 @@
 #include "output/PrintQueue.h"
 #include "registry/CVarInfo.h"
 
+#include "text/TextRules.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
@@ -22,11 +23,18 @@ Console* gConsole = nullptr;
 
 namespace {
 const int kPrintBuffer = 1024; // print keeps at most 1023 characters
-// The console's text is UTF-8: print's cut backs off to a character boundary.
-// Read by printing threads, written where the switches change.
-std::atomic<bool> gUtf8Lines{false};
+// How print's cut reads the text: with UTF-8 it backs off to a character
+// boundary. Read by printing threads, written where the switches change.
+// Null reads as bytes: constant-initialised, so a print from another file's
+// static initialiser finds it set.
+std::atomic<const TextRules*> gLineText{nullptr};
 // Set by the console library before any console exists (see DisplayPart.h).
 DisplayMaker gDisplayMaker = nullptr;
+
+const TextRules& lineText() {
+    const TextRules* text = gLineText.load();
+    return text ? *text : byteText();
+}
 } // namespace
 
 void setDisplayMaker(DisplayMaker maker) {
@@ -107,7 +115,7 @@ Console::~Console() {
     // Lines other threads queued go in (and to the log); no more come.
     parts->output.finish();
     parts->prompt.saveHistory();
-    gUtf8Lines = false;
+    gLineText = nullptr;
     scrollback.clear();
     commandLine.clear();
     savedLine.clear();
@@ -140,23 +148,42 @@ void Console::enableExtendedMode() {
     if (parts->features.longScrollback)
         parts->output.useLongScrollback();
     if (parts->features.extendedBuiltins)
-        startExtendedCommands(this);
+        startExtendedCommands(this, parts->language);
 }
+
+namespace {
+
+LanguageSwitches languageSwitches(const ConsoleFeatures& features) {
+    LanguageSwitches s;
+    s.commandSeparators = features.commandSeparators;
+    s.argumentCompletion = features.argumentCompletion;
+    s.didYouMean = features.didYouMean;
+    s.namesIgnoreCase = features.namesIgnoreCase;
+    return s;
+}
+
+} // namespace
 
 const ConsoleFeatures& Console::features() const {
     return parts->features;
 }
 
+// Each part is handed its own switches here, and nowhere else. One switch
+// needs another: textSelection finds a selection's ends on the wrapped rows,
+// so with wrappedRows off it selects nothing (extendedMode sets both).
 void Console::setFeatures(const ConsoleFeatures& features) {
     const bool roomier = features.unicodeGlyphs && !parts->features.unicodeGlyphs;
     parts->features = features;
     // Extended mode's characters join the atlas: it is made anew with room for them.
     if (parts->display)
         parts->display->useUnicodeGlyphs(features.unicodeGlyphs, roomier);
+    parts->language.setSwitches(languageSwitches(features));
     parts->prompt.useHistoryFile(features.historyFile);
     parts->prompt.keepTypedCase(features.typedCase);
-    parts->prompt.useUtf8(features.utf8Text);
-    gUtf8Lines = features.utf8Text;
+    // UTF-8 or bytes: one way of reading the text for the prompt and print's cut.
+    const TextRules& text = textRules(features.utf8Text);
+    parts->prompt.setTextRules(text);
+    gLineText = &text;
     parts->output.logWholeCommands(features.commandEchoes);
     parts->output.setPlainLog(features.styledText);
     parts->output.setLongScrollback(features.longScrollback, scrollback);
@@ -216,8 +243,8 @@ void formatLine(char (&buffer)[kPrintBuffer], const char* format, va_list args) 
     const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (length < 0)
         buffer[0] = '\0';
-    else if (length >= kPrintBuffer && gUtf8Lines) // cut: no character split in two
-        buffer[utf8CutLength(buffer, kPrintBuffer - 1)] = '\0';
+    else if (length >= kPrintBuffer) // cut; with UTF-8 no character split in two
+        buffer[lineText().cutLength(buffer, kPrintBuffer - 1)] = '\0';
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 #include "ConsoleParts.h"
 #include "layout/Layout.h"
-#include "language/Completion.h"
 #include "language/Interpreter.h"
 #include "prompt/KeyRules.h"
 #include "text/Utf8.h"
@@ -321,7 +320,7 @@ void Console::execute() {
     addLine(commandLine.c_str(), LINE_COMMAND | LINE_HIDDEN);
     if (parts->features.commandEchoes) // what is drawn; the history never reads it
         addLine(("] " + commandLine).c_str(), LINE_ECHO);
-    runCommandLine(this, commandLine);
+    parts->language.run(this, commandLine);
     // "exit" may have deleted the console: the guard then touches nothing.
     if (gConsole != this)
         command.release();
@@ -330,15 +329,15 @@ void Console::execute() {
 void Console::executeQuietly(const std::string& line) {
     catchUp();
     ConsoleOutput::Command command(parts->output);
-    // runCommandLine puts the typed line back when it is done.
-    runCommandLine(this, line);
+    parts->language.run(this, line); // the typed line and the history walk stay as they are
     if (gConsole != this)
         command.release();
 }
 
+// For a host: the library's own commands pass their arguments as values.
 void Console::callFunction(CVar* function) {
     std::vector<std::string> args = functionArguments(commandLine);
-    vorlik::callFunction(this, function, args);
+    parts->language.call(this, function, args);
 }
 
 void Console::complete() {
@@ -346,7 +345,7 @@ void Console::complete() {
     // The text after the cursor stays as it is, and the cursor stays before it.
     const std::size_t cursor = parts->prompt.cursorAt(commandLine, cursorFromEnd);
     const std::string rest = commandLine.substr(cursor);
-    commandLine = completePrefix(this, commandLine.substr(0, cursor)) + rest;
+    commandLine = parts->language.complete(this, commandLine.substr(0, cursor)) + rest;
     cursorFromEnd = rest.size();
 }
 

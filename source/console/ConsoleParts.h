@@ -1,6 +1,7 @@
-// What the console object wires: its switches, the prompt, the output, the
-// input's state, and the display (font, atlas, frame and renderer). Internal to the library: only
-// the console's own files (Console.cpp, ConsoleInput.cpp, ConsoleDisplay.cpp)
+// What the console object wires: its switches, the language, the prompt, the
+// output, the input's state, and the display (font, atlas, frame and
+// renderer). Internal to the library: only the console's own files
+// (Console.cpp, ConsoleInput.cpp, ConsoleDisplay.cpp, ConsoleDrawing.cpp)
 // reach it.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include "DisplayPart.h"
 #include "layout/TextRows.h"
 #include "layout/TextSelection.h"
+#include "language/Language.h"
 #include "output/ConsoleOutput.h"
 #include "prompt/Prompt.h"
 
@@ -23,6 +25,7 @@ struct Console::Parts {
     Parts(Console& console);
 
     ConsoleFeatures features; // all off until enableExtendedMode
+    Language language;
     Prompt prompt;
     ConsoleOutput output;
     // The font, atlas, frame and renderer (the console library's); null in a

@@ -7,6 +7,7 @@
 #include <vorlik/CVarTrie.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,19 @@ ConsoleLine function(const std::string& t) {
 }
 
 int gFloatChanges = 0;
+
+// What cmd.seen was called with, and the command line as it stood then.
+struct Seen {
+    std::vector<std::string> args;
+    std::string commandLine;
+    bool operator==(const Seen& o) const { return args == o.args && commandLine == o.commandLine; }
+};
+std::vector<Seen> gSeen;
+
+const char* seeFunction(std::vector<std::string>* args) {
+    gSeen.push_back({*args, gConsole->commandLine});
+    return "";
+}
 
 std::vector<std::string> mapNames(std::size_t index, const std::string&) {
     if (index == 1)
@@ -252,6 +266,50 @@ TEST_F(Extended, FunctionArgumentsSplitAsTodayWithoutQuotes) {
     runOnce("cmd.rec");
     EXPECT_EQ(gCalls, (std::vector<std::vector<std::string>>{
                           {"1", "", "2"}, {"a", "b"}, {"\"c", "d\""}, {}}));
+}
+
+// Each command reaches the rules, and its words the function, as values: the
+// command line stays the line as typed, whichever command runs.
+TEST_F(Extended, CommandsReachFunctionsAsValuesNotThroughTheCommandLine) {
+    CVar seen("cmd.seen", seeFunction);
+    writeFile("seen.cfg", "cmd.seen s; CMD.SEEN t");
+    struct Case {
+        const char* name;
+        std::function<void(Console*)> action;
+        std::vector<Seen> calls;
+    } cases[] = {
+        {"a line of two commands",
+         [](Console* c) {
+             c->commandLine = "cmd.seen a b; cmd.seen c";
+             c->execute();
+         },
+         {{{"a", "b"}, "cmd.seen a b; cmd.seen c"}, {{"c"}, "cmd.seen a b; cmd.seen c"}}},
+        {"a quiet line leaves the half-typed one",
+         [](Console* c) {
+             c->commandLine = "half";
+             c->executeQuietly("cmd.seen q; cmd.seen r");
+         },
+         {{{"q"}, "half"}, {{"r"}, "half"}}},
+        {"a script's lines",
+         [](Console* c) {
+             c->commandLine = "exec seen.cfg";
+             c->execute();
+         },
+         {{{"s"}, "exec seen.cfg"}, {{"t"}, "exec seen.cfg"}}},
+        {"a host calls a function with the words of the command line",
+         [&seen](Console* c) {
+             c->commandLine = "anything x  y";
+             c->callFunction(&seen);
+         },
+         {{{"x", "", "y"}, "anything x  y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gSeen.clear();
+        c.action(console);
+        EXPECT_EQ(gSeen, c.calls);
+        console->commandLine.clear();
+    }
 }
 
 TEST_F(Extended, CvarlistShowsEveryVariableInRegistryOrder) {

@@ -41,6 +41,7 @@ protected:
         console->enableExtendedMode();
         writeFile("CaseFile.cfg", "echo From The File\n");
         writeFile("camera.cfg", "echo camera\n");
+        writeFile("Names.cfg", "RESET snd.volume; VIEW.FOV\n");
         ASSERT_TRUE(cvarSetFromText(&name, "Player One"));
         ASSERT_TRUE(cvarSetFromText(&volume, "0.5"));
         ASSERT_TRUE(cvarSetFromText(&draw, "0"));
@@ -112,6 +113,8 @@ TEST_F(TypedLines, NamesMatchInAnyCaseAndWhatIsTypedKeepsItsCase) {
 #else
         {"exec casefile.cfg", {error("Function 'exec' Error: cannot read 'casefile.cfg'")}},
 #endif
+        // A script's lines find names as typed lines do.
+        {"exec Names.cfg", {text("Snd.Volume: 0.500000"), text("view.fov: 80")}},
         {"No.Such", {error(kInvalidCommand)}},
     };
     for (const Case& c : cases) {

@@ -39,7 +39,7 @@ EditorState edit(const std::string& start, const std::string& keys, bool utf8) {
         {"C-u", LineEdit::KillToStart},  {"C-y", LineEdit::Yank},
     };
     LineEditor editor;
-    editor.useUtf8(utf8);
+    editor.setTextRules(textRules(utf8));
     std::string line = start;
     std::size_t fromEnd = 0;
     std::istringstream words(keys);
@@ -161,7 +161,7 @@ TEST(Utf8LineEditor, ACursorInsideACharacterStandsAtItsStart) {
         SCOPED_TRACE(c.line + " " + std::to_string(c.fromEnd));
         EXPECT_EQ(characterCursorIndex(c.line, c.fromEnd), c.index);
         LineEditor editor;
-        editor.useUtf8(true);
+        editor.setTextRules(utf8Text());
         std::string line = c.line;
         std::size_t fromEnd = c.fromEnd;
         editor.insert("x", line, fromEnd);

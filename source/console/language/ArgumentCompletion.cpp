@@ -5,6 +5,7 @@
 #include "registry/CVarInfo.h"
 #include "language/Words.h"
 #include "language/ArgumentCompletion.h"
+#include "language/Language.h"
 
 #include <vorlik/CVarTrie.h>
 #include <vorlik/Console.h>
@@ -15,12 +16,11 @@ namespace vorlik {
 
 namespace {
 
-CVarCompleteFunc completionOf(const Console* console, const std::string& name) {
-    TrieNode* leaf = console->features().namesIgnoreCase ? gCVarTrie.findLeafIgnoringCase(name)
-                                                         : gCVarTrie.findLeaf(name);
-    if (!leaf || leaf->cvar->type != CVAR_FUNCTION || !leaf->cvar->value->info)
+CVarCompleteFunc completionOf(const std::string& name, bool ignoreCase) {
+    CVar* function = registeredName(name, ignoreCase);
+    if (!function || function->type != CVAR_FUNCTION || !function->value->info)
         return nullptr;
-    return leaf->cvar->value->info->complete;
+    return function->value->info->complete;
 }
 
 std::size_t sharedPrefix(const std::vector<std::string>& names, bool ignoreCase) {
@@ -72,12 +72,12 @@ std::size_t lastCommandStart(const std::string& text) {
     return start;
 }
 
-bool completeArgument(Console* console, std::string& text) {
+bool completeArgument(Console* console, bool ignoreCase, std::string& text) {
     std::size_t begin = lastCommandStart(text);
     std::size_t space = text.find(' ', begin);
     if (space == std::string::npos)
         return false;
-    CVarCompleteFunc complete = completionOf(console, text.substr(begin, space - begin));
+    CVarCompleteFunc complete = completionOf(text.substr(begin, space - begin), ignoreCase);
     if (!complete)
         return false;
     // Every space ends an argument, as the interpreter splits them.
@@ -85,7 +85,6 @@ bool completeArgument(Console* console, std::string& text) {
     std::string partial = text.substr(lastSpace + 1);
     std::size_t index = std::count(text.begin() + space + 1, text.end(), ' ');
 
-    const bool ignoreCase = console->features().namesIgnoreCase;
     std::vector<std::string> candidates = matching(complete(index, partial), partial, ignoreCase);
     if (candidates.empty())
         return true;

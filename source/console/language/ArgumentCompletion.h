@@ -10,7 +10,9 @@ class Console;
 
 // Tab on a line whose first word is a function that completes its arguments:
 // completes the last word of `text`, listing the candidates when there are
-// several. False when the line is no such call (today's completion runs then).
-bool completeArgument(Console* console, std::string& text);
+// several. False when the line is no such call (the completion of names runs
+// then). With ignoreCase the function's name, and candidates when none
+// matches as typed, match in any ASCII case.
+bool completeArgument(Console* console, bool ignoreCase, std::string& text);
 
 } // namespace vorlik

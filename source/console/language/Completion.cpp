@@ -33,9 +33,8 @@ void addSuggestions(Console* console, const std::vector<TrieNode*>& matches) {
 // to its first word. A first word that is a name, or begins one, is no typing
 // slip: "cmd.rec a" calls cmd.rec, "console.blend = 0.5" assigns. With the
 // case switch, case costs no edit.
-void addDidYouMean(Console* console, const std::string& text) {
+void addDidYouMean(Console* console, const std::string& text, bool ignoreCase) {
     const std::string word = text.substr(0, text.find_first_of(" ="));
-    const bool ignoreCase = console->features().namesIgnoreCase;
     if (word.empty() || gCVarTrie.find(word) ||
         (ignoreCase && !gCVarTrie.leavesStartingIgnoringCase(word).empty()))
         return;
@@ -72,19 +71,21 @@ std::string completeIgnoringCase(Console* console, const std::string& prefix,
 
 } // namespace
 
-std::string completePrefix(Console* console, const std::string& prefix) {
+std::string completePrefix(Console* console, const LanguageSwitches& switches,
+                           const std::string& prefix) {
     std::string arguments = prefix;
-    if (console->features().argumentCompletion && completeArgument(console, arguments))
+    if (switches.argumentCompletion &&
+        completeArgument(console, switches.namesIgnoreCase, arguments))
         return arguments; // the arguments of a function that completes its own
     TrieNode* start = gCVarTrie.find(prefix);
-    if (!start && console->features().namesIgnoreCase) {
+    if (!start && switches.namesIgnoreCase) {
         std::vector<TrieNode*> matches = gCVarTrie.leavesStartingIgnoringCase(prefix);
         if (!matches.empty())
             return completeIgnoringCase(console, prefix, matches);
     }
     if (!start) {
-        if (console->features().didYouMean)
-            addDidYouMean(console, prefix);
+        if (switches.didYouMean)
+            addDidYouMean(console, prefix, switches.namesIgnoreCase);
         return prefix;
     }
     if (start->kind == NODE_LEAF || start->children.empty())

@@ -5,6 +5,7 @@
 #include "language/Words.h"
 #include "language/ExtendedBuiltins.h"
 #include "language/Interpreter.h"
+#include "language/Language.h"
 
 #include <vorlik/CVarTrie.h>
 #include <vorlik/Console.h>
@@ -43,10 +44,14 @@ const char* error(const std::string& text) {
     return buffer.c_str();
 }
 
+// Names match as they do in the command that called the built-in.
+bool namesIgnoreCase() {
+    return Language::running().namesIgnoreCase;
+}
+
 CVar* variableNamed(const std::string& name) {
-    TrieNode* leaf = gConsole->features().namesIgnoreCase ? gCVarTrie.findLeafIgnoringCase(name)
-                                                          : gCVarTrie.findLeaf(name);
-    return leaf && leaf->cvar->type != CVAR_FUNCTION ? leaf->cvar : nullptr;
+    CVar* v = registeredName(name, namesIgnoreCase());
+    return v && v->type != CVAR_FUNCTION ? v : nullptr;
 }
 
 void showValue(CVar* variable) {
@@ -202,7 +207,8 @@ const char* openScript(const std::string& path, platform::InputFile* file) {
 // Each line as if typed, without an echo; blank lines and lines starting with
 // "//" or "#" are skipped. A line that fails does not stop the rest. The file
 // is read a line at a time, never whole.
-void runScript(platform::InputFile& file, const std::string& name) {
+void runScript(platform::InputFile& file, const std::string& name,
+               const LanguageSwitches& switches) {
     Console* console = gConsole;
     if (gScriptDepth++ == 0) {
         gScriptLines = 0;
@@ -210,17 +216,17 @@ void runScript(platform::InputFile& file, const std::string& name) {
     }
     std::string line;
     platform::InputFile::Line got;
-    for (long number = 1; gConsole == console && !gScriptsCut &&
-                          (got = file.readLine(&line, kMaxScriptLineBytes + 1)) !=
-                              platform::InputFile::Line::End;
+    for (long number = 1;
+         gConsole == console && !gScriptsCut &&
+         (got = file.readLine(&line, kMaxScriptLineBytes + 1)) != platform::InputFile::Line::End;
          ++number) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (got == platform::InputFile::Line::TooLong || line.size() > kMaxScriptLineBytes) {
-            console->addLine(("'" + name + "' line " + std::to_string(number) +
-                              " is longer than 1 MiB: not run")
-                                 .c_str(),
-                             LINE_ERROR);
+            console->addLine(
+                ("'" + name + "' line " + std::to_string(number) + " is longer than 1 MiB: not run")
+                    .c_str(),
+                LINE_ERROR);
             continue;
         }
         std::size_t first = line.find_first_not_of(" \t");
@@ -230,7 +236,7 @@ void runScript(platform::InputFile& file, const std::string& name) {
             gScriptsCut = true;
             break;
         }
-        runCommandLine(console, line);
+        runCommandLine(console, switches, line);
     }
     --gScriptDepth;
 }
@@ -247,7 +253,9 @@ const char* execFunction(std::vector<std::string>* args) {
     platform::InputFile file;
     if (const char* why = openScript(w[0], &file))
         return why;
-    runScript(file, w[0]);
+    // A copy: a function the script calls may run lines of its own meanwhile.
+    const LanguageSwitches switches = Language::running();
+    runScript(file, w[0], switches);
     if (gScriptDepth == 0 && gScriptsCut)
         return error(cutText());
     return "";
@@ -268,11 +276,11 @@ const char* cvarlistFunction(std::vector<std::string>* args) {
 }
 
 // Registered names that begin with `partial`: variables, or every name.
-// With the console's case switch, names that begin with it in any case.
+// With the case switch, names that begin with it in any case.
 std::vector<std::string> namesFrom(const std::string& partial, bool variablesOnly) {
     std::vector<std::string> names;
     std::vector<TrieNode*> leaves;
-    if (gConsole && gConsole->features().namesIgnoreCase) {
+    if (namesIgnoreCase()) {
         leaves = gCVarTrie.leavesStartingIgnoringCase(partial);
     } else if (TrieNode* node = gCVarTrie.find(partial)) {
         leaves = gCVarTrie.collectLeaves(node);
@@ -314,7 +322,7 @@ void setScriptLineLimit(int lines) {
     gMaxScriptLines = lines;
 }
 
-void startExtendedCommands(Console* console) {
+void startExtendedCommands(Console* console, const Language& language) {
     CVar("find", findFunction,
          CVarOptions()
              .describe("find TEXT: variables and functions by name or description")
@@ -342,12 +350,13 @@ void startExtendedCommands(Console* console) {
     platform::InputFile file;
     platform::OpenFailure why = file.openBeneath(kStartupScript);
     if (why == platform::OpenFailure::Outside)
-        console->addLine((std::string(kStartupScript) + " leads outside the working folder: not run")
-                             .c_str(),
-                         LINE_ERROR);
+        console->addLine(
+            (std::string(kStartupScript) + " leads outside the working folder: not run").c_str(),
+            LINE_ERROR);
     if (why != platform::OpenFailure::None)
         return;
-    runScript(file, kStartupScript);
+    Language::Running running(language); // its lines run as typed ones would
+    runScript(file, kStartupScript, running.switches());
     if (gScriptsCut && gConsole == console)
         console->addLine((std::string(kStartupScript) + ": " + cutText()).c_str(), LINE_ERROR);
 }

@@ -14,18 +14,29 @@ const char* const kInvalidCommand = "Syntax Error: invalid command/function ('he
 const char* const kInvalidFunction = "Syntax Error: invalid function name ('help' for help)";
 const char* const kInvalidAssignment = "Syntax Error: invalid assignment ('help' for help)";
 
-// With the console's case switch a name matches in any case; the variable's
-// own name is then what its value line shows.
-CVar* registered(const Console* console, const std::string& name) {
-    TrieNode* leaf = console->features().namesIgnoreCase ? gCVarTrie.findLeafIgnoringCase(name)
-                                                         : gCVarTrie.findLeaf(name);
-    return leaf ? leaf->cvar : nullptr;
+// One command on its way through the rules: the text, and how names match.
+struct Command {
+    Console* console;
+    const LanguageSwitches& switches;
+    const std::string& text;
+
+    CVar* registered(const std::string& name) const {
+        return registeredName(name, switches.namesIgnoreCase);
+    }
+    void error(const char* line) const { console->addLine(line, LINE_ERROR); }
+};
+
+// With the case switch the variable's own name is what its value line shows,
+// else the name as typed.
+void showValue(const Command& c, const std::string& name, CVar* variable) {
+    const std::string& shown = c.switches.namesIgnoreCase ? variable->name : name;
+    std::string line = shown + ": " + cvarValueText(variable);
+    c.console->addLine(line.c_str(), LINE_TEXT);
 }
 
-void showValue(Console* console, const std::string& name, CVar* variable) {
-    const std::string& shown = console->features().namesIgnoreCase ? variable->name : name;
-    std::string line = shown + ": " + cvarValueText(variable);
-    console->addLine(line.c_str(), LINE_TEXT);
+void call(const Command& c, CVar* function) {
+    std::vector<std::string> args = functionArguments(c.text);
+    callFunction(c.console, function, args);
 }
 
 } // namespace
@@ -45,20 +56,19 @@ std::string firstWord(std::string& text) {
 
 namespace {
 
-// The "=" of an assignment: the first one, or with the console's ';' switch
-// the first one outside quotes (the same on a line without quotes).
-std::size_t assignmentEquals(const Console* console) {
-    const std::string& line = console->commandLine;
-    return console->features().commandSeparators ? findOutsideQuotes(line, '=') : line.find('=');
+// The "=" of an assignment: the first one, or with the ';' switch the first
+// one outside quotes (the same on a line without quotes).
+std::size_t assignmentEquals(const Command& c) {
+    return c.switches.commandSeparators ? findOutsideQuotes(c.text, '=') : c.text.find('=');
 }
 
-void assign(Console* console, std::size_t equals) {
-    std::string name = console->commandLine.substr(0, equals);
-    std::string text = console->commandLine.substr(equals + 1);
+void assign(const Command& c, std::size_t equals) {
+    std::string name = c.text.substr(0, equals);
+    std::string text = c.text.substr(equals + 1);
     firstWord(name);
-    CVar* variable = registered(console, name);
+    CVar* variable = c.registered(name);
     if (variable && cvarReadOnly(variable)) {
-        console->addLine(readOnlyLine(variable->name).c_str(), LINE_ERROR);
+        c.error(readOnlyLine(variable->name).c_str());
         return;
     }
     // A string takes the rest of the line; a number its first word.
@@ -67,59 +77,53 @@ void assign(Console* console, std::size_t equals) {
     else
         firstWord(text);
     if (variable && cvarSetFromText(variable, text))
-        showValue(console, name, variable);
+        showValue(c, name, variable);
     else
-        console->addLine(kInvalidAssignment, LINE_ERROR);
+        c.error(kInvalidAssignment);
 }
 
-// One command: the console's commandLine, by the rules in order.
-void runCommand(Console* console) {
-    const std::string& line = console->commandLine;
-    if (CVar* whole = registered(console, line)) {
+// One command, by the rules in order.
+void runCommand(const Command& c) {
+    if (CVar* whole = c.registered(c.text)) {
         if (whole->type == CVAR_FUNCTION)
-            console->callFunction(whole);
+            call(c, whole);
         else
-            showValue(console, line, whole);
+            showValue(c, c.text, whole);
         return;
     }
 
-    std::size_t equals = assignmentEquals(console);
+    std::size_t equals = assignmentEquals(c);
     if (equals != std::string::npos) {
-        assign(console, equals);
+        assign(c, equals);
         return;
     }
 
-    std::size_t space = line.find(' ');
+    std::size_t space = c.text.find(' ');
     if (space != std::string::npos) {
-        CVar* function = registered(console, line.substr(0, space));
+        CVar* function = c.registered(c.text.substr(0, space));
         if (function && function->type == CVAR_FUNCTION)
-            console->callFunction(function);
+            call(c, function);
         else
-            console->addLine(kInvalidFunction, LINE_ERROR);
+            c.error(kInvalidFunction);
         return;
     }
 
-    console->addLine(kInvalidCommand, LINE_ERROR);
+    c.error(kInvalidCommand);
 }
 
 } // namespace
 
-void runCommandLine(Console* console, const std::string& line) {
-    // Each command runs as if typed alone: it is the command line while it runs.
+void runCommandLine(Console* console, const LanguageSwitches& switches, const std::string& line) {
     // A function may delete the console (exit, quit): then nothing more runs.
-    std::vector<std::string> commands;
-    if (console->features().commandSeparators && line.find(';') != std::string::npos)
-        commands = splitCommands(line);
-    else
-        commands.push_back(line);
-    std::string typed = console->commandLine;
-    for (const std::string& command : commands) {
-        console->commandLine = command;
-        runCommand(console);
+    if (!switches.commandSeparators || line.find(';') == std::string::npos) {
+        runCommand(Command{console, switches, line});
+        return;
+    }
+    for (const std::string& command : splitCommands(line)) {
+        runCommand(Command{console, switches, command});
         if (gConsole != console)
             return;
     }
-    console->commandLine = typed;
 }
 
 std::vector<std::string> functionArguments(const std::string& line) {

@@ -1,6 +1,8 @@
 // The command language: show, assign, call, tried strictly in this order.
-// Internal to the library; Console::execute and callFunction are its facade.
+// Internal to the library; Language (language/Language.h) is its entry.
 #pragma once
+
+#include "language/Language.h"
 
 #include <string>
 #include <vector>
@@ -11,8 +13,10 @@ class Console;
 class CVar;
 
 // Runs a line as if typed, without its echo: the rules of the command language,
-// and with the console's ';' switch each of its ';'-separated commands in turn.
-void runCommandLine(Console* console, const std::string& line);
+// and with the ';' switch each of its ';'-separated commands in turn. Each
+// command reaches the rules, and its words a function, as values: the
+// console's command line is neither read nor written.
+void runCommandLine(Console* console, const LanguageSwitches& switches, const std::string& line);
 
 // The arguments a function is called with: the words after the first space
 // of `line`, every space ending one; what is left at the end counts if not empty.

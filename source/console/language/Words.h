@@ -1,4 +1,4 @@
-// The words of a command line beyond its first form: ';' between commands,
+// The words of a command line in extended mode: ';' between commands,
 // quoted words and the text of a string assignment. Pure string work.
 #pragma once
 

@@ -1,64 +1,12 @@
 // The line editor: readline's cursor moves, deletions and kills on one line.
 #include "prompt/LineEditor.h"
 
-#include "text/Utf8.h"
-
-#include <algorithm>
-
 namespace vorlik {
 
 namespace {
 
-// readline's words are runs of letters and digits.
-bool isWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::size_t asciiWordLeft(const std::string& line, std::size_t at) {
-    while (at > 0 && !isWordChar(line[at - 1]))
-        --at;
-    while (at > 0 && isWordChar(line[at - 1]))
-        --at;
-    return at;
-}
-
-std::size_t asciiWordRight(const std::string& line, std::size_t at) {
-    while (at < line.size() && !isWordChar(line[at]))
-        ++at;
-    while (at < line.size() && isWordChar(line[at]))
-        ++at;
-    return at;
-}
-
-// Whether the character that ends at `at` (before) or starts there (after) is a word character.
-bool wordBefore(const std::string& line, std::size_t at) {
-    std::size_t size = 0, from = previousCharacter(line, at);
-    return isWordCharacter(decodeUtf8(line.data(), line.size(), from, &size));
-}
-
-bool wordAfter(const std::string& line, std::size_t at, std::size_t* size) {
-    return isWordCharacter(decodeUtf8(line.data(), line.size(), at, size));
-}
-
-std::size_t utf8WordLeft(const std::string& line, std::size_t at) {
-    while (at > 0 && !wordBefore(line, at))
-        at = previousCharacter(line, at);
-    while (at > 0 && wordBefore(line, at))
-        at = previousCharacter(line, at);
-    return at;
-}
-
-std::size_t utf8WordRight(const std::string& line, std::size_t at) {
-    std::size_t size = 0;
-    while (at < line.size() && !wordAfter(line, at, &size))
-        at += size;
-    while (at < line.size() && wordAfter(line, at, &size))
-        at += size;
-    return at;
 }
 
 // Ctrl-W: white space alone separates what it kills.
@@ -87,27 +35,37 @@ bool changesLine(LineEdit edit) {
 }
 
 std::size_t cursorIndex(const std::string& line, std::size_t cursorFromEnd) {
-    return line.size() - std::min(cursorFromEnd, line.size());
+    return byteText().cursorIndex(line, cursorFromEnd);
 }
 
 std::size_t characterCursorIndex(const std::string& line, std::size_t cursorFromEnd) {
-    return characterStart(line, cursorIndex(line, cursorFromEnd));
+    return utf8Text().cursorIndex(line, cursorFromEnd);
 }
 
 std::size_t LineEditor::left(const std::string& line, std::size_t at) const {
-    return utf8_ ? previousCluster(line, at) : at - (at > 0 ? 1 : 0);
+    return rules_->previousStep(line, at);
 }
 
 std::size_t LineEditor::right(const std::string& line, std::size_t at) const {
-    return utf8_ ? nextCluster(line, at) : at + (at < line.size() ? 1 : 0);
+    return rules_->nextStep(line, at);
 }
 
+// Words step by characters, not by the cursor's steps: a mark after a letter
+// is part of the word, one after a space is not.
 std::size_t LineEditor::wordLeft(const std::string& line, std::size_t at) const {
-    return utf8_ ? utf8WordLeft(line, at) : asciiWordLeft(line, at);
+    while (at > 0 && !rules_->wordBefore(line, at))
+        at = rules_->previousCharacter(line, at);
+    while (at > 0 && rules_->wordBefore(line, at))
+        at = rules_->previousCharacter(line, at);
+    return at;
 }
 
 std::size_t LineEditor::wordRight(const std::string& line, std::size_t at) const {
-    return utf8_ ? utf8WordRight(line, at) : asciiWordRight(line, at);
+    while (at < line.size() && !rules_->wordAfter(line, at))
+        at = rules_->nextCharacter(line, at);
+    while (at < line.size() && rules_->wordAfter(line, at))
+        at = rules_->nextCharacter(line, at);
+    return at;
 }
 
 void LineEditor::kill(std::string& line, std::size_t from, std::size_t to, bool backward) {
@@ -149,11 +107,11 @@ void LineEditor::apply(LineEdit edit, std::string& line, std::size_t& cursorFrom
         break;
     case LineEdit::DeleteChar:
         if (at < line.size())
-            line.erase(at, (utf8_ ? nextCharacter(line, at) : at + 1) - at);
+            line.erase(at, rules_->nextCharacter(line, at) - at);
         break;
     case LineEdit::Backspace:
         if (at > 0) {
-            const std::size_t from = utf8_ ? previousCharacter(line, at) : at - 1;
+            const std::size_t from = rules_->previousCharacter(line, at);
             line.erase(from, at - from);
             at = from;
         }

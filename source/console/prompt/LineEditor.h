@@ -6,6 +6,8 @@
 
 #include <vorlik/ConsoleTypes.h>
 
+#include "text/TextRules.h"
+
 #include <cstddef>
 #include <string>
 
@@ -36,13 +38,11 @@ std::size_t characterCursorIndex(const std::string& line, std::size_t cursorFrom
 
 class LineEditor {
 public:
-    // UTF-8 text: the cursor moves over a character and its zero-width marks,
-    // Backspace and Delete take one code point, and words are letters and
-    // digits of any script. Off: every byte is a character, words are ASCII.
-    void useUtf8(bool on) { utf8_ = on; }
-    bool utf8() const { return utf8_; }
+    // How the line's text is read (TextRules): what a character, a step of
+    // the cursor and a word are. Bytes until set.
+    void setTextRules(const TextRules& rules) { rules_ = &rules; }
     std::size_t index(const std::string& line, std::size_t cursorFromEnd) const {
-        return utf8_ ? characterCursorIndex(line, cursorFromEnd) : cursorIndex(line, cursorFromEnd);
+        return rules_->cursorIndex(line, cursorFromEnd);
     }
     void apply(LineEdit edit, std::string& line, std::size_t& cursorFromEnd);
     void insert(const std::string& text, std::string& line, std::size_t& cursorFromEnd);
@@ -58,7 +58,7 @@ private:
 
     std::string kill_;
     bool killing_ = false; // the last edit was a kill: the next one adds to the buffer
-    bool utf8_ = false;
+    const TextRules* rules_ = &byteText(); // never null
 };
 
 // What a key of processKey(ConsoleKey, int) does.

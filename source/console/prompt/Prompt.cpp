@@ -46,10 +46,10 @@ bool Prompt::edit(PromptLine p, LineEdit e) {
     return true;
 }
 
-void Prompt::useUtf8(bool on) {
-    utf8_ = on;
-    editor.useUtf8(on);
-    search.useUtf8(on);
+void Prompt::setTextRules(const TextRules& rules) {
+    rules_ = &rules;
+    editor.setTextRules(rules);
+    search.setTextRules(rules);
     partial_.clear();
 }
 
@@ -85,7 +85,7 @@ std::string Prompt::assemble(char byte) {
 }
 
 std::string Prompt::typedText(const std::string& text) const {
-    const std::string repaired = utf8_ ? repairUtf8(text) : text;
+    const std::string repaired = rules_->repaired(text);
     std::string out;
     out.reserve(repaired.size());
     for (char c : repaired) {
@@ -262,18 +262,13 @@ Prompt::Row Prompt::row(const std::string& line) const {
 std::size_t Prompt::cursorByte(const std::string& line, std::size_t cursorFromEnd) const {
     if (search.active())
         return search.promptCursor();
-    if (utf8_)
-        return 2 + editor.index(line, cursorFromEnd);
-    return 2 + line.size() - std::min(cursorFromEnd, line.size());
+    return 2 + editor.index(line, cursorFromEnd);
 }
 
 std::size_t Prompt::cursorColumn(const std::string& line, std::size_t cursorFromEnd) const {
-    if (utf8_) // cells: a wide character takes two, a combining mark none
-        return search.active() ? cellCount(search.prompt(), 0, search.promptCursor())
-                               : 2 + cellCount(line, 0, editor.index(line, cursorFromEnd));
-    if (search.active())
-        return search.promptCursor();
-    return 2 + line.size() - std::min(cursorFromEnd, line.size());
+    if (!search.active()) // with UTF-8 cells: a wide character takes two, a mark none
+        return 2 + rules_->columns(line, 0, editor.index(line, cursorFromEnd));
+    return rules_->columns(search.prompt(), 0, search.promptCursor());
 }
 
 } // namespace vorlik

@@ -9,6 +9,7 @@
 #include "prompt/CommandHistory.h"
 #include "prompt/LineEditor.h"
 #include "prompt/ReverseSearch.h"
+#include "text/TextRules.h"
 
 #include <cstdint>
 #include <deque>
@@ -27,7 +28,7 @@ struct PromptLine {
 
 using Scrollback = std::deque<ConsoleLine>; // index 0 the newest
 
-// Typed characters as the console's first form takes them: capitals lowered.
+// Typed characters as classic mode takes them: capitals lowered.
 char typedCharacter(char key);
 
 class Prompt {
@@ -40,10 +41,12 @@ public:
     // The typed-case switch: capitals stay as typed instead of being lowered.
     void keepTypedCase(bool on) { typedCase = on; }
     char typed(char key) const { return typedCase ? key : typedCharacter(key); }
-    // The UTF-8 switch: the line is UTF-8 text (see LineEditor::useUtf8), typed
-    // text is repaired, and the prompt row's cursor column counts cells.
-    void useUtf8(bool on);
-    bool utf8() const { return utf8_; }
+    // How the line's text is read (TextRules), for the editor, the search and
+    // the prompt row alike: with UTF-8 typed text is repaired and the cursor
+    // column counts cells. Bytes until set; a change drops a partial character.
+    void setTextRules(const TextRules& rules);
+    const TextRules& textRules() const { return *rules_; }
+    bool utf8() const { return rules_->utf8(); }
     std::size_t cursorAt(const std::string& line, std::size_t cursorFromEnd) const {
         return editor.index(line, cursorFromEnd);
     }
@@ -70,7 +73,7 @@ public:
     // Enter, before the line runs: the history entry is made and saved, so
     // that a line that ends the process ("exit") or crashes the host is kept.
     void record(const std::string& line);
-    void echoAdded() { ++echoes; } // a command echo went into the scrollback
+    void echoAdded() { ++echoes; }        // a command echo went into the scrollback
     void beginPaste() { pasting = true; } // a paste saves the history once, at its end
     void endPaste(bool entered);
 
@@ -116,8 +119,8 @@ private:
     ReverseSearch search;
     std::uint64_t echoes = 0; // command echoes ever added to the scrollback
     bool pasting = false;
-    bool utf8_ = false;
-    std::string partial_; // the bytes of a character typed so far
+    const TextRules* rules_ = &byteText(); // never null
+    std::string partial_;                  // the bytes of a character typed so far
 };
 
 // The n-th newest command of the scrollback (n from 1), or `line` when there is none.

@@ -2,8 +2,6 @@
 // holding it, from the current match on towards the older ones.
 #include "prompt/ReverseSearch.h"
 
-#include "text/Utf8.h"
-
 namespace vorlik {
 
 void ReverseSearch::start(const std::string& line, std::size_t cursorFromEnd) {
@@ -48,7 +46,7 @@ void ReverseSearch::narrow(const std::string& text, const Entries& entries) {
 void ReverseSearch::widen(const Entries& entries) {
     if (text_.empty())
         return;
-    text_.resize(utf8_ ? previousCharacter(text_, text_.size()) : text_.size() - 1);
+    text_.resize(rules_->previousCharacter(text_, text_.size()));
     // The shorter text starts again from the newest entry.
     found_ = false;
     match_.clear();

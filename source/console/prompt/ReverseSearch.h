@@ -3,6 +3,8 @@
 // Ctrl-G can put it back.
 #pragma once
 
+#include "text/TextRules.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -15,11 +17,11 @@ public:
 
     bool active() const { return active_; }
     void start(const std::string& line, std::size_t cursorFromEnd);
-    void narrow(char c, const Entries& entries); // TEXT one character longer
-    void narrow(const std::string& text, const Entries& entries); // TEXT longer by text
-    void useUtf8(bool on) { utf8_ = on; }        // widen takes a whole UTF-8 character off
-    void widen(const Entries& entries);          // TEXT one character shorter
-    void older(const Entries& entries);          // the next older match of TEXT
+    void narrow(char c, const Entries& entries);                   // TEXT one character longer
+    void narrow(const std::string& text, const Entries& entries);  // TEXT longer by text
+    void setTextRules(const TextRules& rules) { rules_ = &rules; } // what widen takes off
+    void widen(const Entries& entries);                            // TEXT one character shorter
+    void older(const Entries& entries);                            // the next older match of TEXT
     void stop() { active_ = false; }
 
     // "(reverse-i-search)`TEXT': MATCH"; "(failed reverse-i-search)..." while
@@ -42,10 +44,10 @@ private:
     std::string original_;
     std::size_t originalCursor_ = 0;
     std::string match_;
-    bool found_ = false;    // match_ holds a match
-    bool failed_ = false;   // TEXT matched nothing at its last change
-    std::size_t index_ = 0; // where match_ is in the entries
-    bool utf8_ = false;
+    bool found_ = false;                   // match_ holds a match
+    bool failed_ = false;                  // TEXT matched nothing at its last change
+    std::size_t index_ = 0;                // where match_ is in the entries
+    const TextRules* rules_ = &byteText(); // never null
 };
 
 } // namespace vorlik

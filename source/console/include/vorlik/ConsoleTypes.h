@@ -97,9 +97,10 @@ struct ConsoleColor {
 // Features and the renderer choice
 //-----------------------------------------------------------------------------
 
-// What extended mode turns on, one switch a feature; each part of the console
-// reads its own. All off is the console's first form, byte for byte: the same
-// lines, pixels and "cvar.ini". Console::enableExtendedMode sets them all.
+// What extended mode turns on, one switch a feature; the console hands each
+// part its own where the switches are set. All off is classic mode, byte for
+// byte: the same lines, pixels and "cvar.ini". Console::enableExtendedMode
+// sets them all. A switch that needs another says so below.
 struct ConsoleFeatures {
     // The command language.
     bool commandSeparators = false;  // ';' between commands; '=' found outside quotes
@@ -133,6 +134,9 @@ struct ConsoleFeatures {
     // drags, pages and the wheel stop with the oldest line in the top row.
     bool wrappedRows = false;
     // Shift with a left drag, or a double click, selects text (drawn inverted).
+    // Needs wrappedRows: a selection's ends are points on the wrapped rows.
+    // Without it a press selects nothing, and Shift with a drag still neither
+    // scrolls nor selects.
     bool textSelection = false;
     // Characters.
     bool unicodeGlyphs = false; // text is UTF-8: any character a face has is drawn, on a grid
