@@ -45,7 +45,7 @@ void distanceOfLongNames(benchmark::State& state) {
 }
 
 // The frame of a console whose command line holds n bytes, the cursor at its
-// end, in today's mode: only the part that shows is laid out.
+// end, in classic mode: only the part that shows is laid out.
 void longPromptFrame(benchmark::State& state) {
     Console* c = console();
     fillFullRows(c);

@@ -116,7 +116,7 @@ void frame(benchmark::State& state, int lineLength, bool fast) {
 
 // Extended mode's rows over `lines` lines, scrolled to `where` (0 the newest,
 // 1 the oldest); the scrollback is filled directly, so its bound is not the
-// 100 lines of the bench console's first form.
+// 100 lines of the bench console in classic mode.
 void longScrollbackFrame(benchmark::State& state, int lines, double where, bool render) {
     Console* c = console();
     const ConsoleFeatures before = c->features();

@@ -328,7 +328,7 @@ void removeScripts() {
 }
 
 // The state every input starts from: the console as just created, open, with
-// the variables at their defaults, in today's mode.
+// the variables at their defaults, in classic mode.
 void resetConsole() {
     Console& c = *gConsole;
     // Ends a search, then leaves "x" in a fresh kill buffer: Left ends any
@@ -434,7 +434,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     new Console(nullptr, nullptr, 12, 0.75f);
     gConsole->setClipboard({[] { return std::string("fz.int = 4\nfz.str = \"pasted\""); },
                             [](const std::string&) {}});
-    gConsole->enableExtendedMode(); // registers its built-ins; each input starts in today's mode
+    gConsole->enableExtendedMode(); // registers its built-ins; each input starts in classic mode
     frame(800, 600);                // declares the renderer's variables
     return 0;
 }

@@ -291,7 +291,7 @@ void ConsoleOutput::dropOldest(std::deque<ConsoleLine>& scrollback) {
 }
 
 void ConsoleOutput::makeRoom(std::deque<ConsoleLine>& scrollback, ConsoleLine& line) {
-    if (!longOn || !scrollbackVariable) { // the first form: 100 lines, hidden ones too
+    if (!longOn || !scrollbackVariable) { // classic mode: 100 lines, hidden ones too
         if (scrollback.size() >= static_cast<std::size_t>(kFirstFormLines))
             scrollback.pop_back();
         return;
@@ -309,7 +309,7 @@ void ConsoleOutput::makeRoom(std::deque<ConsoleLine>& scrollback, ConsoleLine& l
 
 void ConsoleOutput::trim(std::deque<ConsoleLine>& scrollback) {
     if (!longOn || !scrollbackVariable)
-        return; // the first form's lines are bounded as they come
+        return; // classic mode's lines are bounded as they come
     countBytes(scrollback);
     const std::size_t limit = static_cast<std::size_t>(lineLimit());
     while (scrollback.size() > limit || (bytes > kScrollbackBytes && scrollback.size() > 1))

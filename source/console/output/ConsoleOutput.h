@@ -78,7 +78,7 @@ public:
         ConsoleOutput* output;
     };
 
-    // The scrollback's bounds. The first form keeps 100 lines. The long
+    // The scrollback's bounds. Classic mode keeps 100 lines. The long
     // scrollback (extended mode) keeps "console.scrollback" lines (10,000 by
     // default, 100 to 1,000,000) and at most kScrollbackBytes of text, each
     // line counted as its text and its record: the oldest lines go first, and
@@ -87,7 +87,7 @@ public:
     static const int kFirstFormLines = 100;
     void useLongScrollback(); // declares "console.scrollback" (once)
     // The switch: on, the long scrollback's bounds hold (once declared); off,
-    // the first form's 100 lines, the oldest lines past them dropped now.
+    // classic mode's 100 lines, the oldest lines past them dropped now.
     void setLongScrollback(bool on, std::deque<ConsoleLine>& scrollback);
     // Room for `line` as the newest line: the oldest lines that would pass the
     // bounds are dropped (and a too long line cut). Call right before adding it.

@@ -94,7 +94,7 @@ public:
     // display: every console draws nothing, whatever renderer it names, makes
     // no GL call, and its font is null; the rest works as ever. render,
     // drawLines and buildFrame come with vorlik::console alone.
-    // The renderer: Automatic (the first form) takes the fixed-function one on
+    // The renderer: Automatic (classic mode's) takes the fixed-function one on
     // a compatibility context and the shader one on GL 3.3 core or OpenGL ES 3.0;
     // one the context cannot run falls back to the other, with a line on
     // standard error; a context that runs neither draws nothing and says so.
@@ -111,7 +111,7 @@ public:
     ~Console() override;
 
     // Extended mode: the features that change what the console shows or saves
-    // beyond its first form (new built-ins, variables and files of its own, the
+    // beyond classic mode (new built-ins, variables and files of its own, the
     // scrolled-back marker, the history of earlier runs). Off until the host
     // calls this once, right after construction; a second call does nothing.
     void enableExtendedMode();
@@ -140,7 +140,7 @@ public:
 
     // Severities. From any thread, as print. Extended mode draws a warning in
     // warningColor and an error in errorColor, and "console.filter_severity" may
-    // hide the lesser ones from the display; today's mode draws a warning as
+    // hide the lesser ones from the display; classic mode draws a warning as
     // ordinary text. Colour escapes in the text: see ConsoleFeatures::styledText.
     void print(Severity severity, const char* format, ...) // one line, at most 1023 characters
 #if defined(__GNUC__)
@@ -223,7 +223,7 @@ public:
     // The mouse's left button, while open. x, y: window pixels from the top
     // left, as window systems report them (framebuffer pixels where those
     // differ; the viewport covering the window). A plain drag scrolls as the
-    // first form's hosts scroll (down shows older text; steps of one pixel are
+    // classic mode's hosts scroll (down shows older text; steps of one pixel are
     // jitter); a plain click with no move clears the selection. Extended mode:
     // Shift with a drag selects text from the press to the pointer, and a
     // second press within half a second and 4 pixels of the first selects the
