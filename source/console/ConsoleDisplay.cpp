@@ -109,7 +109,7 @@ void Console::buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs
     if (parts->features.wrappedRows) {
         in.rows = &parts->rows;
         in.linesAdded = parts->linesAdded;
-        in.selection = hasSelection() ? &parts->selection : nullptr;
+        in.selection = parts->input.selection.span();
     }
     if (parts->features.unicodeGlyphs) {
         // The faces of this font size open with the first character that needs them.

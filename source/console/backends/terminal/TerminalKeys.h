@@ -16,8 +16,8 @@ namespace terminal {
 
 struct KeyEvent {
     enum class Kind {
-        Character, // processKey(character): printable bytes, 13 Enter, 9 Tab, 8 Backspace
-        Key,       // processKey(key, modifiers)
+        Character, // typed: printable bytes (text), 13 Enter, 9 Tab, 8 Backspace (keys)
+        Key,       // keyEvent(key, modifiers)
         Paste,     // paste(text): a bracketed paste, or a part of a long one
     };
     Kind kind = Kind::Character;
