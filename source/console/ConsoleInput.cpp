@@ -296,6 +296,13 @@ bool Console::textEvent(const std::string& bytes) {
     return true;
 }
 
+bool Console::pasteEvent(const std::string& text) {
+    if (!open)
+        return false;
+    paste(text);
+    return true;
+}
+
 void Console::setEndOfInput(std::function<void()> ended) {
     parts->input.endOfInput = std::move(ended);
 }
@@ -310,10 +317,10 @@ bool Console::pointerButton(int button, bool down, int x, int y, int modifiers) 
 }
 
 bool Console::pointerMove(int x, int y) {
-    catchUp();
     const Pointer& pointer = parts->input.pointer;
     const int before = scrollOffset;
     const bool held = pointer.held(), selecting = pointer.selecting();
+    catchUp();
     parts->input.pointer.move(x, y);
     return held && open && (selecting || scrollOffset != before);
 }

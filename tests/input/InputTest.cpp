@@ -4,11 +4,14 @@
 #include "TestSupport.h"
 
 #include "input/PasteSplitter.h"
+#include "input/Scrolling.h"
 #include "input/Wheel.h"
 #include "prompt/KeyRules.h"
 
 #include <vorlik/Console.h>
 
+#include <climits>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,68 @@ TEST(WheelTest, FractionsAddUpAndClosingForgetsThem) {
     EXPECT_EQ(notches, (std::vector<int>{1, -1, -1}));
     EXPECT_TRUE(wheel.turn(1e300, true, notch)); // at most a hundred at once
     EXPECT_EQ(notches.size(), 3u + 100u);
+}
+
+// Scrolling over fields of its own, as the console wires its fields in.
+class ScrollingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 100; ++i)
+            scrollback.push_front({"line " + std::to_string(i), LINE_TEXT});
+        view.offset = &offset;
+        view.open = &open;
+        view.scrollback = &scrollback;
+        view.rows = &rows;
+        view.linesAdded = &linesAdded;
+        view.features = &features;
+        view.layout = [] { return Layout{12, 800, 600}; };
+        view.overlay = [] { return 0.75f; };
+    }
+    int offset = 0;
+    bool open = true;
+    std::deque<ConsoleLine> scrollback;
+    TextRows rows;
+    std::uint64_t linesAdded = 100;
+    ConsoleFeatures features;
+    ScrollView view;
+};
+
+TEST_F(ScrollingTest, RowsStopAtTheOldestLineAndADragOnlyAtTheCap) {
+    Scrolling scrolling(view);
+    const long long oldest = scrolling.oldestOffset();
+    ASSERT_GT(oldest, 0);
+    scrolling.older(1000);
+    EXPECT_EQ(offset, oldest);
+    scrolling.up(40); // a drag has no limit but the cap
+    EXPECT_EQ(offset, oldest + 40);
+    scrolling.wheelUp(); // a row's step back keeps where the drag went
+    EXPECT_EQ(offset, oldest + 40);
+    scrolling.up(INT_MAX);
+    EXPECT_EQ(offset, int{Layout::kMaxPixels}); // a copy: the constant has no storage
+    scrolling.newest();
+    EXPECT_EQ(offset, 0);
+    const int page = view.layout().pageRows(0.75f);
+    scrolling.pageUp();
+    EXPECT_EQ(offset, page * 17);
+    scrolling.wheelDown();
+    EXPECT_EQ(offset, (page - 3) * 17);
+    scrolling.down(INT_MAX);
+    EXPECT_EQ(offset, 0);
+    open = false; // closed, nothing moves
+    scrolling.oldest();
+    scrolling.up(40);
+    EXPECT_EQ(offset, 0);
+}
+
+TEST_F(ScrollingTest, WithWrappedRowsADragStopsAtTheOldestLineToo) {
+    features.wrappedRows = true;
+    Scrolling scrolling(view);
+    const long long oldest = scrolling.oldestOffset();
+    ASSERT_GT(oldest, 0);
+    scrolling.up(INT_MAX);
+    EXPECT_EQ(offset, oldest);
+    scrolling.oldest();
+    EXPECT_EQ(offset, oldest);
 }
 
 class TerminalEvents : public TempDirTest {

@@ -188,7 +188,7 @@ void TerminalBackend::runKeys(const std::string& bytes) {
             console->keyEvent(e.key, e.modifiers); // Ctrl-D on an empty line ends the input
             break;
         case terminal::KeyEvent::Kind::Paste:
-            console->paste(e.text);
+            console->pasteEvent(e.text);
             break;
         }
     }
@@ -220,7 +220,7 @@ void TerminalBackend::runLines(const std::string& bytes, bool end) {
         return;
     const std::string ready = pendingLine.substr(0, last + 1);
     pendingLine.erase(0, last + 1);
-    console->paste(ready);
+    console->pasteEvent(ready);
 }
 
 void TerminalBackend::showLine(const ConsoleLine& line) {

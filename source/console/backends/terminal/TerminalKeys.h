@@ -18,7 +18,7 @@ struct KeyEvent {
     enum class Kind {
         Character, // typed: printable bytes (text), 13 Enter, 9 Tab, 8 Backspace (keys)
         Key,       // keyEvent(key, modifiers)
-        Paste,     // paste(text): a bracketed paste, or a part of a long one
+        Paste,     // pasteEvent(text): a bracketed paste, or a part of a long one
     };
     Kind kind = Kind::Character;
     char character = 0;

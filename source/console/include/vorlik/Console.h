@@ -221,6 +221,9 @@ public:
     // bytes across calls, else each byte is one character. Never dropped: such
     // a backend's keys make no text. Control bytes come as keys. Taken while open.
     bool textEvent(const std::string& bytes);
+    // Text the backend was handed as one paste (a terminal's bracketed paste,
+    // its piped lines): as paste() takes it. Taken while open.
+    bool pasteEvent(const std::string& text);
     // A backend whose input can end (a terminal): Ctrl-D on an empty line, with
     // no search under way, calls `ended` instead of deleting. None until set;
     // an empty function removes it.
