@@ -3,7 +3,8 @@
 // Index
 //   - ConsoleTypes.h        lines, severities, keys, colours, features, the renderer choice
 //   - ConsoleBase, gConsole the one console of the process
-//   - Console               construction, output, threads and the log, commands, input, drawing
+//   - Console               construction, output, threads and the log, the classic
+//                           operations, the events, drawing
 //   - consoleAddLine        printing from any thread without a console pointer
 //   - firstWord             the word rule of the command language
 //   - registerBuiltins      "help", "exit", "quit" and "add"
@@ -184,7 +185,7 @@ public:
     // (the events below call them): an editing or scrolling key, pasted text,
     // typed text.
     void processKey(ConsoleKey key, int modifiers); // while open; Ctrl-Shift-C, Ctrl-Insert copy
-    void paste(const std::string& text);            // inserted at the cursor; each line break enters
+    void paste(const std::string& text); // inserted at the cursor; each line break enters
     // Typed text inserted at the cursor as processKey inserts one character
     // (capitals lowered unless typed case is kept); control characters are
     // dropped. With UTF-8 text the text is repaired first. typeCodePoint: one
@@ -239,7 +240,7 @@ public:
     bool pointerButton(int button, bool down, int x, int y, int modifiers); // 0 is the left one
     bool pointerMove(int x, int y); // true when it scrolled or moved a selection
     bool wheelEvent(double notches); // positive: older text; fractions add up; taken while open
-    bool hasSelection() const;        // some text is selected
+    bool hasSelection() const;       // some text is selected
     std::string selectionText() const; // its lines oldest first, joined by '\n'; "" when none
     void clearSelection();
     void copy(); // the selection, or commandLine when there is none, to clipboard().set
@@ -302,7 +303,7 @@ private:
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
     void enter();                        // Enter: the history entry, then execute
     void setFont(int size);              // the font, its atlas, the renderer told
-    static int scaledFontSize(int base, float scale); // drawn pixels, within the font's range
+    static int scaledFontSize(int base, float scale);  // drawn pixels, within the font's range
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame
     void buildFrame(const int viewport[4], ConsoleFrame* frame, bool glyphs);
