@@ -1,5 +1,5 @@
 // What the console object wires: its switches, the prompt, the output, the
-// frame with its glyph atlas, and the renderer. Internal to the library: only
+// input, the frame with its glyph atlas, and the renderer. Internal to the library: only
 // the console's own files (Console.cpp, ConsoleInput.cpp, ConsoleDisplay.cpp)
 // reach it.
 #pragma once
