@@ -370,7 +370,7 @@ void resetConsole() {
     ConsoleTesting::setFeatures(c, ConsoleFeatures());
     removeScripts();
     // No button held, nothing selected, and the last click long ago.
-    c.mouseButton(0, 0, false, 0);
+    c.pointerButton(0, false, 0, 0, 0);
     c.clearSelection();
     fuzz::gNow += 10.0;
 }
@@ -388,13 +388,13 @@ void mouse(fuzz::ByteReader& in) {
     Console& c = *gConsole;
     switch (kind % 4) {
     case 0:
-        c.mouseButton(x, y, true, in.byte() % 8);
+        c.pointerButton(0, true, x, y, in.byte() % 8);
         break;
     case 1:
-        c.mouseMove(x, y);
+        c.pointerMove(x, y);
         break;
     case 2:
-        c.mouseButton(x, y, false, 0);
+        c.pointerButton(0, false, x, y, 0);
         break;
     default: {
         std::string copied;

@@ -103,8 +103,13 @@ int main() {
     // Step 5: what the console shows first; printed above the prompt.
     gConsole->print("Vorlik terminal example version %f", static_cast<double>(kDemoVersion));
     gConsole->print("Ctrl-D on an empty line, \"quit\" or Ctrl-C saves and exits");
-    for (char key : std::string("help\r"))
-        gConsole->processKey(key);
+    // "help" goes in as typed, through the events the terminal sends, so Up
+    // finds it like any command of the user's.
+    for (char key : std::string("help")) {
+        gConsole->keyEvent(static_cast<ConsoleKey>(key), 0);
+        gConsole->textEvent(static_cast<unsigned int>(key));
+    }
+    gConsole->keyEvent(ConsoleKey::Enter, 0);
 
     // Step 6: run. poll waits for keys at most one tick, then the server's
     // tick would run; lines printed meanwhile, by any thread, show at once.

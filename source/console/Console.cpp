@@ -66,7 +66,10 @@ ConsoleBase::~ConsoleBase() {
 }
 
 Console::Parts::Parts(Console& console)
-    : output(&console, [&console](ConsoleLine&& line) { console.appendLine(std::move(line)); }) {}
+    : output(&console, [&console](ConsoleLine&& line) { console.appendLine(std::move(line)); }),
+      input(scrollView(console, *this), &features) {
+    input.selection.setPointAt(pointAt(console, *this));
+}
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault)
     : Console(width, height, fontSizeArg, overlayDefault, ConsoleRenderer::Automatic) {}

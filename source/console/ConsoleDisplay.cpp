@@ -79,7 +79,7 @@ void Console::frameInput(const int viewport[4], FrameInput* in) {
     if (on.wrappedRows) {
         in->rows = &parts->rows;
         in->linesAdded = parts->linesAdded;
-        in->selection = hasSelection() ? &parts->selection : nullptr;
+        in->selection = parts->input.selection.span();
     }
     in->unicodeGlyphs = on.unicodeGlyphs;
     const bool drawn = open && viewport[2] > 0 && viewport[3] > 0;

@@ -1,23 +1,20 @@
 // The console's input: typed characters and editing keys, paste, commands,
 // Tab, the history walk, opening and scrolling. The prompt edits the line,
-// the language runs it, the layout counts the rows that scrolling moves by.
+// the language runs it; the input part (input/) keeps the scroll bounds, the
+// wheel, the pointer and the selection, and splits a paste, so what is here
+// hands each event to the part that has its rule.
 #include <vorlik/Console.h>
 
 #include "ConsoleParts.h"
+#include "input/PasteSplitter.h"
 #include "layout/Layout.h"
 #include "language/Interpreter.h"
 #include "prompt/KeyRules.h"
 #include "text/Utf8.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 namespace vorlik {
 
 namespace {
-
-const int kWheelRows = 3; // rows a wheel notch scrolls
 
 // The console's fields the prompt edits.
 PromptLine lineOf(Console& c) {
@@ -38,7 +35,56 @@ void insertTyped(Console& c, Prompt& prompt, const std::string& text) {
     c.scrollOffset = 0;
 }
 
+// With UTF-8 text, the bytes of a character not yet complete go in as U+FFFD:
+// whatever comes next is no continuation of them.
+void endPartial(Console& c, Prompt& prompt) {
+    if (prompt.utf8())
+        insertTyped(c, prompt, prompt.abandonPartial());
+}
+
+// The rows as the last frame with text laid them out, or as the settled band
+// lays them out before that.
+RowsPlace placeOf(const Console& c, const Layout& layout, int lastBand, float overlay) {
+    RowsPlace place;
+    place.layout = layout;
+    place.band = lastBand >= 0 ? lastBand : place.layout.settledBand(overlay);
+    place.scrollOffset = c.scrollOffset;
+    place.marker = c.scrollMarkerShown();
+    return place;
+}
+
 } // namespace
+
+//-----------------------------------------------------------------------------
+// The input part's wiring
+//-----------------------------------------------------------------------------
+
+ScrollView Console::Parts::scrollView(Console& console, Parts& parts) {
+    ScrollView view;
+    view.offset = &console.scrollOffset;
+    view.open = &console.open;
+    view.scrollback = &console.scrollback;
+    view.rows = &parts.rows;
+    view.linesAdded = &parts.linesAdded;
+    view.features = &parts.features;
+    view.layout = [&console] { return console.rowLayout(); };
+    view.overlay = [&console] { return console.overlay.getFloat(); };
+    return view;
+}
+
+// The hit test goes through the glyphs' advances; window y runs down from
+// the top, the rows' geometry up from the bottom.
+PointAt Console::Parts::pointAt(Console& console, Parts& parts) {
+    return [&console, &parts](int x, int y, bool cell, TextPoint* at) {
+        const RowsPlace place =
+            placeOf(console, console.rowLayout(), parts.lastBand, console.overlay.getFloat());
+        // The glyphs' advances are the display's; the core alone has none.
+        const GlyphAtlas* atlas = parts.display ? &parts.display->atlas() : nullptr;
+        const RowMetrics metrics(atlas, parts.features.unicodeGlyphs);
+        return textPointAt(parts.rows, console.scrollback, parts.linesAdded, place, metrics, x,
+                           *console.windowHeight - 1 - y, cell, at);
+    };
+}
 
 //-----------------------------------------------------------------------------
 // Typed characters and editing keys
@@ -84,14 +130,15 @@ void Console::processKey(char key) {
 void Console::processKey(ConsoleKey key, int modifiers) {
     catchUp();
     Prompt& prompt = parts->prompt;
-    if (prompt.utf8())
-        insertTyped(*this, prompt, prompt.abandonPartial());
-    if (copyKey(key, modifiers))
+    endPartial(*this, prompt);
+    if (copiesSelection(key, modifiers)) {
+        copy();
         return;
+    }
     const KeyMeaning meaning = keyMeaning(key, modifiers);
     if (prompt.searching() && prompt.searchKey(lineOf(*this), meaning, scrollback))
         return;
-    const Layout layout = rowLayout();
+    Scrolling& scrolling = parts->input.scrolling;
     switch (meaning.command) {
     case KeyCommand::None:
     case KeyCommand::Cancel: // only a search has something to cancel
@@ -110,24 +157,22 @@ void Console::processKey(ConsoleKey key, int modifiers) {
         historyForward();
         return;
     case KeyCommand::PageUp:
-        scrollOlder(layout.pageRows(overlay.getFloat()));
+        scrolling.pageUp();
         return;
     case KeyCommand::PageDown:
-        scrollDown(layout.pageRows(overlay.getFloat()) * layout.rowPitch());
+        scrolling.pageDown();
         return;
     case KeyCommand::WheelUp:
-        scrollOlder(kWheelRows);
+        scrolling.wheelUp();
         return;
     case KeyCommand::WheelDown:
-        scrollDown(kWheelRows * layout.rowPitch());
+        scrolling.wheelDown();
         return;
     case KeyCommand::Oldest:
-        if (open)
-            scrollOffset = static_cast<int>(oldestOffset());
+        scrolling.oldest();
         return;
     case KeyCommand::Newest:
-        if (open)
-            scrollOffset = 0;
+        scrolling.newest();
         return;
     case KeyCommand::Search:
         prompt.startSearch(lineOf(*this));
@@ -151,56 +196,24 @@ void Console::typeCodePoint(char32_t codePoint) {
     typeText(text);              // which drops the other control characters
 }
 
-namespace {
-
-// Pasted text as it goes in: with UTF-8 text each bad byte becomes U+FFFD, so
-// no piece the paste inserts ends inside a character.
-std::string pastedText(const Prompt& prompt, const std::string& text) {
-    return prompt.utf8() && !isValidUtf8(text) ? repairUtf8(text) : text;
-}
-
-} // namespace
-
-void Console::paste(const std::string& raw) {
+void Console::paste(const std::string& text) {
     catchUp();
     Prompt& prompt = parts->prompt;
-    if (prompt.utf8())
-        insertTyped(*this, prompt, prompt.abandonPartial());
-    const std::string text = pastedText(prompt, raw);
+    endPartial(*this, prompt);
     if (prompt.searching())
         prompt.acceptSearch(lineOf(*this));
     prompt.beginPaste();
-    const auto insert = [&](const std::string& piece) {
-        if (prompt.insert(lineOf(*this), piece))
-            scrollOffset = 0;
-    };
-    std::string piece;
-    bool entered = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // Runs of ordinary bytes go in whole; the control bytes one by one.
-        std::size_t end = i;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 32)
-            ++end;
-        piece.append(text, i, end - i);
-        if (end == text.size())
-            break;
-        i = end;
-        const char c = text[i];
-        if (c == '\n' || c == '\r') {
-            insert(piece);
-            piece.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i; // CR LF is one break
+    PasteSplitter split(
+        [&](const std::string& piece) {
+            if (prompt.insert(lineOf(*this), piece))
+                scrollOffset = 0;
+        },
+        [&] {
             enter();
-            if (gConsole != this) // a function deleted the console
-                return;
-            entered = true;
-        } else if (c == '\t') {
-            piece += ' ';
-        } // other control bytes are dropped
-    }
-    insert(piece);
-    prompt.endPaste(entered);
+            return gConsole == this; // false: a function deleted the console
+        });
+    if (split.run(text, prompt.utf8()))
+        prompt.endPaste(split.entered());
 }
 
 //-----------------------------------------------------------------------------
@@ -209,8 +222,13 @@ void Console::paste(const std::string& raw) {
 
 bool Console::keyEvent(ConsoleKey key, int modifiers) {
     catchUp();
-    const KeyDecision decision = decideKey(key, modifiers, open);
-    parts->dropNextText = decision.dropText;
+    Prompt& prompt = parts->prompt;
+    endPartial(*this, prompt); // a terminal's bytes may have left one
+    KeyState state;
+    state.open = open;
+    state.inputCanEnd = parts->input.endOfInput && commandLine.empty() && !prompt.searching();
+    const KeyDecision decision = decideKey(key, modifiers, state);
+    parts->input.dropNextText = decision.dropText;
     const int mods = modifiers & (KEYMOD_SHIFT | KEYMOD_CTRL | KEYMOD_ALT);
     switch (decision.action) {
     case KeyAction::Leave:
@@ -235,6 +253,9 @@ bool Console::keyEvent(ConsoleKey key, int modifiers) {
     case KeyAction::Copy:
         copy(); // the selection, or the command line
         return true;
+    case KeyAction::EndOfInput:
+        parts->input.endOfInput();
+        return true;
     case KeyAction::Character:
         processKey(decision.character);
         return true;
@@ -246,8 +267,8 @@ bool Console::keyEvent(ConsoleKey key, int modifiers) {
 }
 
 bool Console::textEvent(unsigned int codepoint) {
-    if (parts->dropNextText) {
-        parts->dropNextText = false;
+    if (parts->input.dropNextText) {
+        parts->input.dropNextText = false;
         return true;
     }
     if (!open)
@@ -264,34 +285,51 @@ bool Console::textEvent(unsigned int codepoint) {
     return true;
 }
 
+bool Console::textEvent(const std::string& bytes) {
+    parts->input.dropNextText = false; // such a backend's keys make no text of their own
+    if (!open)
+        return false;
+    for (char byte : bytes) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        if (c >= 32 && c != 127) // control characters came as keys
+            processKey(byte);
+    }
+    return true;
+}
+
+bool Console::pasteEvent(const std::string& text) {
+    if (!open)
+        return false;
+    paste(text);
+    return true;
+}
+
+void Console::setEndOfInput(std::function<void()> ended) {
+    parts->input.endOfInput = std::move(ended);
+}
+
 bool Console::pointerButton(int button, bool down, int x, int y, int modifiers) {
     if (button != 0)
         return false;
+    catchUp();
     const bool taken = open;
-    mouseButton(x, y, down, modifiers);
+    parts->input.pointer.button(x, y, down, modifiers, stopwatchNow());
     return taken;
 }
 
 bool Console::pointerMove(int x, int y) {
+    const Pointer& pointer = parts->input.pointer;
     const int before = scrollOffset;
-    const bool held = parts->mouse.down, selecting = parts->mouse.selecting;
-    mouseMove(x, y);
+    const bool held = pointer.held(), selecting = pointer.selecting();
+    catchUp();
+    parts->input.pointer.move(x, y);
     return held && open && (selecting || scrollOffset != before);
 }
 
 bool Console::wheelEvent(double notches) {
-    if (!open) {
-        parts->wheel = 0.0;
-        return false;
-    }
-    // A touchpad sends fractions of a notch; the console scrolls by whole ones.
-    // Past a hundred notches at once the text is at its end either way.
-    parts->wheel = std::isnan(notches) ? 0.0 : std::clamp(parts->wheel + notches, -100.0, 100.0);
-    for (; parts->wheel >= 1.0; parts->wheel -= 1.0)
-        processKey(ConsoleKey::WheelUp, 0);
-    for (; parts->wheel <= -1.0; parts->wheel += 1.0)
-        processKey(ConsoleKey::WheelDown, 0);
-    return true;
+    return parts->input.wheel.turn(notches, open, [this](int direction) {
+        processKey(direction > 0 ? ConsoleKey::WheelUp : ConsoleKey::WheelDown, 0);
+    });
 }
 
 //-----------------------------------------------------------------------------
@@ -380,47 +418,12 @@ void Console::toggle() {
 
 void Console::scrollUp(int pixels) {
     catchUp();
-    if (open && parts->features.wrappedRows) { // a drag stops at the oldest line too
-        const long long target =
-            std::min<long long>(static_cast<long long>(scrollOffset) + pixels, oldestOffset());
-        if (target > scrollOffset)
-            scrollOffset = static_cast<int>(target);
-        return;
-    }
-    // No limit a drag could reach; the cap keeps the layout's arithmetic in an int.
-    if (open)
-        scrollOffset = pixels > Layout::kMaxPixels - scrollOffset ? Layout::kMaxPixels
-                                                                   : scrollOffset + pixels;
+    parts->input.scrolling.up(pixels);
 }
 
 void Console::scrollDown(int pixels) {
     catchUp();
-    if (!open)
-        return;
-    scrollOffset -= pixels;
-    if (scrollOffset < 0)
-        scrollOffset = 0;
-}
-
-void Console::scrollOlder(long long rows) {
-    if (!open)
-        return;
-    // Stops at the oldest line; an offset a drag took further stays.
-    const Layout layout = rowLayout();
-    const long long target =
-        std::min<long long>(scrollOffset + rows * layout.rowPitch(), oldestOffset());
-    if (target > scrollOffset)
-        scrollOffset = static_cast<int>(target);
-}
-
-long long Console::oldestOffset() {
-    const Layout layout = rowLayout();
-    if (!parts->features.wrappedRows)
-        return layout.oldestOffset(scrollback, overlay.getFloat());
-    if (layout.perRow() <= 0)
-        return 0;
-    parts->rows.sync(scrollback, layout, parts->linesAdded);
-    return layout.wrappedOldestOffset(parts->rows.total(), overlay.getFloat());
+    parts->input.scrolling.down(pixels);
 }
 
 void Console::setClipboard(ConsoleClipboard clipboard) {
@@ -432,29 +435,8 @@ const ConsoleClipboard& Console::clipboard() const {
 }
 
 //-----------------------------------------------------------------------------
-// The mouse, the selection and copying
+// The selection and copying
 //-----------------------------------------------------------------------------
-
-namespace {
-
-const double kDoubleClickSeconds = 0.5;
-const int kDoubleClickPixels = 4;
-
-// Pointer arithmetic in a range no sum or difference of two points leaves.
-int pointerPixels(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, -Layout::kMaxPixels, Layout::kMaxPixels));
-}
-
-} // namespace
-
-bool Console::copyKey(ConsoleKey key, int modifiers) {
-    const int code = static_cast<int>(key);
-    const bool copies = (key == ConsoleKey::Insert && modifiers == KEYMOD_CTRL) ||
-                        ((code == 'c' || code == 'C') && modifiers == (KEYMOD_CTRL | KEYMOD_SHIFT));
-    if (copies)
-        copy();
-    return copies;
-}
 
 void Console::copy() {
     if (parts->clipboard.set)
@@ -462,115 +444,15 @@ void Console::copy() {
 }
 
 bool Console::hasSelection() const {
-    return parts->selected && !parts->selection.empty();
+    return parts->input.selection.has();
 }
 
 std::string Console::selectionText() const {
-    if (!hasSelection())
-        return "";
-    return spanText(parts->rows, scrollback, parts->linesAdded, parts->selection);
+    return parts->input.selection.text();
 }
 
 void Console::clearSelection() {
-    parts->selected = false;
-}
-
-void Console::mouseButton(int x, int y, bool pressed, int modifiers) {
-    catchUp();
-    Parts::Mouse& m = parts->mouse;
-    if (!pressed) {
-        if (m.down && !m.selecting && !m.moved)
-            clearSelection(); // a plain click
-        m.down = false;
-        return;
-    }
-    if (!open)
-        return;
-    x = pointerPixels(x);
-    y = pointerPixels(y);
-    const bool twice = m.clicked && m.sinceClick.elapsed() <= kDoubleClickSeconds &&
-                       std::abs(x - m.clickX) <= kDoubleClickPixels &&
-                       std::abs(y - m.clickY) <= kDoubleClickPixels;
-    m.down = true;
-    m.moved = false;
-    m.lastY = y;
-    m.selecting = false;
-    m.clicked = !twice; // a third press starts counting anew
-    m.clickX = x;
-    m.clickY = y;
-    m.sinceClick.reset();
-    if (!parts->features.textSelection)
-        return;
-    if (twice) {
-        selectAt(x, y, true);
-        m.moved = true; // the word stays when the button comes up
-    } else if (modifiers & KEYMOD_SHIFT) {
-        selectAt(x, y, false);
-        m.selecting = true;
-    }
-}
-
-void Console::mouseMove(int x, int y) {
-    catchUp();
-    Parts::Mouse& m = parts->mouse;
-    if (!m.down)
-        return;
-    x = pointerPixels(x);
-    y = pointerPixels(y);
-    if (m.selecting) {
-        dragTo(x, y);
-        return;
-    }
-    const int d = y - m.lastY;
-    m.lastY = y;
-    if (d > 1 || d < -1)
-        m.moved = true;
-    if (d > 1)
-        scrollUp(d);
-    else if (d < -1)
-        scrollDown(-d);
-}
-
-namespace {
-
-// The rows as the last frame with text laid them out, or as the settled band
-// lays them out before that.
-RowsPlace placeOf(const Console& c, const Layout& layout, int lastBand, float overlay) {
-    RowsPlace place;
-    place.layout = layout;
-    place.band = lastBand >= 0 ? lastBand : place.layout.settledBand(overlay);
-    place.scrollOffset = c.scrollOffset;
-    place.marker = c.scrollMarkerShown();
-    return place;
-}
-
-} // namespace
-
-// Window y runs down from the top; the rows' geometry runs up from the bottom.
-void Console::selectAt(int x, int y, bool word) {
-    clearSelection();
-    if (!parts->features.wrappedRows)
-        return;
-    const RowsPlace place = placeOf(*this, rowLayout(), parts->lastBand, overlay.getFloat());
-    const RowMetrics metrics(&atlas(), parts->features.unicodeGlyphs);
-    TextPoint at;
-    if (!textPointAt(parts->rows, scrollback, parts->linesAdded, place, metrics, x,
-                     *windowHeight - 1 - y, word, &at))
-        return;
-    parts->mouse.anchor = at;
-    parts->selection = word ? wordAround(parts->rows, scrollback, parts->linesAdded, at) : spanBetween(at, at);
-    parts->selected = true;
-}
-
-void Console::dragTo(int x, int y) {
-    const RowsPlace place = placeOf(*this, rowLayout(), parts->lastBand, overlay.getFloat());
-    const RowMetrics metrics(&atlas(), parts->features.unicodeGlyphs);
-    TextPoint at;
-    if (!parts->selected || !textPointAt(parts->rows, scrollback, parts->linesAdded, place,
-                                         metrics, x, *windowHeight - 1 - y, false, &at))
-        return;
-    parts->mouse.moved = true;
-    parts->selection = spanBetween(parts->mouse.anchor, at);
+    parts->input.selection.clear();
 }
 
 } // namespace vorlik

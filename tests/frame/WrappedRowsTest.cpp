@@ -381,10 +381,10 @@ protected:
         ASSERT_EQ(static_cast<int>(console->atlas().glyphs['a' - 32].xmove), 7);
     }
     void drag(int x0, int y0, int x1, int y1, int modifiers) {
-        console->mouseButton(x0, y0, true, modifiers);
-        console->mouseMove((x0 + x1) / 2, (y0 + y1) / 2);
-        console->mouseMove(x1, y1);
-        console->mouseButton(x1, y1, false, modifiers);
+        console->pointerButton(0, true, x0, y0, modifiers);
+        console->pointerMove((x0 + x1) / 2, (y0 + y1) / 2);
+        console->pointerMove(x1, y1);
+        console->pointerButton(0, false, x1, y1, modifiers);
     }
     std::vector<std::string> copied;
 };
@@ -419,17 +419,17 @@ TEST_F(Selection, ShiftDragSelectsAcrossRowsAndTheCopyKeysCopyIt) {
 TEST_F(Selection, ADoubleClickSelectsTheWordAndAPlainClickClears) {
     console->commandLine = "typed";
     const int x = columnX(3), y = rowY(2); // in "console.blend"
-    console->mouseButton(x, y, true, 0);
-    console->mouseButton(x, y, false, 0);
+    console->pointerButton(0, true, x, y, 0);
+    console->pointerButton(0, false, x, y, 0);
     EXPECT_FALSE(console->hasSelection());
     clock.advance(0.2);
-    console->mouseButton(x + 2, y + 1, true, 0);
-    console->mouseButton(x + 2, y + 1, false, 0);
+    console->pointerButton(0, true, x + 2, y + 1, 0);
+    console->pointerButton(0, false, x + 2, y + 1, 0);
     EXPECT_EQ(console->selectionText(), "console.blend");
     console->processKey(ConsoleKey::Insert, KEYMOD_CTRL);
     clock.advance(1.0);
-    console->mouseButton(x, y, true, 0); // too late for a double click: a plain click
-    console->mouseButton(x, y, false, 0);
+    console->pointerButton(0, true, x, y, 0); // too late for a double click: a plain click
+    console->pointerButton(0, false, x, y, 0);
     EXPECT_FALSE(console->hasSelection());
     console->processKey(ConsoleKey::Insert, KEYMOD_CTRL);
     EXPECT_EQ(copied, (std::vector<std::string>{"console.blend", "typed"}));

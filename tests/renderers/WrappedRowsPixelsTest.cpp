@@ -91,9 +91,11 @@ TEST_F(WrappedRowsPixels, ASelectionIsDrawnInvertedAsTheSoftwareRendererDrawsIt)
     // Shift-drag from "line" in the top row to "blend" in the next: window y
     // from the top, at the middle of each row.
     const int advance = static_cast<int>(gConsole->atlas().glyphs['a' - 32].xmove);
-    gConsole->mouseButton(5 + 6 * advance, kHeight - 1 - (157 + 3 * 17 + 3), true, KEYMOD_SHIFT);
-    gConsole->mouseMove(5 + 13 * advance, kHeight - 1 - (157 + 2 * 17 + 3));
-    gConsole->mouseButton(5 + 13 * advance, kHeight - 1 - (157 + 2 * 17 + 3), false, KEYMOD_SHIFT);
+    gConsole->pointerButton(0, true, 5 + 6 * advance, kHeight - 1 - (157 + 3 * 17 + 3),
+                            KEYMOD_SHIFT);
+    gConsole->pointerMove(5 + 13 * advance, kHeight - 1 - (157 + 2 * 17 + 3));
+    gConsole->pointerButton(0, false, 5 + 13 * advance, kHeight - 1 - (157 + 2 * 17 + 3),
+                            KEYMOD_SHIFT);
     ASSERT_EQ(gConsole->selectionText(), "line of text\nconsole.blend");
     const Pixels selected = draw();
 

@@ -28,15 +28,21 @@ KeyAction clipboardAction(ConsoleKey key, int mods) {
     if ((key == ConsoleKey('v') && mods == KEYMOD_CTRL) ||
         (key == ConsoleKey::Insert && mods == KEYMOD_SHIFT))
         return KeyAction::Paste;
-    if ((key == ConsoleKey('c') && mods == (KEYMOD_CTRL | KEYMOD_SHIFT)) ||
-        (key == ConsoleKey::Insert && mods == KEYMOD_CTRL))
+    // A backend passes letters in lower case: its capital C is no key.
+    if (key != ConsoleKey('C') && copiesSelection(key, mods))
         return KeyAction::Copy;
     return KeyAction::Leave;
 }
 
 } // namespace
 
-KeyDecision decideKey(ConsoleKey key, int modifiers, bool open) {
+bool copiesSelection(ConsoleKey key, int modifiers) {
+    const bool letter = key == ConsoleKey('c') || key == ConsoleKey('C');
+    return (key == ConsoleKey::Insert && modifiers == KEYMOD_CTRL) ||
+           (letter && modifiers == (KEYMOD_CTRL | KEYMOD_SHIFT));
+}
+
+KeyDecision decideKey(ConsoleKey key, int modifiers, KeyState state) {
     const int mods = modifiers & (KEYMOD_SHIFT | KEYMOD_CTRL | KEYMOD_ALT);
     const bool chord = mods & (KEYMOD_CTRL | KEYMOD_ALT);
     switch (key) {
@@ -53,8 +59,10 @@ KeyDecision decideKey(ConsoleKey key, int modifiers, bool open) {
     default:
         break;
     }
-    if (!open)
+    if (!state.open)
         return {};
+    if (state.inputCanEnd && key == ConsoleKey('d') && mods == KEYMOD_CTRL)
+        return decided(key, KeyAction::EndOfInput);
     const KeyAction clip = clipboardAction(key, mods);
     if (clip != KeyAction::Leave)
         return decided(key, clip);

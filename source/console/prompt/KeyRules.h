@@ -16,7 +16,8 @@ enum class KeyAction {
     HistoryBack,    // Up, open or closed
     HistoryForward, // Down, open or closed
     Paste,          // the clipboard's text into the line
-    Copy,           // the command line onto the clipboard
+    Copy,           // the selection, or the command line, onto the clipboard
+    EndOfInput,     // Ctrl-D on an empty line where input can end (a terminal)
     Typed,          // the console's, and its character comes as text: nothing to do yet
     Character,      // processKey(character): Enter, Tab and Backspace as typed
     Edit,           // processKey(key, modifiers): editing, scrolling, search
@@ -31,8 +32,20 @@ struct KeyDecision {
     bool dropText = false;
 };
 
+// Where the key lands.
+struct KeyState {
+    bool open = false;
+    // The backend's input can end (a terminal), the line is empty and no
+    // search is under way: Ctrl-D ends the input instead of deleting.
+    bool inputCanEnd = false;
+};
+
 // The rule for one press (or repeat, KEYMOD_REPEAT) while the console is open
 // or closed. Escape is always the host's.
-KeyDecision decideKey(ConsoleKey key, int modifiers, bool open);
+KeyDecision decideKey(ConsoleKey key, int modifiers, KeyState state);
+
+// The copy keys, Ctrl-Shift-C and Ctrl-Insert, with exactly these modifiers.
+// A capital C counts too, for a host that passes the letter as Shift makes it.
+bool copiesSelection(ConsoleKey key, int modifiers);
 
 } // namespace vorlik

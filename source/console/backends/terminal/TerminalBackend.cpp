@@ -1,5 +1,5 @@
 // The console on a terminal: keys from the terminal's bytes into the
-// console's key operations, the console's lines printed above a prompt row
+// console's events, the console's lines printed above a prompt row
 // redrawn after them. The platform's part (raw mode, input, signals) is in
 // TerminalIO_*.cpp; the bytes of the keys in TerminalKeys.cpp.
 #include <vorlik/TerminalBackend.h>
@@ -86,6 +86,7 @@ bool TerminalBackend::attach(Console* c) {
     for (auto it = console->scrollback.rbegin(); it != console->scrollback.rend(); ++it)
         showLine(*it);
     console->setLineListener([this](const ConsoleLine& line) { showLine(line); });
+    console->setEndOfInput([this] { ended = true; });
     drawPrompt(true);
     return true;
 }
@@ -93,8 +94,10 @@ bool TerminalBackend::attach(Console* c) {
 void TerminalBackend::detach() {
     if (!console)
         return;
-    if (gConsole == console) // deleted already: nothing of it is touched
+    if (gConsole == console) { // deleted already: nothing of it is touched
         console->setLineListener(nullptr);
+        console->setEndOfInput(nullptr);
+    }
     if (promptShown) {
         std::string out;
         clearPrompt(&out);
@@ -179,23 +182,28 @@ void TerminalBackend::runKeys(const std::string& bytes) {
             return;
         switch (e.kind) {
         case terminal::KeyEvent::Kind::Character:
-            console->processKey(e.character);
+            typeCharacter(e.character);
             break;
         case terminal::KeyEvent::Kind::Key:
-            // Ctrl-D on an empty line (and no search under way) ends the input;
-            // elsewhere it deletes the character under the cursor.
-            if (e.key == static_cast<ConsoleKey>('d') && e.modifiers == KEYMOD_CTRL &&
-                console->promptText() == "] ") {
-                ended = true;
-                return;
-            }
-            console->processKey(e.key, e.modifiers);
+            console->keyEvent(e.key, e.modifiers); // Ctrl-D on an empty line ends the input
             break;
         case terminal::KeyEvent::Kind::Paste:
-            console->paste(e.text);
+            console->pasteEvent(e.text);
             break;
         }
     }
+}
+
+void TerminalBackend::typeCharacter(char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    // Enter, Tab and Backspace are keys; a byte past ASCII is part of a
+    // character only, as no key of the console's types it.
+    if (byte < 127) {
+        console->keyEvent(static_cast<ConsoleKey>(byte), 0);
+        if (byte < 32)
+            return;
+    }
+    console->textEvent(std::string(1, c));
 }
 
 void TerminalBackend::runLines(const std::string& bytes, bool end) {
@@ -212,7 +220,7 @@ void TerminalBackend::runLines(const std::string& bytes, bool end) {
         return;
     const std::string ready = pendingLine.substr(0, last + 1);
     pendingLine.erase(0, last + 1);
-    console->paste(ready);
+    console->pasteEvent(ready);
 }
 
 void TerminalBackend::showLine(const ConsoleLine& line) {

@@ -16,9 +16,9 @@ namespace terminal {
 
 struct KeyEvent {
     enum class Kind {
-        Character, // processKey(character): printable bytes, 13 Enter, 9 Tab, 8 Backspace
-        Key,       // processKey(key, modifiers)
-        Paste,     // paste(text): a bracketed paste, or a part of a long one
+        Character, // typed: printable bytes (text), 13 Enter, 9 Tab, 8 Backspace (keys)
+        Key,       // keyEvent(key, modifiers)
+        Paste,     // pasteEvent(text): a bracketed paste, or a part of a long one
     };
     Kind kind = Kind::Character;
     char character = 0;

@@ -3,7 +3,8 @@
 // Index
 //   - ConsoleTypes.h        lines, severities, keys, colours, features, the renderer choice
 //   - ConsoleBase, gConsole the one console of the process
-//   - Console               construction, output, threads and the log, commands, input, drawing
+//   - Console               construction, output, threads and the log, the classic
+//                           operations, the events, drawing
 //   - consoleAddLine        printing from any thread without a console pointer
 //   - firstWord             the word rule of the command language
 //   - registerBuiltins      "help", "exit", "quit" and "add"
@@ -12,9 +13,13 @@
 //   1. Create the GL window and make its context current (not needed with
 //      ConsoleRenderer::None or a renderer of the host's own).
 //   2. new Console(nullptr, nullptr, 12, 0.75f): loads "cvar.ini", sets gConsole.
-//   3. Forward typed keys to processKey() while `open`; Up/Down to historyBack()/
-//      historyForward(); the toggle key to toggle(); drags to scrollUp()/scrollDown();
-//      while open, the other keys to processKey(ConsoleKey, modifiers), clipboard text to paste().
+//   3. Pass the window's input as events: keys to keyEvent(), then their text
+//      to textEvent(); the pointer to pointerButton()/pointerMove(); the wheel
+//      to wheelEvent(). Each says whether the console took it; the rest is the
+//      host's. (A backend in backends/ does this for its window system.) A
+//      classic mode host uses the classic operations instead: typed keys to
+//      processKey() while `open`, Up/Down to historyBack()/historyForward(),
+//      the toggle key to toggle(), drags to scrollUp()/scrollDown().
 //   4. Call render() at the end of every frame, after the scene.
 //   5. delete gConsole before exit: that is what writes "cvar.ini".
 // Threads: a console has one thread of its own, the one that constructed it
@@ -167,38 +172,47 @@ public:
     // line, when it cannot be written. Extended mode: the variable "console.log" too.
     bool setLogFile(bool on);
 
-    // Commands.
+    //-------------------------------------------------------------------------
+    // Classic operations: the way in of a host written for classic mode,
+    // each meaning what it meant there. The events below reach the same rules
+    // and add the rest.
+    //-------------------------------------------------------------------------
     void execute();                    // runs commandLine (left as it is); results become lines
+    void callFunction(CVar* function); // calls a CVAR_FUNCTION with the words after the first space
+    void complete();                   // Tab: completes commandLine, lists suggestions
+    void processKey(char key);      // a typed character, while open (13 Enter, 9 Tab, 8 Backspace)
+    void historyBack();             // Up
+    void historyForward();          // Down
+    void toggle();                  // open or close; restarts the slide-in
+    void scrollUp(int pixels);      // older text into view (while open; extended mode: up to the oldest)
+    void scrollDown(int pixels);    // newer text into view, down to 0 (while open)
+    // The same rules in the forms a host of its own key handling passes them
+    // (the events below call them): an editing or scrolling key, pasted text,
+    // typed text.
+    void processKey(ConsoleKey key, int modifiers); // while open; Ctrl-Shift-C, Ctrl-Insert copy
+    void paste(const std::string& text); // inserted at the cursor; each line break enters
+    // Typed text inserted at the cursor as processKey inserts one character
+    // (capitals lowered unless typed case is kept); control characters are
+    // dropped. With UTF-8 text the text is repaired first. typeCodePoint: one
+    // character, Backspace (8), Tab (9) and Enter (13) as processKey takes
+    // them; a surrogate or a value past U+10FFFF goes in as U+FFFD.
+    void typeText(const std::string& utf8);
+    void typeCodePoint(char32_t codePoint);
+    //-------------------------------------------------------------------------
+
+    // Commands beyond the classic ones.
     // Runs a line as if typed, for a host's start-up text ("help"): its output
     // shows, but it has no echo, makes no history entry and Up never reaches it.
     // commandLine and the history walk stay as they were.
     void executeQuietly(const std::string& line);
-    void callFunction(CVar* function); // calls a CVAR_FUNCTION with the words after the first space
-    void complete();                   // Tab: completes commandLine, lists suggestions
-
-    // Input.
-    void processKey(char key);      // a typed character, while open (13 Enter, 9 Tab, 8 Backspace)
-    void processKey(ConsoleKey key, int modifiers); // an editing or scrolling key, while open
-    void paste(const std::string& text);            // inserted at the cursor; each line break enters
-    // Typed text from a host's text events, inserted at the cursor as processKey
-    // inserts one character (capitals lowered unless typed case is kept); control
-    // characters are dropped, for processKey. With UTF-8 text the text is repaired
-    // first. typeCodePoint: one character, Backspace (8), Tab (9) and Enter (13) as
-    // processKey takes them; a surrogate or a value past U+10FFFF goes in as U+FFFD.
-    void typeText(const std::string& utf8);
-    void typeCodePoint(char32_t codePoint);
-    void historyBack();             // Up
-    void historyForward();          // Down
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
-    void toggle();                  // open or close; restarts the slide-in
-    void scrollUp(int pixels);      // older text into view (while open; extended mode: up to the oldest)
-    void scrollDown(int pixels);    // newer text into view, down to 0 (while open)
     void setClipboard(ConsoleClipboard clipboard); // what the paste and copy keys use
     const ConsoleClipboard& clipboard() const;     // empty functions until set
 
-    // Events, as a backend passes them: the console's own rules for every key.
-    // Each returns true when the console took the event; the host acts on the
-    // rest (a chained callback, the game's own keys). Escape is never taken.
+    // Events, as a backend passes them: the one way in for input, with the
+    // console's own rules for every key. Each returns true when the console
+    // took the event; the host acts on the rest (a chained callback, the
+    // game's own keys). Escape is never taken.
     // - The toggle key opens and closes the console and is never typed.
     // - Up and Down walk the history, open or closed.
     // - While open: Ctrl-V and Shift-Insert paste the clipboard, Ctrl-Shift-C
@@ -209,31 +223,38 @@ public:
     //   sends the key first, then its text, as the window systems do.
     bool keyEvent(ConsoleKey key, int modifiers); // a press or a repeat (KEYMOD_REPEAT)
     bool textEvent(unsigned int codepoint);       // typed text, one code point (Latin-1 is typed)
-    // The pointer in window pixels, y from the top: a left-button drag scrolls
-    // the open console, down shows older text; steps of one pixel do not.
-    // The same as mouseButton and mouseMove (below), which they call.
+    // Typed bytes, as a terminal reads them: UTF-8 text gathers a character's
+    // bytes across calls, else each byte is one character. Never dropped: such
+    // a backend's keys make no text. Control bytes come as keys. Taken while open.
+    bool textEvent(const std::string& bytes);
+    // Text the backend was handed as one paste (a terminal's bracketed paste,
+    // its piped lines): as paste() takes it. Taken while open.
+    bool pasteEvent(const std::string& text);
+    // A backend whose input can end (a terminal): Ctrl-D on an empty line, with
+    // no search under way, calls `ended` instead of deleting. None until set;
+    // an empty function removes it.
+    void setEndOfInput(std::function<void()> ended);
+    // The pointer in window pixels, y from the top left, as window systems
+    // report them (framebuffer pixels where those differ; the viewport
+    // covering the window), while open. A plain left-button drag scrolls
+    // (down shows older text; steps of one pixel are jitter); a plain click
+    // with no move clears the selection. Extended mode: Shift with a drag
+    // selects text from the press to the pointer, and a second press within
+    // half a second and 4 pixels of the first selects the word under it.
+    // Copy with Ctrl-Shift-C or Ctrl-Insert.
     bool pointerButton(int button, bool down, int x, int y, int modifiers); // 0 is the left one
     bool pointerMove(int x, int y); // true when it scrolled or moved a selection
     bool wheelEvent(double notches); // positive: older text; fractions add up; taken while open
+    bool hasSelection() const;       // some text is selected
+    std::string selectionText() const; // its lines oldest first, joined by '\n'; "" when none
+    void clearSelection();
+    void copy(); // the selection, or commandLine when there is none, to clipboard().set
+
     // HiDPI: the text is drawn at setFontSize's size times this scale (the
     // content scale, framebuffer pixels per window pixel); "console.font_size"
     // keeps the size at scale 1. Starts at 1; needs what setFontSize needs.
     void setDisplayScale(float scale);
     float displayScale() const;
-    // The mouse's left button, while open. x, y: window pixels from the top
-    // left, as window systems report them (framebuffer pixels where those
-    // differ; the viewport covering the window). A plain drag scrolls as the
-    // classic mode's hosts scroll (down shows older text; steps of one pixel are
-    // jitter); a plain click with no move clears the selection. Extended mode:
-    // Shift with a drag selects text from the press to the pointer, and a
-    // second press within half a second and 4 pixels of the first selects the
-    // word under it. Copy with Ctrl-Shift-C or Ctrl-Insert (processKey).
-    void mouseButton(int x, int y, bool pressed, int modifiers); // pressed or released
-    void mouseMove(int x, int y);     // the pointer moved; only a held button does anything
-    bool hasSelection() const;        // some text is selected
-    std::string selectionText() const; // its lines oldest first, joined by '\n'; "" when none
-    void clearSelection();
-    void copy(); // the selection, or commandLine when there is none, to clipboard().set
 
     // Drawing: once per frame, after the scene, with the context current.
     void render();    // the renderer's viewport, the frame, the renderer; nothing while closed
@@ -289,11 +310,6 @@ private:
     void catchUpForFrame(); // the same, and "console.font_size": first in render
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
     void enter();                        // Enter: the history entry, then execute
-    void scrollOlder(long long rows);    // Page Up, the wheel: stops at the oldest line
-    long long oldestOffset();            // the scroll offset that shows the oldest line on top
-    bool copyKey(ConsoleKey key, int modifiers); // Ctrl-Shift-C, Ctrl-Insert: copies
-    void selectAt(int x, int y, bool word);      // the press of a selection
-    void dragTo(int x, int y);                   // a held button moved
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame
     void frameInput(const int viewport[4], FrameInput* in); // what a frame shows, asked now

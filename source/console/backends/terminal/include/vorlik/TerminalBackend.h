@@ -76,6 +76,7 @@ public:
 private:
     void showLine(const ConsoleLine& line);
     void runKeys(const std::string& bytes);
+    void typeCharacter(char c); // a byte the decoder passed as typed
     void runLines(const std::string& bytes, bool end);
     void drawPrompt(bool force);
     void clearPrompt(std::string* out);
