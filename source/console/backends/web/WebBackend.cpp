@@ -126,9 +126,8 @@ EMSCRIPTEN_KEEPALIVE void vorlikWebWheel(int notches) {
 }
 
 EMSCRIPTEN_KEEPALIVE void vorlikWebPaste(const char* text) {
-    if (!vorlik::web::live() || !vorlik::gConsole->open)
+    if (!vorlik::web::live() || !vorlik::gConsole->pasteEvent(text)) // taken while open
         return;
-    vorlik::gConsole->paste(text);
     if (vorlik::web::gCallbacks.pasted)
         vorlik::web::gCallbacks.pasted();
 }
