@@ -57,6 +57,30 @@ void buildGlyphAtlas(const GlyphImages* images, GlyphAtlas* atlas, bool roomForM
     atlas->openRow = atlas->height; // the grid is full: added glyphs go above it
 }
 
+std::unique_ptr<GlyphImages> gridImages(const GlyphAtlas& atlas) {
+    if (atlas.width == 0)
+        return nullptr;
+    std::unique_ptr<GlyphImages> images(new GlyphImages());
+    for (int i = 0; i < GlyphAtlas::kCount; ++i) {
+        const AtlasGlyph& g = atlas.glyphs[i];
+        platform::GlyphImage& image = images->glyph[i];
+        image.width = g.width;
+        image.height = g.height;
+        image.xorig = g.xorig;
+        image.yorig = g.yorig;
+        image.xmove = g.xmove;
+        image.ymove = g.ymove;
+        const int rowBytes = (g.width + 7) / 8;
+        image.bits.assign(static_cast<std::size_t>(rowBytes) * g.height, 0);
+        for (int r = 0; r < g.height; ++r)
+            for (int c = 0; c < g.width; ++c)
+                if (atlas.pixels[static_cast<std::size_t>(g.v + r) * atlas.width + g.u + c])
+                    image.bits[static_cast<std::size_t>(r) * rowBytes + (c >> 3)] |=
+                        static_cast<unsigned char>(0x80 >> (c & 7));
+    }
+    return images;
+}
+
 namespace {
 
 const int kGlyphGap = 1; // texels between added glyphs, so none samples its neighbour

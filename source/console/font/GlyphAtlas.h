@@ -9,6 +9,7 @@
 #include "platform/GlyphLists.h"
 
 #include <functional>
+#include <memory>
 
 namespace vorlik {
 
@@ -20,6 +21,11 @@ namespace vorlik {
 // under its row limit, at 24 pixels some 6,000.
 const int kRoomyWidth = 1024;
 void buildGlyphAtlas(const GlyphImages* images, GlyphAtlas* atlas, bool roomForMore = false);
+
+// The grid's 96 images back from the atlas: the same bits and placements
+// the images it was built from had (it keeps every lit pixel), for the
+// display lists. Null for an empty atlas.
+std::unique_ptr<GlyphImages> gridImages(const GlyphAtlas& atlas);
 
 // Rasterises one code point: false when no face has it.
 using GlyphRasteriser = std::function<bool(char32_t, platform::GlyphImage*)>;

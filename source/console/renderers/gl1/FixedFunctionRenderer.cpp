@@ -26,6 +26,7 @@
 //   Touches nothing at all while the console is closed.
 #include "renderers/GLRenderers.h"
 
+#include "font/GlyphAtlas.h"
 #include "renderers/gl1/AtlasText.h"
 #include "renderers/gl1/FastText.h"
 #include "platform/GL.h"
@@ -95,32 +96,6 @@ void drawListText(BitmapFont* font, const ConsoleFrame& f) {
     if (!fasttext::draw(font, generation, f.texts.data(), f.texts.size(), f.viewport, f.textBox))
         drawThroughLists(font, f);
     glDisable(GL_SCISSOR_TEST);
-}
-
-// The grid's 96 images as the atlas holds them, for the display lists: the
-// same bits the glyph source gave, as the atlas keeps every lit pixel.
-std::unique_ptr<GlyphImages> gridImages(const GlyphAtlas& atlas) {
-    if (atlas.width == 0)
-        return nullptr;
-    std::unique_ptr<GlyphImages> images(new GlyphImages());
-    for (int i = 0; i < GlyphAtlas::kCount; ++i) {
-        const AtlasGlyph& g = atlas.glyphs[i];
-        platform::GlyphImage& image = images->glyph[i];
-        image.width = g.width;
-        image.height = g.height;
-        image.xorig = g.xorig;
-        image.yorig = g.yorig;
-        image.xmove = g.xmove;
-        image.ymove = g.ymove;
-        const int rowBytes = (g.width + 7) / 8;
-        image.bits.assign(static_cast<std::size_t>(rowBytes) * g.height, 0);
-        for (int r = 0; r < g.height; ++r)
-            for (int c = 0; c < g.width; ++c)
-                if (atlas.pixels[static_cast<std::size_t>(g.v + r) * atlas.width + g.u + c])
-                    image.bits[static_cast<std::size_t>(r) * rowBytes + (c >> 3)] |=
-                        static_cast<unsigned char>(0x80 >> (c & 7));
-    }
-    return images;
 }
 
 class FixedFunctionRenderer : public GLRenderer {
