@@ -24,7 +24,7 @@ std::unique_ptr<GlyphImages> loadFontImages(const std::string& face, int size);
 class ConsoleFont {
 public:
     static const char* const kFace; // "Courier New", or what the platform finds for it
-    static const int kMaxSize = 256; // pixels: far past any screen, and glyph images stay small
+    static constexpr int kMaxSize = 256; // pixels: far past any screen, and glyph images stay small
 
     // The pixel size drawn for a size at display scale 1 and this scale,
     // within 1 to kMaxSize.
