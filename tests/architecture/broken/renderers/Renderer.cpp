@@ -1,0 +1,2 @@
+// A renderer that reaches for the console: the rules refuse it.
+#include <vorlik/Console.h>
