@@ -350,7 +350,7 @@ TEST_F(Extended, StartupScriptRunsAfterLoadingCvarIni) {
     delete gConsole;
     writeFile("cvar.ini", "1 cmd.int 5\n4 cmd.str from\\20file\n");
     writeFile("autoexec.cfg", "cmd.int = 42; echo started\nreset cmd.str\n");
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     EXPECT_EQ(integer.getInt(), 5); // loaded, and no script in today's mode
     EXPECT_EQ(str.getString(), "from file");
     std::vector<ConsoleLine> lines = linesAddedBy([this] { console->enableExtendedMode(); });
@@ -362,7 +362,7 @@ TEST_F(Extended, StartupScriptRunsAfterLoadingCvarIni) {
 
 TEST_F(Extended, NoStartupScriptAddsNothing) {
     delete gConsole;
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     EXPECT_TRUE(linesAddedBy([this] { console->enableExtendedMode(); }).empty());
 }
 

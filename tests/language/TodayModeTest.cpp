@@ -32,7 +32,7 @@ protected:
 TEST_F(TodayMode, NoNewCommandsNoSemicolons) {
     writeFile("autoexec.cfg", "t.n = 9\n");
     delete gConsole;
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     EXPECT_EQ(number.getInt(), 1); // no start-up script
     for (const char* name : {"find", "reset", "toggle", "echo", "exec", "cvarlist"})
         EXPECT_FALSE(cvarExists(name)) << name;

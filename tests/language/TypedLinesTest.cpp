@@ -200,7 +200,7 @@ TEST_F(TypedLines, StartupTextLeavesNoHistory) {
     EXPECT_NE(saved.find("echo before"), std::string::npos);
     EXPECT_EQ(saved.find("help"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Quiet"), std::string::npos) << saved;
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     console->enableExtendedMode();
     console->historyBack();
     EXPECT_EQ(console->commandLine, "echo before") << "the first Up of the next run";

@@ -265,7 +265,7 @@ TEST_F(StyledConsoleTest, TodaysModeDeclaresNoFilterVariable) {
     EXPECT_EXIT(
         {
             delete console;
-            console = new Console(nullptr, nullptr, 12, 0.75f);
+            console = newConsole();
             console->render();
             delete console;
             const std::string saved = readFile("cvar.ini");
