@@ -59,7 +59,7 @@ TEST_F(EchoFrameTest, EachExecutedLineIsDrawnInTheCommandColourBeforeItsOutput) 
         std::vector<int> colors;        // 0 text, 1 command, 3 error
     };
     const Case cases[] = {
-        // Today's mode: the command stays hidden, and capitals are lowered.
+        // Classic mode: the command stays hidden, and capitals are lowered.
         {false, {"Syntax Error: invalid function name ('help' for help)", "hello world"}, {3, 0}},
         {true,
          {"Hello World", "] echo Hello World",
@@ -95,7 +95,7 @@ TEST_F(EchoFrameTest, EachExecutedLineIsDrawnInTheCommandColourBeforeItsOutput) 
 }
 
 // The switch colours the echoes; a line a host adds with the echo's flag in
-// today's mode is drawn as text, as every unknown flag was.
+// classic mode is drawn as text, as every unknown flag was.
 TEST_F(EchoFrameTest, TheEchoColourBelongsToTheSwitch) {
     new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
     clock.advance(1.5);

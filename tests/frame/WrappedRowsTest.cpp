@@ -329,9 +329,9 @@ TEST_F(WrappedRows, TheScrollbackKeepsItsVariablesLinesAndNoMoreBytes) {
     leaf->cvar->value->i = 10000; // the registry as the test found it
 }
 
-class TodaysScrollback : public TempDirTest {};
+class ClassicScrollback : public TempDirTest {};
 
-TEST_F(TodaysScrollback, HoldsAHundredLinesOfAnyLengthWhateverTheVariableSays) {
+TEST_F(ClassicScrollback, HoldsAHundredLinesOfAnyLengthWhateverTheVariableSays) {
     Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
     console->enableExtendedMode(); // declares "console.scrollback", which then stays
     delete console;

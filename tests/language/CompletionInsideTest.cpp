@@ -1,6 +1,6 @@
 // Tab with the cursor inside the line, and in extended mode the line of names
 // nearest to a text that no registered name begins with. An executable of its
-// own: extended mode's names never reach today's completion tests.
+// own: extended mode's names never reach classic mode's completion tests.
 #include "CompletionNames.h"
 #include "ConsoleFixture.h"
 #include "language/NameDistance.h"
@@ -48,7 +48,7 @@ TEST_F(CompletionInside, CompletesTheTextBeforeTheCursorAndKeepsTheRest) {
            "triangle.size.max Mixed.Case mixed.other ",
            LINE_TEXT},
           {"help exit quit add fnx.one fnx.two ", LINE_FUNCTION}}},
-        {"at the end as today",
+        {"at the end as in classic mode",
          "tri",
          0,
          "triangle.size",
@@ -66,7 +66,7 @@ TEST_F(CompletionInside, CompletesTheTextBeforeTheCursorAndKeepsTheRest) {
     }
 }
 
-TEST_F(CompletionInside, TodaysModeAddsNoDidYouMeanLine) {
+TEST_F(CompletionInside, ClassicModeAddsNoDidYouMeanLine) {
     for (const char* line : {"consle.blend", "hlp", "triangle.sise"}) {
         console->commandLine = line;
         EXPECT_EQ(linesAddedBy([this] { console->complete(); }), std::vector<ConsoleLine>{});

@@ -207,10 +207,10 @@ TEST_F(TypedLines, StartupTextLeavesNoHistory) {
     console->commandLine.clear();
 }
 
-// Today's mode lowers capitals and matches names byte for byte.
-class TypedLinesTodaysMode : public ConsoleTest {};
+// Classic mode lowers capitals and matches names byte for byte.
+class TypedLinesClassicMode : public ConsoleTest {};
 
-TEST_F(TypedLinesTodaysMode, CapitalsAreLoweredAndNamesExact) {
+TEST_F(TypedLinesClassicMode, CapitalsAreLoweredAndNamesExact) {
     CVar upper("Upper.Case", 1);
     type("ABC");
     EXPECT_EQ(console->commandLine, "abc");

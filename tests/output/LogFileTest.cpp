@@ -300,12 +300,12 @@ TEST_F(LogFileVariable, TheVariableFollowsTheHostAndFailures) {
     EXPECT_EQ(logBytes(), "] console.log = 1\nconsole.log: 1\nnext run\n");
 }
 
-class LogFileTodaysMode : public TempDirTest {};
+class LogFileClassicMode : public TempDirTest {};
 
 // Without extended mode the console registers and saves no variable of its
 // output, whatever the host turns on. A fresh process, so that no other test
 // has registered them.
-TEST_F(LogFileTodaysMode, SavesNoVariableOfItsOwn) {
+TEST_F(LogFileClassicMode, SavesNoVariableOfItsOwn) {
     EXPECT_EXIT(
         {
             Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);

@@ -498,7 +498,7 @@ TEST_F(CommandLine, EnterOnAFailedSearchRunsTheLineItStartedFrom) {
               std::vector<std::string>{"typed"});
 }
 
-TEST_F(CommandLine, TodaysModeSearchesTheScrollbackOnly) {
+TEST_F(CommandLine, ClassicModeSearchesTheScrollbackOnly) {
     enter("gone.command");
     for (int i = 0; i < 100; ++i)
         console->addLine("filler", LINE_TEXT);
@@ -557,7 +557,7 @@ TEST_F(CommandLine, ReverseSearchReachesEarlierRunsInExtendedMode) {
     EXPECT_EQ(CVar("triangle.size", 1.0f).getFloat(), 4.0f);
 }
 
-TEST_F(CommandLine, TodaysModeKeepsNoHistoryFile) {
+TEST_F(CommandLine, ClassicModeKeepsNoHistoryFile) {
     enter("triangle.size = 2");
     enter("help");
     restart(false);
