@@ -1,14 +1,36 @@
-# vorlik_add_test(<name> SOURCES <files...> [LIBS <libs...>] [GL] [TIMEOUT <s>])
+# vorlik_add_test(<name> SOURCES <files...> [LIBS <libs...>] [GL | NOGL] [TIMEOUT <s>])
 #   One GoogleTest executable for one area, run by ctest as the test <name>.
 #   GL: the test draws on the shared offscreen context (links the GL fixture).
+#   NOGL: the test makes no GL call at all (vorlik_test_no_gl).
+#
+# vorlik_test_no_gl(<target>)
+#   Links into the program a trap for every GL, EGL and GLX entry point the
+#   library calls (cmake/GLTraps.cmake, vorlik_test_gl_traps): a GL call names
+#   itself and aborts, so a program that runs through needs no GL context.
+#   Where the library's symbol table cannot be read, it links nothing.
 find_package(GTest REQUIRED)
+
+if(NOT WIN32 AND NOT EMSCRIPTEN AND CMAKE_NM)
+  set(VORLIK_TEST_GL_TRAPS ON)
+else()
+  set(VORLIK_TEST_GL_TRAPS OFF)
+endif()
+
+function(vorlik_test_no_gl target)
+  if(VORLIK_TEST_GL_TRAPS)
+    target_link_libraries(${target} PRIVATE vorlik_test_gl_traps)
+  endif()
+endfunction()
 
 if(WIN32)
   include(VorlikTestingWindows)
 endif()
 
 function(vorlik_add_test name)
-  cmake_parse_arguments(ARG "GL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GL;NOGL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(ARG_GL AND ARG_NOGL)
+    message(FATAL_ERROR "vorlik_add_test(${name}): GL and NOGL exclude each other")
+  endif()
   if(WIN32)
     vorlik_windows_test_skipped(${name} skipped SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
     if(skipped)
@@ -21,6 +43,8 @@ function(vorlik_add_test name)
                         ${ARG_LIBS})
   if(ARG_GL)
     target_link_libraries(${name} PRIVATE vorlik_test_gl)
+  elseif(ARG_NOGL)
+    vorlik_test_no_gl(${name})
   endif()
   vorlik_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})

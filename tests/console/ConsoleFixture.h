@@ -1,8 +1,9 @@
-// A console on the offscreen context, and helpers that read what an action
-// added to its scrollback. Shared by the console-core test areas.
+// A console with no renderer, and helpers that read what an action added to
+// its scrollback. Shared by the console-core test areas; a test that reads
+// pixels draws its console with DrawnConsoleFixture.h instead.
 #pragma once
 
-#include "OffscreenGL.h"
+#include "TestSupport.h"
 
 #include <vorlik/Console.h>
 
@@ -48,17 +49,21 @@ inline std::vector<ConsoleLine> linesAddedBy(const std::function<void()>& action
     return {added.rbegin(), added.rend()};
 }
 
-// A console built as the demo builds it, in a fresh working directory.
-class ConsoleTest : public GLTest {
+// The helpers of a console test on the fixture `Base`; newConsole says how the
+// test's consoles are made, the fixture's own and any a test makes again (the
+// next run of a host).
+template <class Base> class ConsoleFixture : public Base {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        console = new Console(nullptr, nullptr, 12, 0.75f);
+        Base::SetUp();
+        console = newConsole();
     }
     void TearDown() override {
         delete gConsole;
-        GLTest::TearDown();
+        Base::TearDown();
     }
+
+    virtual Console* newConsole() = 0;
 
     // Runs `line` as Enter would (execute, then an empty command line), and
     // returns what it added after its echo; the echo itself is checked here,
@@ -88,6 +93,19 @@ protected:
     }
 
     Console* console = nullptr;
+};
+
+// A console at the demo's figures that nothing draws, in a fresh working
+// directory: it types, runs, completes, prints and saves as a drawn one does
+// and makes no GL call, so the test needs no GL context. Its size cells hold
+// the demo window's size, which a drawn console reads from the viewport.
+class ConsoleTest : public ConsoleFixture<TempDirTest> {
+protected:
+    Console* newConsole() override {
+        return new Console(&windowSize[0], &windowSize[1], 12, 0.75f, ConsoleRenderer::None);
+    }
+
+    int windowSize[2] = {kWidth, kHeight};
 };
 
 } // namespace test

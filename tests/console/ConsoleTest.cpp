@@ -1,5 +1,6 @@
 // The console object: construction, destruction, the scrollback and printing.
 #include "ConsoleFixture.h"
+#include "OffscreenGL.h"
 
 #include <vorlik/CVarTrie.h>
 

@@ -120,7 +120,7 @@ const Case kCases[] = {
      true,
      "z",
      nullptr},
-    {"typed text is lowered as the first form lowers it",
+    {"typed text is lowered as classic mode lowers it",
      true,
      "",
      {press('h', SHIFT, true), text('H', true)},
@@ -319,7 +319,7 @@ TEST_F(EventRuns, EnterAndPasteRunLines) {
 
 // Typed letters keep their case in extended mode, so a string variable can
 // hold "The Big One" (names are matched in any case there); every letter in
-// today's mode is lowered as it is typed.
+// classic mode is lowered as it is typed.
 TEST_F(EventRuns, TypedLettersKeepTheirCaseInExtendedModeOnly) {
     struct Run {
         bool extended;
@@ -426,7 +426,7 @@ TEST_F(EventRuns, FontSizeAtScaleOneIsSavedAndDrawnTimesTheScale) {
     }
 }
 
-// Today's mode: a console no one gives a scale draws at the size it was made with,
+// Classic mode: a console no one gives a scale draws at the size it was made with,
 // and a scale a screen never has is taken as 1.
 TEST_F(EventRuns, ScaleStartsAtOneAndNonsenseIsOne) {
     new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);

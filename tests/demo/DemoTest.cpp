@@ -272,7 +272,7 @@ TEST_F(Demo, PageUpAndTheWheelScrollCtrlEndComesBack) {
 }
 
 // With --extended the GLUT backend applies the console's rules: the backquote
-// toggles and is not typed (today's demo types the one that opens), the tilde
+// toggles and is not typed (in classic mode the demo types the one that opens), the tilde
 // is typed, and Escape, which the console leaves, still reaches the demo.
 TEST_F(Demo, ExtendedBackquoteIsNotTyped) {
     startDemo({"--extended"});
@@ -288,7 +288,7 @@ TEST_F(Demo, ExtendedBackquoteIsNotTyped) {
 }
 
 // With --extended the backend's clipboard keys reach the same CLIPBOARD, and
-// its left-button drag and wheel scroll as today's demo does.
+// its left-button drag and wheel scroll as the demo's do in classic mode.
 TEST_F(Demo, ExtendedPastesTheClipboardAndScrolls) {
     startDemo({"--extended"});
     writeFile("two-lines", "triangle.size = 6\nconsole.max_lines = 90\n");

@@ -4,7 +4,7 @@
 // child reports every variable that the load added or changed, in registry
 // order (creation order at each branch of the trie: "i.nz" follows "i.nan").
 #include "ChildProcess.h"
-#include "TestSupport.h"
+#include "RegistryTest.h"
 
 #include <vorlik/CVar.h>
 #include <vorlik/CVarTrie.h>
@@ -103,7 +103,7 @@ std::vector<Case> cases() {
 
 } // namespace
 
-class DamagedFile : public TempDirTest {};
+class DamagedFile : public RegistryTest {};
 
 TEST_F(DamagedFile, RecordsBeforeTheDamageApplyAndNothingElseChanges) {
     for (const Case& c : cases()) {

@@ -1,7 +1,7 @@
 // A save that cannot complete leaves the previous "cvar.ini" byte for byte,
 // and a save killed at any moment leaves either the old or the new file.
 #include "ChildProcess.h"
-#include "TestSupport.h"
+#include "RegistryTest.h"
 
 #include <vorlik/CVar.h>
 
@@ -38,7 +38,7 @@ void registerMany(const std::string& prefix, int count) {
 
 } // namespace
 
-class SaveFaults : public TempDirTest {};
+class SaveFaults : public RegistryTest {};
 
 TEST_F(SaveFaults, FileSizeLimitStopsTheWritePartWay) {
     struct Case {

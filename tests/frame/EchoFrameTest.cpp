@@ -59,7 +59,7 @@ TEST_F(EchoFrameTest, EachExecutedLineIsDrawnInTheCommandColourBeforeItsOutput) 
         std::vector<int> colors;        // 0 text, 1 command, 3 error
     };
     const Case cases[] = {
-        // Today's mode: the command stays hidden, and capitals are lowered.
+        // Classic mode: the command stays hidden, and capitals are lowered.
         {false, {"Syntax Error: invalid function name ('help' for help)", "hello world"}, {3, 0}},
         {true,
          {"Hello World", "] echo Hello World",
@@ -69,9 +69,7 @@ TEST_F(EchoFrameTest, EachExecutedLineIsDrawnInTheCommandColourBeforeItsOutput) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extended);
-        testing::internal::CaptureStderr(); // no context: the console says it has no renderer
-        new Console(nullptr, nullptr, 12, 0.75f);
-        testing::internal::GetCapturedStderr();
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
         if (c.extended)
             gConsole->enableExtendedMode();
         clock.advance(1.5);
@@ -97,11 +95,9 @@ TEST_F(EchoFrameTest, EachExecutedLineIsDrawnInTheCommandColourBeforeItsOutput) 
 }
 
 // The switch colours the echoes; a line a host adds with the echo's flag in
-// today's mode is drawn as text, as every unknown flag was.
+// classic mode is drawn as text, as every unknown flag was.
 TEST_F(EchoFrameTest, TheEchoColourBelongsToTheSwitch) {
-    testing::internal::CaptureStderr();
-    new Console(nullptr, nullptr, 12, 0.75f);
-    testing::internal::GetCapturedStderr();
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
     clock.advance(1.5);
     gConsole->addLine("] flagged", LINE_ECHO);
     gConsole->buildFrame(kDemo, &frame);

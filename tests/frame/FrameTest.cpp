@@ -98,7 +98,7 @@ TEST_F(FrameTest, MarkerOnlyInExtendedModeWhileScrolledBack) {
     gConsole->buildFrame(kDemo, &frame);
     EXPECT_FALSE(frame.marker);
     const std::size_t plain = frame.texts.size();
-    // Extended mode's marker over the rows as the first form lays them out.
+    // Extended mode's marker over the rows as classic mode lays them out.
     ConsoleFeatures features = ConsoleFeatures::extendedMode();
     features.wrappedRows = false;
     ConsoleTesting::setFeatures(*gConsole, features);

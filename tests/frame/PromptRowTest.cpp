@@ -1,4 +1,4 @@
-// The prompt row of a line far wider than the window: in today's mode it
+// The prompt row of a line far wider than the window: in classic mode it
 // lights the same pixels as the whole line drawn from the row's start, and
 // its frames cost the same however long the line; with the row scrolling
 // (extended mode) the cursor stays in view.
@@ -83,7 +83,7 @@ std::string repeat(const std::string& unit, std::size_t n) {
 
 // Bytes outside 32..127 draw nothing and do not advance: a row of them
 // before the visible text must not cut the text short.
-TEST_F(PromptRow, TodaysRowLightsWhatTheWholeLineLit) {
+TEST_F(PromptRow, ClassicRowLightsWhatTheWholeLineLit) {
     ASSERT_GT(gConsole->atlas().width, 0) << "the font has no images";
     struct Case {
         const char* what;
@@ -146,7 +146,7 @@ TEST_F(PromptRow, TheSearchRowOfALongMatchLightsWhatTheWholeRowLit) {
 TEST_F(PromptRow, FramesOfAGrowingLineCostLinearTime) {
     const std::string chunk = repeat("paste ", 1000 / 6 + 1).substr(0, 1000);
     for (bool extended : {false, true}) {
-        SCOPED_TRACE(extended ? "extended mode" : "today's mode");
+        SCOPED_TRACE(extended ? "extended mode" : "classic mode");
         if (extended)
             gConsole->enableExtendedMode();
         const int viewport[4] = {0, 0, 800, 600};
@@ -165,15 +165,15 @@ TEST_F(PromptRow, FramesOfAGrowingLineCostLinearTime) {
 
 // Extended mode: wherever the cursor is in a line wider than the row, the
 // cursor's '_' lies inside the text box, under the character it stands
-// before; a line that fits draws as in today's mode.
+// before; a line that fits draws as in classic mode.
 TEST_F(PromptRow, TheScrolledRowKeepsTheCursorInView) {
     ASSERT_GT(gConsole->atlas().width, 0) << "the font has no images";
     gConsole->commandLine = "fits";
     build(800);
-    const std::vector<Quad> today = shownGlyphs();
+    const std::vector<Quad> classic = shownGlyphs();
     gConsole->enableExtendedMode();
     build(800);
-    EXPECT_EQ(shownGlyphs(), today);
+    EXPECT_EQ(shownGlyphs(), classic);
 
     std::string line;
     for (int i = 0; line.size() < 3000; ++i)

@@ -1,6 +1,6 @@
 // The rows of extended mode's colours, laid out with no GL context: colour
 // escapes as runs of their own colours taking no cells, severities in their
-// colours, and the display filter leaving lines out without a gap. Today's
+// colours, and the display filter leaving lines out without a gap. Classic
 // mode lays out the same lines as it always has.
 #include "TestSupport.h"
 
@@ -77,7 +77,7 @@ protected:
     ConsoleFrame frame;
 };
 
-TEST_F(StyledFrameTest, TodaysModeDrawsTheBytesAsEver) {
+TEST_F(StyledFrameTest, ClassicModeDrawsTheBytesAsEver) {
     ASSERT_GT(advance(), 0);
     const std::string line = "a\x1b[31mb";
     gConsole->addLine(line.c_str(), LINE_TEXT);
@@ -222,7 +222,7 @@ TEST_F(StyledFrameTest, TheOldestLineIsWhereTheFrameDrawsIt) {
         int offset;  // pixels
         int oldestY; // the oldest line's baseline
     } cases[] = {
-        {"today's mode: 30 lines of two rows and 10 of one", false, nullptr, (70 - 25) * 17,
+        {"classic mode: 30 lines of two rows and 10 of one", false, nullptr, (70 - 25) * 17,
          174 + 17 * 24},
         {"extended: every line one row", true, "0", (40 - 25) * 17, 174 + 17 * 24},
         {"errors only: 10 rows fit", true, "2", 0, 174 + 17 * 9},

@@ -127,9 +127,7 @@ class WrappedRows : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        testing::internal::CaptureStderr(); // the console says it has no renderer
-        console = new Console(nullptr, nullptr, 12, 0.75f);
-        testing::internal::GetCapturedStderr();
+        console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
         console->enableExtendedMode();
         console->scrollback.clear();
         *console->windowWidth = 800;
@@ -331,17 +329,15 @@ TEST_F(WrappedRows, TheScrollbackKeepsItsVariablesLinesAndNoMoreBytes) {
     leaf->cvar->value->i = 10000; // the registry as the test found it
 }
 
-class TodaysScrollback : public TempDirTest {};
+class ClassicScrollback : public TempDirTest {};
 
-TEST_F(TodaysScrollback, HoldsAHundredLinesOfAnyLengthWhateverTheVariableSays) {
-    testing::internal::CaptureStderr();
-    Console* console = new Console(nullptr, nullptr, 12, 0.75f);
+TEST_F(ClassicScrollback, HoldsAHundredLinesOfAnyLengthWhateverTheVariableSays) {
+    Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
     console->enableExtendedMode(); // declares "console.scrollback", which then stays
     delete console;
     EXPECT_EQ(readFile("cvar.ini").find("console.scrollback"), std::string::npos)
         << "the bound is not saved; autoexec.cfg sets one of the user's own";
-    console = new Console(nullptr, nullptr, 12, 0.75f);
-    testing::internal::GetCapturedStderr();
+    console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
     ASSERT_NE(gCVarTrie.findLeaf("console.scrollback"), nullptr);
     gCVarTrie.findLeaf("console.scrollback")->cvar->value->i = 10000;
     const std::string mebibyte(1 << 20, 'm');

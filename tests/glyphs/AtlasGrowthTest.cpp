@@ -178,7 +178,7 @@ TEST(AtlasGrowthTest, AFullAtlasStopsGrowingAndDrawsTheReplacement) {
 }
 
 // The glyphs a console's frame gives its newest line, in extended mode's
-// characters alone or in today's mode.
+// characters alone or in classic mode.
 struct RowGlyphs : TempDirTest {
     std::vector<FrameGlyph> of(const std::string& text, bool unicode) {
         Console console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
@@ -275,7 +275,7 @@ TEST_F(RowGlyphs, BadBytesDrawOneReplacementEach) {
     }
 }
 
-TEST_F(RowGlyphs, TodaysModeDrawsNothingForBytesOutsideAscii) {
+TEST_F(RowGlyphs, ClassicModeDrawsNothingForBytesOutsideAscii) {
     const char* const texts[] = {"\xC3\xA9", "\xD0\x96", "\xCE\xA9", "\xE6\x97\xA5\xE6\x9C\xAC",
                                  "e\xCC\x81"};
     for (const char* text : texts) {

@@ -281,7 +281,7 @@ TEST_F(GlyphPixelsTest, EveryRendererDrawsTheFacesOwnPixels) {
     }
 }
 
-TEST_F(GlyphPixelsTest, TodaysModeDrawsNothingForThoseBytes) {
+TEST_F(GlyphPixelsTest, ClassicModeDrawsNothingForThoseBytes) {
     for (const Way& way : kWays) {
         SCOPED_TRACE(way.name);
         ASSERT_TRUE(start(way, false));

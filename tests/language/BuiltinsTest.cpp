@@ -111,15 +111,15 @@ TEST_F(Builtins, ASecondRegistrationKeepsTheFirst) {
 // test from the start, fixture included, and so gets a temporary directory of
 // its own; it moves into the parent's, named in the environment, so that the
 // parent can read the "cvar.ini" it leaves behind.
-class Exit : public GLTest, public testing::WithParamInterface<const char*> {
+class Exit : public TempDirTest, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        TempDirTest::SetUp();
         setenv(kDirVariable, dir.c_str(), 0); // the child keeps the parent's
     }
     void TearDown() override {
         unsetenv(kDirVariable);
-        GLTest::TearDown();
+        TempDirTest::TearDown();
     }
     static constexpr const char* kDirVariable = "VORLIK_EXIT_TEST_DIR";
 };
@@ -134,7 +134,7 @@ void setAndLeave(const std::string& command) {
         std::filesystem::current_path(parent);
         std::filesystem::remove(own);
     }
-    Console* console = new Console(nullptr, nullptr, 12, 0.75f);
+    Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
     CVar level("bt.level", 1);
     for (char c : std::string("bt.level = 42\r") + command + "\r")
         console->processKey(c);

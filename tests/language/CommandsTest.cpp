@@ -134,7 +134,7 @@ TEST_F(Extended, CommandLinesGiveTheirLines) {
          5},
         {"; ;", {}, 3, 0.5f, "hello", 5},
         {"nosuch; echo after", {error(kInvalidCommand), text("after")}, 3, 0.5f, "hello", 5},
-        {"cmd.int = 1 2", {text("cmd.int: 1")}, 1, 0.5f, "hello", 5}, // first word, as today
+        {"cmd.int = 1 2", {text("cmd.int: 1")}, 1, 0.5f, "hello", 5}, // first word (classic mode)
         // string assignments
         {"cmd.str = hello there  ", {text("cmd.str: hello there")}, 3, 0.5f, "hello there", 5},
         {"cmd.str =   \"  padded  \"", {text("cmd.str:   padded  ")}, 3, 0.5f, "  padded  ", 5},
@@ -260,7 +260,7 @@ TEST_F(Extended, CommandLinesGiveTheirLines) {
     }
 }
 
-TEST_F(Extended, FunctionArgumentsSplitAsTodayWithoutQuotes) {
+TEST_F(Extended, FunctionArgumentsSplitAsInClassicModeWithoutQuotes) {
     runOnce("cmd.rec 1  2");
     runOnce("cmd.rec a b; cmd.rec \"c d\"");
     runOnce("cmd.rec");
@@ -408,8 +408,8 @@ TEST_F(Extended, StartupScriptRunsAfterLoadingCvarIni) {
     delete gConsole;
     writeFile("cvar.ini", "1 cmd.int 5\n4 cmd.str from\\20file\n");
     writeFile("autoexec.cfg", "cmd.int = 42; echo started\nreset cmd.str\n");
-    console = new Console(nullptr, nullptr, 12, 0.75f);
-    EXPECT_EQ(integer.getInt(), 5); // loaded, and no script in today's mode
+    console = newConsole();
+    EXPECT_EQ(integer.getInt(), 5); // loaded, and no script in classic mode
     EXPECT_EQ(str.getString(), "from file");
     std::vector<ConsoleLine> lines = linesAddedBy([this] { console->enableExtendedMode(); });
     EXPECT_EQ(lines, (std::vector<ConsoleLine>{text("cmd.int: 42"), text("started"),
@@ -420,7 +420,7 @@ TEST_F(Extended, StartupScriptRunsAfterLoadingCvarIni) {
 
 TEST_F(Extended, NoStartupScriptAddsNothing) {
     delete gConsole;
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     EXPECT_TRUE(linesAddedBy([this] { console->enableExtendedMode(); }).empty());
 }
 
@@ -449,8 +449,8 @@ TEST_F(Extended, TabCompletesArguments) {
         {"cmd.map e", "cmd.map e", {text("Suggestions: e1m1 e1m2 e2m1 ")}},
         {"cmd.map e2", "cmd.map e2m1", {}},
         {"cmd.map e1m1 h", "cmd.map e1m1 hard", {}}, // the second argument's own candidates
-        {"cmd.rec a", "cmd.rec a", {}},              // no completion of its own: as today
-        {"ec", "echo", {}},                          // names as today
+        {"cmd.rec a", "cmd.rec a", {}},              // no completion of its own: as in classic mode
+        {"ec", "echo", {}},                          // names as in classic mode
         {"reset", "reset", {}},
         {"echo a; reset cmd.i", "echo a; reset cmd.int", {}},               // the last command's
         {"reset cmd.int;toggle  cmd.f", "reset cmd.int;toggle  cmd.f", {}}, // an empty first

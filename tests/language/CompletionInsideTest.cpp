@@ -1,6 +1,7 @@
 // Tab with the cursor inside the line, and in extended mode the line of names
 // nearest to a text that no registered name begins with. An executable of its
-// own: extended mode's names never reach today's completion tests.
+// own: extended mode's names never reach classic mode's completion tests.
+#include "CompletionNames.h"
 #include "ConsoleFixture.h"
 #include "language/NameDistance.h"
 
@@ -12,29 +13,8 @@ using namespace vorlik::test;
 
 namespace {
 
-const char* nothing(std::vector<std::string>*) {
-    return "";
-}
-
-// The names of today's completion tests, registered in the same order before
-// any test runs; extended mode adds its own after them.
-class Names : public ::testing::Environment {
-public:
-    void SetUp() override {
-        CVar("console.overlay", 0.75f);
-        CVar("console.blend", 0.75f);
-        CVar("console.max_lines", 200);
-        CVar("triangle.size", 1.0f);
-        CVar("triangle.size.max", 2.0f);
-        registerBuiltins(); // help, exit, quit, add
-        CVar("fnx.one", nothing);
-        CVar("fnx.two", nothing);
-        CVar("Mixed.Case", 1);
-        CVar("mixed.other", 2);
-    }
-};
-
-testing::Environment* const gNames = testing::AddGlobalTestEnvironment(new Names);
+// The names of classic mode's completion tests; extended mode adds its own.
+testing::Environment* const gNames = testing::AddGlobalTestEnvironment(new CompletionNames);
 
 } // namespace
 
@@ -68,7 +48,7 @@ TEST_F(CompletionInside, CompletesTheTextBeforeTheCursorAndKeepsTheRest) {
            "triangle.size.max Mixed.Case mixed.other ",
            LINE_TEXT},
           {"help exit quit add fnx.one fnx.two ", LINE_FUNCTION}}},
-        {"at the end as today",
+        {"at the end as in classic mode",
          "tri",
          0,
          "triangle.size",
@@ -86,7 +66,7 @@ TEST_F(CompletionInside, CompletesTheTextBeforeTheCursorAndKeepsTheRest) {
     }
 }
 
-TEST_F(CompletionInside, TodaysModeAddsNoDidYouMeanLine) {
+TEST_F(CompletionInside, ClassicModeAddsNoDidYouMeanLine) {
     for (const char* line : {"consle.blend", "hlp", "triangle.sise"}) {
         console->commandLine = line;
         EXPECT_EQ(linesAddedBy([this] { console->complete(); }), std::vector<ConsoleLine>{});

@@ -1,4 +1,5 @@
 // Tab completion against a registry whose names this executable alone decides.
+#include "CompletionNames.h"
 #include "ConsoleFixture.h"
 
 #include <string>
@@ -9,30 +10,7 @@ using namespace vorlik::test;
 
 namespace {
 
-const char* nothing(std::vector<std::string>*) {
-    return "";
-}
-
-// Registers every name of this executable, in this order, before any test
-// runs; the consoles of the tests then find their own names registered
-// already and add none.
-class Names : public ::testing::Environment {
-public:
-    void SetUp() override {
-        CVar("console.overlay", 0.75f);
-        CVar("console.blend", 0.75f);
-        CVar("console.max_lines", 200);
-        CVar("triangle.size", 1.0f);
-        CVar("triangle.size.max", 2.0f); // begins with the whole name "triangle.size"
-        registerBuiltins();              // help, exit, quit, add
-        CVar("fnx.one", nothing);
-        CVar("fnx.two", nothing);
-        CVar("Mixed.Case", 1);
-        CVar("mixed.other", 2);
-    }
-};
-
-testing::Environment* const gNames = testing::AddGlobalTestEnvironment(new Names);
+testing::Environment* const gNames = testing::AddGlobalTestEnvironment(new CompletionNames);
 
 const std::string kAllVariables = "console.overlay console.blend console.max_lines triangle.size "
                                   "triangle.size.max Mixed.Case mixed.other ";

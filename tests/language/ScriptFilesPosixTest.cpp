@@ -38,7 +38,7 @@ TEST_F(ScriptFiles, PipesAndDevicesAreNotRead) {
 TEST_F(ScriptFiles, StartupScriptThatIsAPipeIsNotRead) {
     delete gConsole;
     ASSERT_EQ(mkfifo("autoexec.cfg", 0600), 0);
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     EXPECT_TRUE(linesAddedBy([this] { console->enableExtendedMode(); }).empty());
 }
 

@@ -203,17 +203,17 @@ TEST_F(TypedLines, StartupTextLeavesNoHistory) {
     EXPECT_NE(saved.find("echo before"), std::string::npos);
     EXPECT_EQ(saved.find("help"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Quiet"), std::string::npos) << saved;
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     console->enableExtendedMode();
     console->historyBack();
     EXPECT_EQ(console->commandLine, "echo before") << "the first Up of the next run";
     console->commandLine.clear();
 }
 
-// Today's mode lowers capitals and matches names byte for byte.
-class TypedLinesTodaysMode : public ConsoleTest {};
+// Classic mode lowers capitals and matches names byte for byte.
+class TypedLinesClassicMode : public ConsoleTest {};
 
-TEST_F(TypedLinesTodaysMode, CapitalsAreLoweredAndNamesExact) {
+TEST_F(TypedLinesClassicMode, CapitalsAreLoweredAndNamesExact) {
     CVar upper("Upper.Case", 1);
     type("ABC");
     EXPECT_EQ(console->commandLine, "abc");

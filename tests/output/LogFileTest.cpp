@@ -71,7 +71,7 @@ TEST_F(LogFileTest, EveryLineOfASessionReadsLikeTheScreen) {
     EXPECT_TRUE(console->setLogFile(false));
     console->print("after the log");
     delete console;
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     EXPECT_EQ(logBytes(), "hello 1\n"
                           "] add 1 2\n"
                           "Sum: 3.000000\n"
@@ -269,11 +269,11 @@ TEST_F(LogFileVariable, ACommandThatEndsTheConsoleIsLoggedWhole) {
     EXPECT_EQ(gConsole, nullptr);
     EXPECT_EQ(logBytes(), "] console.log = 1; log.bye\nconsole.log: 1\n");
     // A paste stops at the line that deleted the console.
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     console->enableExtendedMode();
     console->paste("log.bye\nconsole.log = 0\n");
     EXPECT_EQ(gConsole, nullptr);
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     console->enableExtendedMode();
 }
 
@@ -294,21 +294,21 @@ TEST_F(LogFileVariable, TheVariableFollowsTheHostAndFailures) {
     delete console;
     EXPECT_NE(readFile("cvar.ini").find("1 console.log 1\n"), std::string::npos);
     // A saved "console.log 1" starts the log as extended mode begins.
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     console->enableExtendedMode();
     console->print("next run");
     EXPECT_EQ(logBytes(), "] console.log = 1\nconsole.log: 1\nnext run\n");
 }
 
-class LogFileTodaysMode : public GLTest {};
+class LogFileClassicMode : public TempDirTest {};
 
 // Without extended mode the console registers and saves no variable of its
 // output, whatever the host turns on. A fresh process, so that no other test
 // has registered them.
-TEST_F(LogFileTodaysMode, SavesNoVariableOfItsOwn) {
+TEST_F(LogFileClassicMode, SavesNoVariableOfItsOwn) {
     EXPECT_EXIT(
         {
-            Console* console = new Console(nullptr, nullptr, 12, 0.75f);
+            Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
             console->setLogFile(true);
             console->setFontSize(20);
             console->render();

@@ -236,7 +236,7 @@ TEST_F(StyledConsoleTest, SeveritiesCarryTheirFlags) {
               (std::vector<ConsoleLine>{{std::string(1023, 'w'), LINE_TEXT | LINE_ERROR}}));
 }
 
-// Today's mode logs every byte, as it always has; extended mode logs what the
+// Classic mode logs every byte, as it always has; extended mode logs what the
 // screen shows, the escapes taken out. The scrollback keeps them either way.
 TEST_F(StyledConsoleTest, TheLogKeepsPlainTextInExtendedMode) {
     const std::string coloured = "\x1b[31mred\x1b[0m and \x1b[2Kplain";
@@ -261,11 +261,11 @@ TEST_F(StyledConsoleTest, TheLogKeepsPlainTextInExtendedMode) {
 
 // Without extended mode neither variable is registered or saved. A fresh
 // process, so that no other test has registered them.
-TEST_F(StyledConsoleTest, TodaysModeDeclaresNoFilterVariable) {
+TEST_F(StyledConsoleTest, ClassicModeDeclaresNoFilterVariable) {
     EXPECT_EXIT(
         {
             delete console;
-            console = new Console(nullptr, nullptr, 12, 0.75f);
+            console = newConsole();
             console->render();
             delete console;
             const std::string saved = readFile("cvar.ini");

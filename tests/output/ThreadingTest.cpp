@@ -1,7 +1,7 @@
 // Printing from threads other than the console's: what arrives, in which
 // order, when, and what is dropped. Lines are followed through the log file,
 // which records every line the console takes in, not only the last 100.
-#include "ConsoleFixture.h"
+#include "DrawnConsoleFixture.h"
 #include "output/PrintQueue.h"
 
 #include <atomic>
@@ -39,7 +39,8 @@ bool inScrollback(const std::string& text) {
 
 } // namespace
 
-class Threads : public ConsoleTest {};
+// Drawn: the console's thread builds and draws frames while the others print.
+class Threads : public DrawnConsoleTest {};
 
 // Each thread prints through another of the ways in; every 1,000 lines it
 // waits until the console's thread has begun a frame after them, so the queue
@@ -243,7 +244,7 @@ TEST_F(Threads, DeletingTheConsoleTakesTheLastQueuedLines) {
     console = nullptr;
     EXPECT_EQ(readFile("vorlik.log"), "last words\n");
     EXPECT_EQ(printqueue::size(), 0u);
-    console = new Console(nullptr, nullptr, 12, 0.75f); // for TearDown
+    console = newConsole(); // for TearDown
 }
 
 class ThreadsWithoutConsole : public GLTest {};

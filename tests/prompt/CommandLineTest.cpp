@@ -59,7 +59,7 @@ protected:
     // A new console in the same directory, as the next run of the host makes it.
     void restart(bool extended = true) {
         delete gConsole;
-        console = new Console(nullptr, nullptr, 12, 0.75f);
+        console = newConsole();
         if (extended)
             console->enableExtendedMode();
     }
@@ -498,7 +498,7 @@ TEST_F(CommandLine, EnterOnAFailedSearchRunsTheLineItStartedFrom) {
               std::vector<std::string>{"typed"});
 }
 
-TEST_F(CommandLine, TodaysModeSearchesTheScrollbackOnly) {
+TEST_F(CommandLine, ClassicModeSearchesTheScrollbackOnly) {
     enter("gone.command");
     for (int i = 0; i < 100; ++i)
         console->addLine("filler", LINE_TEXT);
@@ -557,7 +557,7 @@ TEST_F(CommandLine, ReverseSearchReachesEarlierRunsInExtendedMode) {
     EXPECT_EQ(CVar("triangle.size", 1.0f).getFloat(), 4.0f);
 }
 
-TEST_F(CommandLine, TodaysModeKeepsNoHistoryFile) {
+TEST_F(CommandLine, ClassicModeKeepsNoHistoryFile) {
     enter("triangle.size = 2");
     enter("help");
     restart(false);
@@ -621,7 +621,7 @@ TEST_F(CommandLine, EveryLineReadsBackByteForByte) {
     delete gConsole;
     console = nullptr;
     EXPECT_EQ(readFile(kHistoryFile), file);
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
 }
 
 TEST_F(CommandLine, DamagedOrOddFilesLoadWhatTheyCan) {
@@ -659,7 +659,7 @@ TEST_F(CommandLine, DamagedOrOddFilesLoadWhatTheyCan) {
         SCOPED_TRACE(c.what);
         delete gConsole; // the previous console saves its history first
         writeFile(kHistoryFile, c.file);
-        console = new Console(nullptr, nullptr, 12, 0.75f);
+        console = newConsole();
         console->enableExtendedMode();
         std::vector<std::string> got = walk();
         if (c.count == 1000) {
@@ -681,7 +681,7 @@ TEST_F(CommandLine, AMissingOrUnreadableFileIsNoError) {
     std::filesystem::remove(kHistoryFile);
     std::filesystem::create_directory(kHistoryFile);
     writeFile(std::string(kHistoryFile) + "/inside", "untouched");
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     console->enableExtendedMode();
     enter("kept in memory");
     EXPECT_EQ(walk(), std::vector<std::string>{"kept in memory"});
@@ -690,49 +690,4 @@ TEST_F(CommandLine, AMissingOrUnreadableFileIsNoError) {
     EXPECT_EQ(readFile(std::string(kHistoryFile) + "/inside"), "untouched");
     EXPECT_FALSE(std::filesystem::exists(std::string(kHistoryFile) + ".tmp"));
     EXPECT_EQ(walk(), std::vector<std::string>{});
-}
-
-//-----------------------------------------------------------------------------
-// The oldest line where paging stops, as the renderer draws it
-//-----------------------------------------------------------------------------
-
-// Every line is one short word but the oldest, which alone reaches past
-// x = 300: at Ctrl-Home it stands in the band's top row, one row further
-// would leave that row empty, one row less would hide it above the band.
-TEST_F(CommandLine, CtrlHomeShowsTheOldestLineInTheTopRowOfTheBand) {
-    FakeClock clock;
-    console->slideTimer.reset();
-    clock.advance(5.0); // the slide-in is over
-    console->addLine(std::string(100, 'W').c_str(), LINE_TEXT);
-    for (int i = 0; i < 99; ++i)
-        console->addLine("s", LINE_TEXT);
-    auto oldestInk = [this](int* lowest, int* highest) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        console->render();
-        Pixels p;
-        int n = 0;
-        *lowest = kHeight, *highest = -1;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 300; x < 700; ++x)
-                if (p.at(x, y).g > 150) { // the yellow text on the red band
-                    ++n;
-                    *lowest = std::min(*lowest, y);
-                    *highest = std::max(*highest, y);
-                }
-        return n;
-    };
-    int low, high;
-    key(ConsoleKey::Home, KEYMOD_CTRL);
-    ASSERT_GT(oldestInk(&low, &high), 0);
-    EXPECT_GT(low, kHeight - 7 - 17) << "in the top row of the text box (its top is 7 below)";
-    EXPECT_LT(high, kHeight - 7);
-
-    const int stop = console->scrollOffset;
-    console->scrollDown(17);
-    EXPECT_EQ(oldestInk(&low, &high), 0) << "one row less: above the band";
-    console->scrollUp(34);
-    ASSERT_GT(oldestInk(&low, &high), 0);
-    EXPECT_LT(high, kHeight - 7 - 17) << "one row more: the top row is left empty";
-    key(ConsoleKey::Home, KEYMOD_CTRL);
-    EXPECT_EQ(console->scrollOffset, stop);
 }

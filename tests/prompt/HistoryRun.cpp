@@ -3,8 +3,6 @@
 // one a line, and deletes the console (which saves). "--plain" as the first
 // argument leaves extended mode off; "--search TEXT" prints the prompt that
 // Ctrl-R and TEXT show instead of entering anything more.
-#include "OffscreenGL.h"
-
 #include <vorlik/Console.h>
 
 #include <cstdio>
@@ -14,9 +12,7 @@
 using namespace vorlik;
 
 int main(int argc, char** argv) {
-    if (!test::makeOffscreenContextCurrent())
-        return 2;
-    new Console(nullptr, nullptr, 12, 0.75f);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None); // nothing here draws
     int first = 1;
     if (argc > 1 && std::strcmp(argv[1], "--plain") == 0)
         ++first;

@@ -2,8 +2,6 @@
 // the UTF-8 round trip: pastes each argument as a line of its own (each line
 // break enters it), then prints every line Up reaches, newest first, and the
 // variable's text, one a line, and deletes the console (which saves).
-#include "OffscreenGL.h"
-
 #include <vorlik/Console.h>
 
 #include <cstdio>
@@ -12,9 +10,7 @@
 using namespace vorlik;
 
 int main(int argc, char** argv) {
-    if (!test::makeOffscreenContextCurrent())
-        return 2;
-    new Console(nullptr, nullptr, 12, 0.75f);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None); // nothing here draws
     gConsole->enableExtendedMode();
     static CVar title("host.title", "untitled");
     for (int i = 1; i < argc; ++i)

@@ -328,7 +328,7 @@ TEST_F(Utf8Prompt, ShownLinesAreRepairedAndPrintCutsBetweenCharacters) {
     for (bool extended : {true, false}) {
         if (!extended) {
             delete gConsole;
-            console = new Console(nullptr, nullptr, 12, 0.75f);
+            console = newConsole();
         }
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (extended ? " extended" : " plain"));

@@ -1,20 +1,17 @@
 // Saving and loading "cvar.ini". Every test runs in a fresh working directory.
 // The registry is shared by the whole executable and only grows, so each test
 // uses names under a prefix of its own and reads back only the records under it.
-#include "TestSupport.h"
+#include "RegistryTest.h"
 
 #include <vorlik/CVar.h>
-#include <vorlik/CVarTrie.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace vorlik;
@@ -22,27 +19,11 @@ using namespace vorlik::test;
 
 namespace {
 
-CVar* registered(const std::string& name) {
-    TrieNode* leaf = gCVarTrie.findLeaf(name);
-    return leaf ? leaf->cvar : nullptr;
-}
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         out.push_back(line);
-    return out;
-}
-
-// The lines of "cvar.ini" whose name starts with the prefix, in file order.
-std::vector<std::string> recordsUnder(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& line : lines(readFile("cvar.ini"))) {
-        std::size_t first = line.find(' ');
-        if (first != std::string::npos && line.compare(first + 1, prefix.size(), prefix) == 0)
-            out.push_back(line);
-    }
     return out;
 }
 
@@ -63,7 +44,7 @@ const char* okFunc(std::vector<std::string>*) {
     return "";
 }
 
-class CVarFile : public TempDirTest {};
+class CVarFile : public RegistryTest {};
 
 TEST_F(CVarFile, SaveWritesTypeNameValueRecordsInRegistryOrder) {
     CVar overlay("save.order.console.overlay", 0.75f);
@@ -336,14 +317,9 @@ TEST_F(CVarFile, StrayTemporaryIsReplacedAndNeverFollowed) {
 
 // Two fresh processes: the first sets values and saves, the second only loads
 // and saves. Both files must be the same bytes.
-class RoundTrip : public TempDirTest {
+class RoundTrip : public RegistryTest {
 protected:
-    std::string run(const std::string& args) {
-        std::string command = std::string("'") + VORLIK_ROUNDTRIP_HELPER + "' " + args;
-        int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-        return readFile("cvar.ini");
-    }
+    std::string run(const std::string& args) { return runFresh(VORLIK_ROUNDTRIP_HELPER, args); }
 };
 
 TEST_F(RoundTrip, FreshProcessSavesTheSameBytes) {

@@ -1,6 +1,7 @@
 // Console variables on the global registry. Each test uses names of its own,
 // since the registry is shared by the whole executable and only grows.
 #include "EarlyHandle.h"
+#include "RegistryTest.h"
 
 #include <vorlik/CVar.h>
 #include <vorlik/CVarTrie.h>
@@ -14,13 +15,9 @@
 #include <string>
 
 using namespace vorlik;
+using vorlik::test::registered;
 
 namespace {
-
-CVar* registered(const std::string& name) {
-    TrieNode* leaf = gCVarTrie.findLeaf(name);
-    return leaf ? leaf->cvar : nullptr;
-}
 
 const char* okFunc(std::vector<std::string>*) {
     return "";

@@ -1,19 +1,16 @@
 // String records in "cvar.ini": the escaped value token, a reader of the older
 // number-only format, damaged escapes and the round trip of every byte value
 // in fresh processes. Every test runs in a fresh working directory.
-#include "TestSupport.h"
+#include "RegistryTest.h"
 
 #include <vorlik/CVar.h>
-#include <vorlik/CVarTrie.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace vorlik;
@@ -21,21 +18,7 @@ using namespace vorlik::test;
 
 namespace {
 
-CVar* registered(const std::string& name) {
-    TrieNode* leaf = gCVarTrie.findLeaf(name);
-    return leaf ? leaf->cvar : nullptr;
-}
-
-// The line of "cvar.ini" that holds this name, without its line end.
-std::string recordOf(const std::string& name) {
-    std::istringstream in(readFile("cvar.ini"));
-    for (std::string line; std::getline(in, line);)
-        if (line.find(" " + name + " ") != std::string::npos)
-            return line;
-    return "(none)";
-}
-
-class StringRecords : public TempDirTest {};
+class StringRecords : public RegistryTest {};
 
 TEST_F(StringRecords, ValueIsOneEscapedToken) {
     struct Case {
@@ -144,20 +127,10 @@ TEST_F(StringRecords, DamagedEscapesSkipTheirRecordOnly) {
 
 // Fresh processes: the first sets the strings and saves; the next ones only
 // load and save. Every byte value comes back, and the file stays the same.
-class StringRoundTrip : public TempDirTest {
+class StringRoundTrip : public RegistryTest {
 protected:
     std::string run(const std::string& args, std::string* output) {
-        std::string command = std::string("'") + VORLIK_STRING_HELPER + "' " + args;
-        FILE* pipe = popen(command.c_str(), "r");
-        EXPECT_NE(pipe, nullptr);
-        output->clear();
-        char buffer[4096];
-        std::size_t n;
-        while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output->append(buffer, n);
-        int status = pipe ? pclose(pipe) : -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-        return readFile("cvar.ini");
+        return runFresh(VORLIK_STRING_HELPER, args, output);
     }
 };
 

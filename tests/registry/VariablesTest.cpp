@@ -1,10 +1,9 @@
 // Options given at declaration, bounds, flags, change callbacks and string
 // variables, on the global registry. Each test uses names of its own: the
 // registry is shared by the whole executable and only grows.
-#include "TestSupport.h"
+#include "RegistryTest.h"
 
 #include <vorlik/CVar.h>
-#include <vorlik/CVarTrie.h>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +14,6 @@ using namespace vorlik;
 using namespace vorlik::test;
 
 namespace {
-
-CVar* registered(const std::string& name) {
-    TrieNode* leaf = gCVarTrie.findLeaf(name);
-    return leaf ? leaf->cvar : nullptr;
-}
 
 // Every change a callback heard, as "old>new".
 struct Heard {
@@ -180,7 +174,7 @@ TEST(StringVariables, FunctionsTakeOptionsAndNoText) {
 
 // "cvar.ini" registered the names before code declared them: the first
 // declaration in code gives the options and the default.
-class LoadedFirst : public TempDirTest {};
+class LoadedFirst : public RegistryTest {};
 
 TEST_F(LoadedFirst, FirstDeclarationInCodeGivesOptionsAndDefault) {
     writeFile(

@@ -86,7 +86,7 @@ TEST_F(CursorMarkerTest, MarkerRowAboveThePromptWhileScrolledBackInExtendedMode)
         SCOPED_TRACE("not extended: as always, no marker");
         renderAndExpect(gConsole, rowsFrame(false));
     }
-    // Extended mode's marker over the rows as the first form lays them out.
+    // Extended mode's marker over the rows as classic mode lays them out.
     ConsoleFeatures features = ConsoleFeatures::extendedMode();
     features.wrappedRows = false;
     ConsoleTesting::setFeatures(*gConsole, features);

@@ -126,9 +126,9 @@ TEST_F(StyledPixelsTest, SixteenColoursOfTheirOwnInOneRow) {
     renderAndExpect(gConsole, f);
 }
 
-// Today's mode draws the bytes as ever: an ESC draws nothing and moves
+// Classic mode draws the bytes as ever: an ESC draws nothing and moves
 // nothing, what follows it shows, and a warning is ordinary text.
-TEST_F(StyledPixelsTest, TodaysModeDrawsTheEscapesBytes) {
+TEST_F(StyledPixelsTest, ClassicModeDrawsTheEscapesBytes) {
     addLines(gConsole);
     const Rgb yellow = rgbOf(gConsole->textColor);
     const Rgb orange = rgbOf(gConsole->errorColor);

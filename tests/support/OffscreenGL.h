@@ -14,9 +14,6 @@
 namespace vorlik {
 namespace test {
 
-const int kWidth = 800;
-const int kHeight = 600;
-
 enum class ContextKind { Compatibility, Core, ES };
 const char* nameOf(ContextKind kind); // "compatibility", "core", "ES"
 

@@ -8,6 +8,11 @@
 namespace vorlik {
 namespace test {
 
+// The demo window's size: every host's window, the offscreen contexts'
+// pbuffers, and the size cells of a console that no context gives a viewport.
+const int kWidth = 800;
+const int kHeight = 600;
+
 // Runs each test in a fresh, empty temporary working directory (removed after),
 // so nothing reads or writes a "cvar.ini" of another test or of the user.
 class TempDirTest : public ::testing::Test {

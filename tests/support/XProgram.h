@@ -20,8 +20,6 @@
 namespace vorlik {
 namespace test {
 
-const int kWidth = 800, kHeight = 600; // every host's window
-
 struct Rgb {
     int r, g, b;
 };

@@ -1,4 +1,4 @@
-// A console in today's mode has none of extended mode's commands, files or
+// A console in classic mode has none of extended mode's commands, files or
 // completions; options and string variables work all the same.
 #include "ConsoleFixture.h"
 
@@ -22,17 +22,17 @@ ConsoleLine error(const std::string& t) {
     return {t, LINE_ERROR};
 }
 
-class TodayMode : public ConsoleTest {
+class ClassicMode : public ConsoleTest {
 protected:
     CVar number{"t.n", 1};
     CVar str{"t.s", "x"};
     CVar locked{"t.ro", 2, CVarOptions().readOnly()};
 };
 
-TEST_F(TodayMode, NoNewCommandsNoSemicolons) {
+TEST_F(ClassicMode, NoNewCommandsNoSemicolons) {
     writeFile("autoexec.cfg", "t.n = 9\n");
     delete gConsole;
-    console = new Console(nullptr, nullptr, 12, 0.75f);
+    console = newConsole();
     EXPECT_EQ(number.getInt(), 1); // no start-up script
     for (const char* name : {"find", "reset", "toggle", "echo", "exec", "cvarlist"})
         EXPECT_FALSE(cvarExists(name)) << name;
@@ -57,7 +57,7 @@ TEST_F(TodayMode, NoNewCommandsNoSemicolons) {
     EXPECT_EQ(number.getInt(), 1);
 }
 
-TEST_F(TodayMode, TabCompletesNamesOnly) {
+TEST_F(ClassicMode, TabCompletesNamesOnly) {
     console->commandLine = "t.";
     std::vector<ConsoleLine> lines = linesAddedBy([this] { console->complete(); });
     EXPECT_EQ(lines, std::vector<ConsoleLine>{text("Suggestions: t.n t.s t.ro ")});
