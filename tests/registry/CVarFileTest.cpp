@@ -19,14 +19,6 @@ using namespace vorlik::test;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 std::vector<std::string> directoryEntries() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("."))
@@ -88,7 +80,7 @@ TEST_F(CVarFile, SaverLeavesOutNamesThatCannotBeReadBack) {
                                               "1 save.mend.before 1",
                                               "2 save.mend.after 2.500000",
                                           }));
-    for (const std::string& line : lines(readFile("cvar.ini"))) {
+    for (const std::string& line : textLines(readFile("cvar.ini"))) {
         SCOPED_TRACE(line);
         std::istringstream in(line);
         std::string type, name, value, extra;

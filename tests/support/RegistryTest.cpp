@@ -10,9 +10,7 @@
 namespace vorlik {
 namespace test {
 
-namespace {
-
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -20,15 +18,13 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-} // namespace
-
 CVar* registered(const std::string& name) {
     TrieNode* leaf = gCVarTrie.findLeaf(name);
     return leaf ? leaf->cvar : nullptr;
 }
 
 std::string RegistryTest::recordOf(const std::string& name) {
-    for (const std::string& line : lines(readFile("cvar.ini")))
+    for (const std::string& line : textLines(readFile("cvar.ini")))
         if (line.find(" " + name + " ") != std::string::npos)
             return line;
     return "(none)";
@@ -36,7 +32,7 @@ std::string RegistryTest::recordOf(const std::string& name) {
 
 std::vector<std::string> RegistryTest::recordsUnder(const std::string& prefix) {
     std::vector<std::string> out;
-    for (const std::string& line : lines(readFile("cvar.ini"))) {
+    for (const std::string& line : textLines(readFile("cvar.ini"))) {
         std::size_t first = line.find(' ');
         if (first != std::string::npos && line.compare(first + 1, prefix.size(), prefix) == 0)
             out.push_back(line);

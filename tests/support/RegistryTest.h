@@ -14,6 +14,7 @@ namespace vorlik {
 namespace test {
 
 CVar* registered(const std::string& name); // the registered variable; null when none has the name
+std::vector<std::string> textLines(const std::string& text); // without their line ends
 
 // A fresh, empty working directory, so "cvar.ini" starts absent; with what
 // these tests read back from it, and hosts run as fresh processes in it.
