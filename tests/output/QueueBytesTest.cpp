@@ -87,7 +87,7 @@ TEST_F(QueueBytes, TheNewestLinesWithinTheByteLimitStay) {
     }
 }
 
-std::size_t addressSpaceBytes() {
+[[maybe_unused]] std::size_t addressSpaceBytes() { // unused where the sanitizers skip its test
     unsigned long pages = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%lu", &pages) != 1)
