@@ -24,7 +24,7 @@ int bandOf(const ConsoleFrame& frame) {
 void Console::buildFrame(const int viewport[4], ConsoleFrame* frame) {
     FrameInput in;
     frameInput(viewport, &in);
-    if (!parts->display) { // the core alone lays out no frame
+    if (!parts->display) { // made during static initialisation, before the display registered
         *frame = ConsoleFrame();
         std::copy(viewport, viewport + 4, frame->viewport);
         return;

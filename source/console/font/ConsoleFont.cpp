@@ -33,16 +33,18 @@ void ConsoleFont::build(int size, bool roomForMore) {
     faces_.reset(); // the next character opens the faces at the new size
 }
 
+ConsoleFont::ConsoleFont()
+    : rasterise_([this](char32_t c, platform::GlyphImage* image) {
+          if (!faces_) {
+              faces_.reset(new platform::GlyphFaces(kFace, size_));
+              for (const std::string& file : fallbackFonts_)
+                  faces_->addFile(file);
+          }
+          return faces_->render(c, image);
+      }) {}
+
 const AtlasGlyph* ConsoleFont::glyphFor(char32_t codePoint) {
-    const GlyphRasteriser rasterise = [this](char32_t c, platform::GlyphImage* image) {
-        if (!faces_) {
-            faces_.reset(new platform::GlyphFaces(kFace, size_));
-            for (const std::string& file : fallbackFonts_)
-                faces_->addFile(file);
-        }
-        return faces_->render(c, image);
-    };
-    return atlasGlyph(&atlas_, codePoint, rasterise);
+    return atlasGlyph(&atlas_, codePoint, rasterise_);
 }
 
 bool ConsoleFont::addFallbackFont(const std::string& path) {

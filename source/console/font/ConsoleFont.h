@@ -23,6 +23,10 @@ std::unique_ptr<GlyphImages> loadFontImages(const std::string& face, int size);
 
 class ConsoleFont {
 public:
+    ConsoleFont();
+    ConsoleFont(const ConsoleFont&) = delete; // the rasteriser holds `this`
+    ConsoleFont& operator=(const ConsoleFont&) = delete;
+
     static const char* const kFace; // "Courier New", or what the platform finds for it
     static constexpr int kMaxSize = 256; // pixels: far past any screen, and glyph images stay small
 
@@ -54,6 +58,7 @@ private:
     GlyphAtlas atlas_;
     std::unique_ptr<platform::GlyphFaces> faces_; // made with the first character that needs them
     std::vector<std::string> fallbackFonts_;      // the host's, in the order added
+    GlyphRasteriser rasterise_; // through faces_, made once: glyphFor runs for every character drawn
 };
 
 } // namespace vorlik
