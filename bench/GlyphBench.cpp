@@ -57,7 +57,7 @@ public:
     }
     void renew() {
         delete console;
-        if (renderer != ConsoleRenderer::None) {
+        if (renderer != ConsoleRenderer::Headless) {
             test::makeOffscreenContextCurrent(kind);
             glViewport(0, 0, test::kWidth, test::kHeight);
         }
@@ -73,7 +73,7 @@ public:
         std::string& line = console->scrollback[0].text;
         line = "a new glyph: ";
         appendUtf8(line, c);
-        if (renderer == ConsoleRenderer::None) {
+        if (renderer == ConsoleRenderer::Headless) {
             console->buildFrame(kViewport, &frame);
         } else {
             console->render();
@@ -110,7 +110,7 @@ void newGlyph(benchmark::State& state, const Source& source, ConsoleRenderer ren
 }
 
 void heldGlyph(benchmark::State& state) {
-    GlyphConsole c(ConsoleRenderer::None, test::ContextKind::Compatibility);
+    GlyphConsole c(ConsoleRenderer::Headless, test::ContextKind::Compatibility);
     c.renew();
     c.draw(0x4E00);
     for (auto _ : state)
@@ -119,7 +119,7 @@ void heldGlyph(benchmark::State& state) {
 
 void cjkAtlas(benchmark::State& state) {
     for (auto _ : state) {
-        GlyphConsole c(ConsoleRenderer::None, test::ContextKind::Compatibility);
+        GlyphConsole c(ConsoleRenderer::Headless, test::ContextKind::Compatibility);
         c.renew();
         for (char32_t k = 0x4E00; k < 0x4E00 + 5000; ++k)
             c.draw(k);
@@ -148,7 +148,7 @@ void fillRows(Console* console, const std::string& unit) {
 }
 
 void rows36(benchmark::State& state, const std::string& unit) {
-    GlyphConsole c(ConsoleRenderer::None, test::ContextKind::Compatibility);
+    GlyphConsole c(ConsoleRenderer::Headless, test::ContextKind::Compatibility);
     c.renew();
     fillRows(c.console, unit);
     c.console->buildFrame(kViewport, &c.frame); // every glyph into the atlas first
@@ -169,7 +169,7 @@ void registerGlyphBenchmarks() {
     for (const Source& s : kSources) {
         const std::string base = std::string("new_glyph/") + s.name;
         benchmark::RegisterBenchmark((base + "/layout").c_str(), [&s](benchmark::State& st) {
-            newGlyph(st, s, ConsoleRenderer::None, test::ContextKind::Compatibility);
+            newGlyph(st, s, ConsoleRenderer::Headless, test::ContextKind::Compatibility);
         })->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((base + "/shader_core").c_str(), [&s](benchmark::State& st) {
             newGlyph(st, s, ConsoleRenderer::Shader, test::ContextKind::Core);

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enterTempDir();
     fuzz::startGL();
     fuzz::installClock();
-    gSoftware = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    gSoftware = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     features(gSoftware);
     new Console(nullptr, nullptr, 12, 0.75f); // gConsole, the fixed-function renderer's
     features(gConsole);

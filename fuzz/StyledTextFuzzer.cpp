@@ -61,7 +61,7 @@ std::vector<std::uint8_t> gPixels(static_cast<std::size_t>(800) * kHeight * 4);
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enterTempDir();
     fuzz::installClock();
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     gConsole->enableExtendedMode();
     return 0;
 }

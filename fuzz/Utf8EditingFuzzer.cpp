@@ -80,7 +80,7 @@ void restart(const std::string& history) {
     std::remove("cvar.ini");
     std::remove("vorlik.log");
     std::ofstream("console_history.txt", std::ios::binary) << history;
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     gConsole->enableExtendedMode();
 }
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::installClock();
     CVar("exit", stayFunction); // kept by the built-ins: no input ends the process
     CVar("quit", stayFunction);
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     return 0;
 }
 

@@ -91,7 +91,7 @@ const char* sayFunction(std::vector<std::string>* args) {
 int main() {
     // Step 2: create the console with no renderer: no window, no GL context,
     // no GL call. It loads "cvar.ini" and sets gConsole.
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
 
     // Step 3: the program's own functions, once the console has registered its built-ins.
     CVar("server.say", sayFunction);

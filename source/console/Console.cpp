@@ -76,7 +76,7 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault)
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault, Renderer* own)
     : Console(width, height, fontSizeArg, overlayDefault,
-              own ? ConsoleRenderer::Host : ConsoleRenderer::None, own) {}
+              own ? ConsoleRenderer::Host : ConsoleRenderer::Headless, own) {}
 
 Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
                  ConsoleRenderer rendererChoice)

@@ -92,7 +92,7 @@ const GlyphAtlas& Console::atlas() const {
 }
 
 ConsoleRenderer Console::rendererKind() const {
-    return parts->display ? parts->display->rendererKind() : ConsoleRenderer::None;
+    return parts->display ? parts->display->rendererKind() : ConsoleRenderer::Headless;
 }
 
 //-----------------------------------------------------------------------------

@@ -102,7 +102,7 @@ protected:
 class ConsoleTest : public ConsoleFixture<TempDirTest> {
 protected:
     Console* newConsole() override {
-        return new Console(&windowSize[0], &windowSize[1], 12, 0.75f, ConsoleRenderer::None);
+        return new Console(&windowSize[0], &windowSize[1], 12, 0.75f, ConsoleRenderer::Headless);
     }
 
     int windowSize[2] = {kWidth, kHeight};

@@ -247,7 +247,7 @@ class Events : public TempDirTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
         gConsole->setClipboard({[] { return std::string("pasted"); },
                                 [this](const std::string& s) { copied.push_back(s); }});
     }
@@ -301,7 +301,7 @@ protected:
 // keys with no clipboard set do nothing, and are still the console's.
 TEST_F(EventRuns, EnterAndPasteRunLines) {
     CVar size("triangle.size", 1.0f);
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     for (char ch : std::string("triangle.size = 2"))
         gConsole->textEvent(static_cast<unsigned char>(ch));
     EXPECT_TRUE(gConsole->keyEvent(ConsoleKey::Enter, 0));
@@ -333,7 +333,7 @@ TEST_F(EventRuns, TypedLettersKeepTheirCaseInExtendedModeOnly) {
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.typed);
-        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
         if (r.extended)
             gConsole->enableExtendedMode();
         for (const char* p = r.typed; *p; ++p)
@@ -348,7 +348,7 @@ TEST_F(EventRuns, TypedLettersKeepTheirCaseInExtendedModeOnly) {
 // the first move measures from the press, and other buttons never scroll.
 TEST_F(EventRuns, LeftDragsScrollAndTheWheelAddsFractions) {
     int width = 800, height = 600;
-    new Console(&width, &height, 12, 0.75f, ConsoleRenderer::None);
+    new Console(&width, &height, 12, 0.75f, ConsoleRenderer::Headless);
     for (int i = 0; i < 60; ++i)
         gConsole->print("line %d", i);
     struct Step {
@@ -413,7 +413,7 @@ TEST_F(EventRuns, FontSizeAtScaleOneIsSavedAndDrawnTimesTheScale) {
             writeFile("cvar.ini", r.saved);
         else
             writeFile("cvar.ini", "");
-        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
         gConsole->enableExtendedMode();
         gConsole->setDisplayScale(r.scale);
         if (r.setTo)
@@ -429,7 +429,7 @@ TEST_F(EventRuns, FontSizeAtScaleOneIsSavedAndDrawnTimesTheScale) {
 // Classic mode: a console no one gives a scale draws at the size it was made with,
 // and a scale a screen never has is taken as 1.
 TEST_F(EventRuns, ScaleStartsAtOneAndNonsenseIsOne) {
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     EXPECT_EQ(gConsole->displayScale(), 1.0f);
     for (float nonsense : {0.0f, -2.0f, 1e9f, std::nanf("")}) {
         gConsole->setDisplayScale(2.0f);

@@ -1,6 +1,6 @@
 // A console with no GL at all: this program has every GL, EGL and GLX entry
 // point the library calls replaced by one that aborts (cmake/GLTraps.cmake),
-// and never makes a context or opens a display. With ConsoleRenderer::None, or
+// and never makes a context or opens a display. With ConsoleRenderer::Headless, or
 // a renderer of the host's own, the console types, runs, completes, saves and
 // builds frames, and the software renderer draws them.
 #include "TestSupport.h"
@@ -39,8 +39,8 @@ protected:
 
 TEST_F(NoGL, TypesRunsCompletesAndSaves) {
     CVar speed("nogl.speed", 1.0f);
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
-    EXPECT_EQ(gConsole->rendererKind(), ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
+    EXPECT_EQ(gConsole->rendererKind(), ConsoleRenderer::Headless);
     clock.advance(1.5);
     type("nogl.speed = 0.5\r");
     EXPECT_EQ(gConsole->scrollback.front().text, "nogl.speed: 0.500000");
@@ -62,7 +62,7 @@ TEST_F(NoGL, TypesRunsCompletesAndSaves) {
 }
 
 TEST_F(NoGL, BuildsFramesWithGlyphsAndFollowsTheFontSize) {
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     clock.advance(1.5);
     gConsole->addLine("newest", LINE_TEXT);
     ConsoleFrame frame;

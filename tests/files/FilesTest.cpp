@@ -57,7 +57,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 Console* newConsole() {
-    return new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    return new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
 }
 
 // What Enter on `line` added after the command line (and its drawn echo).

@@ -73,7 +73,7 @@ TEST_F(WindowsLinks, ExecRunsOnlyWhatStaysInsideTheWorkingFolder) {
         GTEST_SKIP() << "no symbolic links here (error " << linkError << ")";
     if (readFile("same.cfg").empty()) // Wine 8 makes the links but opens none through them
         GTEST_SKIP() << "links are made here but not followed";
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     gConsole->enableExtendedMode();
     const std::string out = "Function 'exec' Error: '";
     const struct {

@@ -69,7 +69,7 @@ TEST_F(EchoFrameTest, EachExecutedLineIsDrawnInTheCommandColourBeforeItsOutput) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extended);
-        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
         if (c.extended)
             gConsole->enableExtendedMode();
         clock.advance(1.5);
@@ -97,7 +97,7 @@ TEST_F(EchoFrameTest, EachExecutedLineIsDrawnInTheCommandColourBeforeItsOutput) 
 // The switch colours the echoes; a line a host adds with the echo's flag in
 // classic mode is drawn as text, as every unknown flag was.
 TEST_F(EchoFrameTest, TheEchoColourBelongsToTheSwitch) {
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     clock.advance(1.5);
     gConsole->addLine("] flagged", LINE_ECHO);
     gConsole->buildFrame(kDemo, &frame);

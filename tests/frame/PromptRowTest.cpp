@@ -23,7 +23,7 @@ class PromptRow : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
         clock.advance(1.5); // slid in
     }
     void TearDown() override {

@@ -127,7 +127,7 @@ class WrappedRows : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
         console->enableExtendedMode();
         console->scrollback.clear();
         *console->windowWidth = 800;
@@ -332,12 +332,12 @@ TEST_F(WrappedRows, TheScrollbackKeepsItsVariablesLinesAndNoMoreBytes) {
 class ClassicScrollback : public TempDirTest {};
 
 TEST_F(ClassicScrollback, HoldsAHundredLinesOfAnyLengthWhateverTheVariableSays) {
-    Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     console->enableExtendedMode(); // declares "console.scrollback", which then stays
     delete console;
     EXPECT_EQ(readFile("cvar.ini").find("console.scrollback"), std::string::npos)
         << "the bound is not saved; autoexec.cfg sets one of the user's own";
-    console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     ASSERT_NE(gCVarTrie.findLeaf("console.scrollback"), nullptr);
     gCVarTrie.findLeaf("console.scrollback")->cvar->value->i = 10000;
     const std::string mebibyte(1 << 20, 'm');

@@ -181,7 +181,7 @@ TEST(AtlasGrowthTest, AFullAtlasStopsGrowingAndDrawsTheReplacement) {
 // characters alone or in classic mode.
 struct RowGlyphs : TempDirTest {
     std::vector<FrameGlyph> of(const std::string& text, bool unicode) {
-        Console console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        Console console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
         ConsoleFeatures features;
         features.unicodeGlyphs = unicode;
         ConsoleTesting::setFeatures(console, features);

@@ -134,7 +134,7 @@ const Way kWays[] = {
     {"shader, ES", ContextKind::ES, ConsoleRenderer::Shader, renderers::shaderAtlasRows, false},
     {"shader, ES, glyph quads", ContextKind::ES, ConsoleRenderer::Shader,
      renderers::shaderAtlasRows, true},
-    {"software", ContextKind::Compatibility, ConsoleRenderer::None, nullptr, false},
+    {"software", ContextKind::Compatibility, ConsoleRenderer::Headless, nullptr, false},
 };
 const Way& kSoftware = kWays[5];
 
@@ -180,7 +180,7 @@ protected:
         const int viewport[4] = {0, 0, kWidth, kHeight};
         console->buildFrame(viewport, &d.frame);
         d.rowText = d.frame.promptTexts;
-        if (way.renderer == ConsoleRenderer::None) {
+        if (way.renderer == ConsoleRenderer::Headless) {
             d.pixels = sceneImage();
             SoftwareRenderer software;
             software.setTarget(d.pixels.data(), kWidth, kHeight, kWidth * 4, false);

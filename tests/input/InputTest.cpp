@@ -166,7 +166,7 @@ class TerminalEvents : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
         gConsole->setEndOfInput([this] { ++ends; });
     }
     void TearDown() override {

@@ -134,7 +134,7 @@ void setAndLeave(const std::string& command) {
         std::filesystem::current_path(parent);
         std::filesystem::remove(own);
     }
-    Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     CVar level("bt.level", 1);
     for (char c : std::string("bt.level = 42\r") + command + "\r")
         console->processKey(c);

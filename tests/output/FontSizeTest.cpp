@@ -17,7 +17,7 @@ namespace {
 class FontSize : public TempDirTest {
 protected:
     void start() {
-        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
         gConsole->enableExtendedMode();
     }
     void TearDown() override {

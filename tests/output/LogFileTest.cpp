@@ -308,7 +308,7 @@ class LogFileClassicMode : public TempDirTest {};
 TEST_F(LogFileClassicMode, SavesNoVariableOfItsOwn) {
     EXPECT_EXIT(
         {
-            Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+            Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
             console->setLogFile(true);
             console->setFontSize(20);
             console->render();

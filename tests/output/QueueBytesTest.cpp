@@ -25,7 +25,7 @@ class QueueBytes : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+        new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     }
     void TearDown() override {
         delete gConsole;

@@ -12,7 +12,7 @@
 using namespace vorlik;
 
 int main(int argc, char** argv) {
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None); // nothing here draws
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless); // nothing here draws
     int first = 1;
     if (argc > 1 && std::strcmp(argv[1], "--plain") == 0)
         ++first;

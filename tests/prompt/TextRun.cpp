@@ -10,7 +10,7 @@
 using namespace vorlik;
 
 int main(int argc, char** argv) {
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None); // nothing here draws
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless); // nothing here draws
     gConsole->enableExtendedMode();
     static CVar title("host.title", "untitled");
     for (int i = 1; i < argc; ++i)

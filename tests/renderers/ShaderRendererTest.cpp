@@ -248,7 +248,7 @@ std::vector<std::uint8_t> drawSoftware(const Case& c, FakeClock& clock,
                                        std::vector<std::uint8_t> scene) {
     const auto settings = settingsOf(c.settings);
     clock.set(1000.0);
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     gConsole->scrollback.clear();
     c.prepare(gConsole);
     clock.advance(c.seconds);

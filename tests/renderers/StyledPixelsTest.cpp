@@ -177,7 +177,7 @@ Drawn draw(ContextKind kind, ConsoleRenderer choice, int scroll, bool manyColour
 std::vector<std::uint8_t> drawSoftware(int scroll, bool manyColours, FakeClock& clock,
                                        std::vector<std::uint8_t> scene) {
     clock.set(1000.0);
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     gConsole->enableExtendedMode();
     addLines(gConsole, manyColours);
     gConsole->scrollOffset = scroll;

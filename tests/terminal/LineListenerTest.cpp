@@ -17,7 +17,7 @@ namespace {
 using LineListenerTest = test::TempDirTest;
 
 TEST_F(LineListenerTest, HearsEveryLineInOrder) {
-    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     std::vector<std::string> heard;
     const std::thread::id consoleThread = std::this_thread::get_id();
     gConsole->setLineListener([&](const ConsoleLine& line) {

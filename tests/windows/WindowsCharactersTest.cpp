@@ -50,7 +50,7 @@ class WindowsCharacters : public TempDirTest {
 protected:
     const AtlasGlyph* glyphOf(const char* text, char32_t c) {
         if (!console) {
-            console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None);
+            console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
             ConsoleFeatures features;
             features.unicodeGlyphs = true;
             ConsoleTesting::setFeatures(*console, features);

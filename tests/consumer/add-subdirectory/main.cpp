@@ -13,7 +13,7 @@ int main(int argc, char**) {
     // needs (GL, FreeType, fontconfig, threads), which a link with the
     // package's flags must resolve.
     if (argc > 99)
-        delete new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::None);
+        delete new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::Headless);
     vorlik::loadCVars();
     if (!vorlik::cvarSetFromText(&gSpeed, "2.5"))
         return 1;

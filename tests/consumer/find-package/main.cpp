@@ -14,7 +14,7 @@ int main(int argc, char**) {
     // vorlik::core threads alone), which a link with the package's flags must
     // resolve.
     if (argc > 99)
-        delete new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::None);
+        delete new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::Headless);
     vorlik::loadCVars();
     if (!vorlik::cvarSetFromText(&gSpeed, "2.5"))
         return 1;

@@ -3,7 +3,7 @@
 #include <vorlik/TerminalBackend.h>
 
 int main() {
-    new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::None);
+    new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::Headless);
     vorlik::gConsole->scrollback.clear(); // only what the input's lines print
     vorlik::TerminalBackend terminal;
     while (terminal.poll(50)) {

@@ -11,7 +11,7 @@
 //
 // How a host embeds it:
 //   1. Create the GL window and make its context current (not needed with
-//      ConsoleRenderer::None or a renderer of the host's own).
+//      ConsoleRenderer::Headless or a renderer of the host's own).
 //   2. new Console(nullptr, nullptr, 12, 0.75f): loads "cvar.ini", sets gConsole.
 //   3. Pass the window's input as events: keys to keyEvent(), then their text
 //      to textEvent(); the pointer to pointerButton()/pointerMove(); the wheel
@@ -107,7 +107,7 @@ public:
     Console(int* width, int* height, int fontSize, float overlayDefault);
     Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer);
     // Drawn by the host's own renderer (not owned: it must outlive the console);
-    // no GL call is made. Null is the same as ConsoleRenderer::None. Null size
+    // no GL call is made. Null is the same as ConsoleRenderer::Headless. Null size
     // cells start at the renderer's viewport(), read here: give the renderer
     // its size (SoftwareRenderer::setTarget) first.
     Console(int* width, int* height, int fontSize, float overlayDefault, Renderer* renderer);

@@ -147,9 +147,10 @@ struct ConsoleFeatures {
 
 // Which renderer draws the console. Automatic picks from the current context:
 // the fixed-function renderer on a compatibility context, the shader renderer
-// on a core-profile or OpenGL ES context. None: no GL at all; the host builds
-// frames (Console::buildFrame) and draws them itself, or only types at the
-// console (a dedicated server). Host: the host's own Renderer object.
-enum class ConsoleRenderer { Automatic, FixedFunction, Shader, None, Host };
+// on a core-profile or OpenGL ES context. Headless: no GL at all; the host
+// builds frames (Console::buildFrame) and draws them itself, or only types at
+// the console (a dedicated server). Host: the host's own Renderer object.
+// (Not "None": X11's headers define that name as a macro.)
+enum class ConsoleRenderer { Automatic, FixedFunction, Shader, Headless, Host };
 
 } // namespace vorlik

@@ -5,7 +5,7 @@
 //   - TerminalBackend   attach, poll, detach
 //
 // How a host uses it:
-//   1. new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::None): no GL
+//   1. new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless): no GL
 //      (a console drawn in a window works too: the backend never draws it).
 //   2. TerminalBackend term;            attaches to gConsole: raw mode, the lines so far, the prompt row
 //   3. while (term.poll(50)) { ... }    keys, and the lines printed meanwhile, also by other threads
