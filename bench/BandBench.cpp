@@ -1,11 +1,16 @@
 // The console's frames against the bare band, side by side in one run. The
 // bare band is the least any console frame can cost: one quad over the band's
-// rectangle, drawn by a fragment shader of one line writing the band's
-// colour, with the band's blending, on the same context (on the
-// compatibility context: one immediate-mode quad). Each contestant draws a
+// rectangle, clipped to the band's box as the console clips it, drawn by a
+// fragment shader of one line writing the band's colour, with the band's
+// blending, on the same context (on the compatibility context: one
+// immediate-mode quad). Each contestant draws a
 // few frames in turn, round after round, so that all of them meet the same
 // load of the machine; each frame is a clear, the draw and glFinish. The
 // figures are the medians over the rounds of each contestant's mean frame.
+// Every contestant draws the same rows: the changing cases keep the rows full
+// (a new line is one of the full lines), and after each turn the console's
+// frame is compared with the one the floor and the peer were given; the run
+// fails when their glyph counts differ by more than 1 %.
 //
 // Contestants, at 800x600 with 36 rows of 109 characters and the prompt:
 //   bare_band  the floor;
@@ -21,7 +26,8 @@
 // waits in glClear and glFinish included), <contestant>_draw_cpu_us (the
 // calling thread's CPU in the contestant's own calls: for the console,
 // render() with the frame build and every GL call it makes, up to the
-// glFinish), x_bare_<contestant>, x_imgui_<contestant>, x_steady_<contestant>.
+// glFinish), x_bare_<contestant>, x_imgui_<contestant>, x_steady_<contestant>,
+// glyphs (the frame's) and glyph_drift_pct (the largest difference seen).
 #include "renderers/gl3/GL3.h" // first: the GL 3 prototypes
 
 #include "Bench.h"
@@ -30,6 +36,7 @@
 #include "renderers/GLRenderers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -66,7 +73,16 @@ double median(std::vector<double> v) {
     return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
 }
 
-// The floor on a shader context: the band's rectangle, its colour, its blend.
+// The band as the console draws it: its quad clipped to bandBox, which is
+// smaller than the quad (the quad reaches the viewport's edges; the box stops
+// at the band's border).
+void clipToBand(const ConsoleFrame& f) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(f.bandBox[0], f.bandBox[1], f.bandBox[2], f.bandBox[3]);
+}
+
+// The floor on a shader context: the band's rectangle, its colour, its blend,
+// inside the band's clip box.
 class BareBand {
 public:
     explicit BareBand(bool es) {
@@ -106,7 +122,9 @@ public:
         glUniform4f(color, f.bandColor[0], f.bandColor[1], f.bandColor[2], f.bandColor[3]);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        clipToBand(f);
         glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
         glUseProgram(0);
         glBindVertexArray(0);
@@ -129,12 +147,14 @@ void fixedFunctionBand(const ConsoleFrame& f) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(f.bandColor[0], f.bandColor[1], f.bandColor[2], f.bandColor[3]);
+    clipToBand(f);
     glBegin(GL_QUADS);
     glVertex2f(f.bandQuad[0], f.bandQuad[1]);
     glVertex2f(f.bandQuad[0], f.bandQuad[3]);
     glVertex2f(f.bandQuad[2], f.bandQuad[3]);
     glVertex2f(f.bandQuad[2], f.bandQuad[1]);
     glEnd();
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -165,8 +185,12 @@ public:
         ImGui::NewFrame();
         ImDrawList* list = ImGui::GetForegroundDrawList();
         const int* band = frame.bandRect;
+        const int* bandBox = frame.bandBox;
+        list->PushClipRect(ImVec2(bandBox[0], H - (bandBox[1] + bandBox[3])),
+                           ImVec2(bandBox[0] + bandBox[2], H - bandBox[1]));
         list->AddRectFilled(ImVec2(band[0], H - band[3]), ImVec2(band[2], H - band[1]),
                             IM_COL32(204, 51, 76, 191));
+        list->PopClipRect();
         const int* box = frame.textBox;
         list->PushClipRect(ImVec2(box[0], H - (box[1] + box[3])),
                            ImVec2(box[0] + box[2], H - box[1]));
@@ -189,7 +213,12 @@ struct Contestant {
     std::vector<double> wall = {}, cpu = {}, calls = {};
 };
 
-void runRounds(std::vector<Contestant>& cs, int rounds, int frames) {
+// Runs the rounds; after each turn, drift() says how far the console's
+// frame has moved from the one the floor and the peer draw (a fraction of its
+// glyphs). Returns the largest drift seen.
+double runRounds(std::vector<Contestant>& cs, int rounds, int frames,
+                 const std::function<double()>& drift) {
+    double worst = 0;
     for (int round = 0; round < rounds; ++round)
         for (Contestant& c : cs) {
             for (int i = 0; i < 2; ++i) { // the first frames of a turn settle its caches
@@ -212,7 +241,9 @@ void runRounds(std::vector<Contestant>& cs, int rounds, int frames) {
             c.wall.push_back(std::chrono::duration<double>(t1 - t0).count() / frames);
             c.cpu.push_back((cpu1 - cpu0) / frames);
             c.calls.push_back(calls / frames);
+            worst = std::max(worst, drift());
         }
+    return worst;
 }
 
 void report(benchmark::State& state, const std::vector<Contestant>& cs) {
@@ -243,16 +274,15 @@ void report(benchmark::State& state, const std::vector<Contestant>& cs) {
 }
 
 // The console's changing cases, before each of its frames.
+// The new line fills its rows as fillFullRows's lines do, so that every
+// round draws as many glyphs as the frame the peer is given.
 void newLine(Console* c) {
     static int n = 0;
-    c->addLine(("a new line printed every frame, the " + std::to_string(++n) +
-                "th of them, long enough to fill the row of the console to its end ..........")
-                   .c_str(),
-               LINE_TEXT);
+    c->addLine(fullRowsLine(++n).c_str(), LINE_TEXT);
 }
 
 void typeOne(Console* c) {
-    if (c->commandLine.size() > 90)
+    if (c->commandLine.size() > 40) // a few glyphs more than the peer's prompt, at most
         c->commandLine = "render.shadow.bias = 0.0025";
     c->processKey('x');
 }
@@ -307,8 +337,18 @@ void bandTable(benchmark::State& state, test::ContextKind kind) {
         if (im)
             cs.push_back({"imgui", [&] { im->draw(frame); }});
 #endif
-        runRounds(cs, rounds, frames);
+        const double reference = static_cast<double>(frame.glyphs.size());
+        const double drift = runRounds(cs, rounds, frames, [&] {
+            ConsoleFrame now;
+            c->buildFrame(kViewport, &now);
+            return std::abs(static_cast<double>(now.glyphs.size()) - reference) / reference;
+        });
         report(state, cs);
+        state.counters["glyphs"] = reference;
+        state.counters["glyph_drift_pct"] = drift * 100;
+        if (drift > 0.01)
+            state.SkipWithError("the console's frames and the one the floor and the peer "
+                                "draw differ by more than 1 % of their glyphs");
 #ifdef VORLIK_BENCH_IMGUI
         delete im;
 #endif

@@ -37,6 +37,8 @@ void advanceClock(double seconds);
 // Fills the console for a full frame at 800x600: 100 lines of 219 characters,
 // so 36 rows of alternately 110 and 109 characters, and a prompt of 27.
 void fillFullRows(Console* c);
+// The i-th of the lines fillFullRows prints: rows filled to the console's width.
+std::string fullRowsLine(int i);
 
 // Seconds per frame of draw() followed by glFinish, so the GL's work is
 // counted; one untimed frame first, as any earlier frame of a program.

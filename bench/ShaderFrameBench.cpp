@@ -167,18 +167,21 @@ void buildFrameOnly(benchmark::State& state) {
 
 } // namespace
 
-void fillFullRows(Console* c) {
+std::string fullRowsLine(int i) {
     static const char kText[] = "The quick brown fox jumps over the lazy dog; "
                                 "render.shadow.bias = 0.002500 (42 %) [ok] {#7} ";
+    std::string s;
+    for (int k = 0; k < 219; ++k)
+        s += kText[(k + i * 7) % (sizeof kText - 1)];
+    return s;
+}
+
+void fillFullRows(Console* c) {
     c->scrollback.clear();
     c->scrollOffset = 0;
     c->commandLine = "render.shadow.bias = 0.0025";
-    for (int i = 0; i < 100; ++i) {
-        std::string s;
-        for (int k = 0; k < 219; ++k)
-            s += kText[(k + i * 7) % (sizeof kText - 1)];
-        c->addLine(s.c_str(), LINE_TEXT);
-    }
+    for (int i = 0; i < 100; ++i)
+        c->addLine(fullRowsLine(i).c_str(), LINE_TEXT);
 }
 
 void registerShaderFrameBenchmarks() {
