@@ -166,7 +166,7 @@ static void drawScene(SDL_Renderer* renderer, double seconds) {
     SDL_RenderClear(renderer);
     for (int i = 0; i < boxes; ++i) {
         int span = gLayerWidth > 60 ? gLayerWidth - 60 : 1;
-        SDL_Rect box = {(int)(i * 90 + shift) % span, gLayerHeight - 80 - (i % 3) * 50, 60, 40};
+        SDL_Rect box = {(int)(i * 90 + shift) % span, gLayerHeight - 60 - (i % 3) * 40, 60, 36};
         SDL_SetRenderDrawColor(renderer, colours[i].r, colours[i].g, colours[i].b, 255);
         SDL_RenderFillRect(renderer, &box);
     }
