@@ -70,22 +70,37 @@ static int consoleKey(const SDL_Keysym* key) {
     if (key->scancode == SDL_SCANCODE_GRAVE)
         return VORLIK_KEY_TOGGLE;
     switch (key->sym) {
-    case SDLK_BACKSPACE: return VORLIK_KEY_BACKSPACE;
-    case SDLK_TAB: return VORLIK_KEY_TAB;
+    case SDLK_BACKSPACE:
+        return VORLIK_KEY_BACKSPACE;
+    case SDLK_TAB:
+        return VORLIK_KEY_TAB;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VORLIK_KEY_ENTER;
-    case SDLK_ESCAPE: return VORLIK_KEY_ESCAPE;
-    case SDLK_LEFT: return VORLIK_KEY_LEFT;
-    case SDLK_RIGHT: return VORLIK_KEY_RIGHT;
-    case SDLK_UP: return VORLIK_KEY_UP;
-    case SDLK_DOWN: return VORLIK_KEY_DOWN;
-    case SDLK_HOME: return VORLIK_KEY_HOME;
-    case SDLK_END: return VORLIK_KEY_END;
-    case SDLK_PAGEUP: return VORLIK_KEY_PAGE_UP;
-    case SDLK_PAGEDOWN: return VORLIK_KEY_PAGE_DOWN;
-    case SDLK_INSERT: return VORLIK_KEY_INSERT;
-    case SDLK_DELETE: return VORLIK_KEY_DELETE;
-    default: break;
+    case SDLK_KP_ENTER:
+        return VORLIK_KEY_ENTER;
+    case SDLK_ESCAPE:
+        return VORLIK_KEY_ESCAPE;
+    case SDLK_LEFT:
+        return VORLIK_KEY_LEFT;
+    case SDLK_RIGHT:
+        return VORLIK_KEY_RIGHT;
+    case SDLK_UP:
+        return VORLIK_KEY_UP;
+    case SDLK_DOWN:
+        return VORLIK_KEY_DOWN;
+    case SDLK_HOME:
+        return VORLIK_KEY_HOME;
+    case SDLK_END:
+        return VORLIK_KEY_END;
+    case SDLK_PAGEUP:
+        return VORLIK_KEY_PAGE_UP;
+    case SDLK_PAGEDOWN:
+        return VORLIK_KEY_PAGE_DOWN;
+    case SDLK_INSERT:
+        return VORLIK_KEY_INSERT;
+    case SDLK_DELETE:
+        return VORLIK_KEY_DELETE;
+    default:
+        break;
     }
     return key->sym >= 32 && key->sym <= 126 ? (int)key->sym : VORLIK_KEY_OTHER;
 }
@@ -130,13 +145,18 @@ static void toLayer(SDL_Window* window, int x, int y, int* lx, int* ly) {
 static int handleEvent(vorlik_console* console, SDL_Window* window, const SDL_Event* e) {
     int x, y;
     switch (e->type) {
-    case SDL_QUIT: return 0;
+    case SDL_QUIT:
+        return 0;
     case SDL_KEYDOWN:
         if (vorlik_key(console, consoleKey(&e->key.keysym), consoleModifiers(&e->key)))
             return 1;
         return e->key.keysym.sym != SDLK_ESCAPE; /* the game's own keys would go here */
-    case SDL_TEXTINPUT: typeText(console, e->text.text); return 1;
-    case SDL_MOUSEWHEEL: vorlik_wheel(console, e->wheel.y); return 1;
+    case SDL_TEXTINPUT:
+        typeText(console, e->text.text);
+        return 1;
+    case SDL_MOUSEWHEEL:
+        vorlik_wheel(console, e->wheel.y);
+        return 1;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         toLayer(window, e->button.x, e->button.y, &x, &y);
@@ -148,20 +168,21 @@ static int handleEvent(vorlik_console* console, SDL_Window* window, const SDL_Ev
         toLayer(window, e->motion.x, e->motion.y, &x, &y);
         vorlik_pointer_move(console, x, y);
         return 1;
-    default: return 1;
+    default:
+        return 1;
     }
 }
 
 /* ---- the frame --------------------------------------------------------- */
 
 static void drawScene(SDL_Renderer* renderer, double seconds) {
-    static const SDL_Color colours[] = {{220, 60, 60, 255},  {60, 200, 90, 255},
-                                        {70, 110, 230, 255}, {230, 200, 50, 255},
-                                        {200, 80, 210, 255}, {60, 210, 210, 255},
-                                        {240, 140, 40, 255}, {200, 200, 200, 255}};
+    static const SDL_Color colours[] = {
+        {220, 60, 60, 255},  {60, 200, 90, 255},  {70, 110, 230, 255}, {230, 200, 50, 255},
+        {200, 80, 210, 255}, {60, 210, 210, 255}, {240, 140, 40, 255}, {200, 200, 200, 255}};
     int boxes = vorlik_var_get_int(gBoxes);
     boxes = boxes < 1 ? 1 : boxes > 8 ? 8 : boxes;
-    double shift = vorlik_var_get_bool(gPaused) ? 0.0 : seconds * 40.0 * vorlik_var_get_float(gSpeed);
+    double shift =
+        vorlik_var_get_bool(gPaused) ? 0.0 : seconds * 40.0 * vorlik_var_get_float(gSpeed);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     for (int i = 0; i < boxes; ++i) {
@@ -204,15 +225,16 @@ int main(int argc, char** argv) {
 
     /* Step 3: the console, drawing into the layer (which has its size by
      * now), in extended mode. It loads "cvar.ini" and starts open. */
-    vorlik_console* console =
-        vorlik_create_software(gPixels, gLayerWidth, gLayerHeight, gLayerWidth * 4, FONT_SIZE, 0.75f);
+    vorlik_console* console = vorlik_create_software(gPixels, gLayerWidth, gLayerHeight,
+                                                     gLayerWidth * 4, FONT_SIZE, 0.75f);
     if (!console) {
         fprintf(stderr, "vorlik-c-demo: no console\n");
         return 1;
     }
     vorlik_enable_extended_mode(console);
     vorlik_set_display_scale(console, (float)gLayerHeight / 600.0f);
-    vorlik_print(console, VORLIK_INFO, "%s", "vorlik C demo: try game.speed = 3, game.boxes = 8, game.reset");
+    vorlik_print(console, VORLIK_INFO, "%s",
+                 "vorlik C demo: try game.speed = 3, game.boxes = 8, game.reset");
 
     /* Step 4: every frame, the events, the scene, then the console's layer
      * over it. A new size gives the console new pixels first. */
@@ -221,7 +243,8 @@ int main(int argc, char** argv) {
             running = handleEvent(console, window, &e);
         int shown = resizeLayer(renderer);
         if (shown)
-            vorlik_set_software_target(console, gPixels, gLayerWidth, gLayerHeight, gLayerWidth * 4);
+            vorlik_set_software_target(console, gPixels, gLayerWidth, gLayerHeight,
+                                       gLayerWidth * 4);
         drawScene(renderer, SDL_GetTicks() / 1000.0);
         if (shown) {
             vorlik_render(console);

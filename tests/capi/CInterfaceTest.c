@@ -13,12 +13,12 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                                                    \
-    do {                                                                                    \
-        if (!(condition)) {                                                                 \
-            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition);         \
-            ++failures;                                                                     \
-        }                                                                                   \
+#define CHECK(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition);                \
+            ++failures;                                                                            \
+        }                                                                                          \
     } while (0)
 
 static void writeText(const char* path, const char* text) {
@@ -126,7 +126,7 @@ static void variablesAndTyping(void) {
     CHECK(vorlik_register_function("c.sum", sumFunction, &sum));
     CHECK(vorlik_register_function("c.fail", failingFunction, NULL));
     CHECK(!vorlik_register_function("c.lives", sumFunction, &sum)); /* a variable's name */
-    CHECK(vorlik_var_int("c.sum", 1) == NULL);                       /* a function's name */
+    CHECK(vorlik_var_int("c.sum", 1) == NULL);                      /* a function's name */
     typeLine(c, "c.sum 1 2 30");
     CHECK(sum.calls == 1 && sum.argc == 3 && sum.total == 33);
     CHECK(!shown(c, "argv is not terminated", 4));

@@ -21,8 +21,8 @@ namespace test {
 namespace {
 
 struct Snippet {
-    int line = 0;         // the fence's line in README.md, from 1
-    bool c = false;       // a C block; else C++
+    int line = 0;   // the fence's line in README.md, from 1
+    bool c = false; // a C block; else C++
     bool fragment = false;
     std::string declarations; // a fragment's marker
     std::string code;
@@ -103,9 +103,8 @@ TEST_F(ReadmeSnippets, EveryBlockCompiles) {
         SCOPED_TRACE("README.md line " + std::to_string(s.line));
         const std::string file = "snippet" + std::to_string(s.line) + (s.c ? ".c" : ".cpp");
         writeFile(file, wrap(s));
-        std::string command =
-            s.c ? std::string("'") + VORLIK_C_COMPILER + "' -std=c99 -pedantic"
-                : std::string("'") + VORLIK_CXX_COMPILER + "' -std=c++14";
+        std::string command = s.c ? std::string("'") + VORLIK_C_COMPILER + "' -std=c99 -pedantic"
+                                  : std::string("'") + VORLIK_CXX_COMPILER + "' -std=c++14";
         command += " -fsyntax-only" + includes + " " + file + " > compile.txt 2>&1";
         int status = std::system(command.c_str());
         EXPECT_EQ(status, 0) << wrap(s) << "\n" << readFile("compile.txt");

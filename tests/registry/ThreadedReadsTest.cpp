@@ -20,16 +20,15 @@ const std::string kTextA(64, 'a');
 const std::string kTextB(64, 'b');
 
 struct Reads {
-    int countWentBack = 0;  // an integer read lower than the one before
-    int badRatio = 0;       // a float that was never set
-    int badFlag = 0;        // a flag read as neither 0 nor 1
-    int tornText = 0;       // a string copy that is neither text
+    int countWentBack = 0; // an integer read lower than the one before
+    int badRatio = 0;      // a float that was never set
+    int badFlag = 0;       // a flag read as neither 0 nor 1
+    int tornText = 0;      // a string copy that is neither text
     int lastCount = -1;
     long flagsOn = 0; // reads that found the flag on
 };
 
-void readOnce(const CVar& count, const CVar& ratio, const CVar& on, const CVar& name,
-              Reads* r) {
+void readOnce(const CVar& count, const CVar& ratio, const CVar& on, const CVar& name, Reads* r) {
     int c = count.getInt();
     if (c < r->lastCount)
         ++r->countWentBack;

@@ -30,7 +30,8 @@ namespace {
 
 static_assert(VORLIK_KEY_LEFT == static_cast<int>(ConsoleKey::Left), "key values");
 static_assert(VORLIK_KEY_OTHER == static_cast<int>(ConsoleKey::Other), "key values");
-static_assert(int(VORLIK_MOD_REPEAT) == int(KEYMOD_REPEAT) && int(VORLIK_MOD_ALT) == int(KEYMOD_ALT),
+static_assert(int(VORLIK_MOD_REPEAT) == int(KEYMOD_REPEAT) &&
+                  int(VORLIK_MOD_ALT) == int(KEYMOD_ALT),
               "modifiers");
 static_assert(VORLIK_RENDERER_HEADLESS == static_cast<int>(ConsoleRenderer::Headless), "renderers");
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 struct vorlik_console {
-    vorlik::Console* console = nullptr;          // owned; deleted by vorlik_destroy
+    vorlik::Console* console = nullptr;         // owned; deleted by vorlik_destroy
     std::unique_ptr<vorlik::Renderer> software; // a software console's renderer, else null
     vorlik_line_listener listener = nullptr;
     void* listenerUser = nullptr;

@@ -171,7 +171,8 @@ bool cvarReset(CVar* v) {
     if (v->type == CVAR_STRING)
         return assignText(v, cvarInfo(v).initialText, true);
     Before b = before(v);
-    cvarStoreBits(v->value, v->value->initial.i); // the four bytes of the default, of the registered type
+    // The four bytes of the default, of the registered type.
+    cvarStoreBits(v->value, v->value->initial.i);
     finishNumber(v, b, true);
     return true;
 }

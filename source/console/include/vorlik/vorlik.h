@@ -94,13 +94,13 @@ enum {
     VORLIK_KEY_OTHER   /* any other key (F1, a media key) */
 };
 enum { /* modifier bits */
-    VORLIK_MOD_SHIFT = 1,
-    VORLIK_MOD_CTRL = 2,
-    VORLIK_MOD_ALT = 4,
-    VORLIK_MOD_REPEAT = 8 /* the key is held and repeating */
+       VORLIK_MOD_SHIFT = 1,
+       VORLIK_MOD_CTRL = 2,
+       VORLIK_MOD_ALT = 4,
+       VORLIK_MOD_REPEAT = 8 /* the key is held and repeating */
 };
 
-int vorlik_key(vorlik_console* console, int key, int modifiers); /* a press or a repeat */
+int vorlik_key(vorlik_console* console, int key, int modifiers);  /* a press or a repeat */
 int vorlik_text(vorlik_console* console, unsigned int codepoint); /* typed text, after its key */
 int vorlik_paste(vorlik_console* console, const char* utf8);      /* each line break enters */
 /* The pointer in window pixels from the top left; button 0 is the left one. */
@@ -118,6 +118,8 @@ void vorlik_execute(vorlik_console* console, const char* line);
 /*---------------------------------------------------------------------------
  * Drawing
  *---------------------------------------------------------------------------*/
+/* These come with the console library (vorlik::console, pkg-config vorlik);
+ * a program that links the core alone draws nothing and has none of them. */
 
 /* Once per frame, after the scene, with the context current (a GL renderer). */
 void vorlik_render(vorlik_console* console);
@@ -176,10 +178,12 @@ vorlik_var* vorlik_var_string(const char* name, const char* initial);
 int vorlik_var_get_int(const vorlik_var* var);
 float vorlik_var_get_float(const vorlik_var* var);
 int vorlik_var_get_bool(const vorlik_var* var);
-/* Copies the text with its terminating zero into buffer (at most size bytes,
- * cut short if need be) and returns the text's whole length, as snprintf. */
+/* Copies a string variable's text ("" for the other kinds) with its
+ * terminating zero into buffer (at most size bytes, cut short if need be) and
+ * returns the text's whole length, as snprintf does. */
 size_t vorlik_var_get_string(const vorlik_var* var, char* buffer, size_t size);
-/* Sets it from text as the prompt would (bounds, callbacks); 0 for text that is no value of its type. */
+/* Sets it from text as the prompt would (bounds, callbacks); 0 for text that is no value of its
+ * type. */
 int vorlik_var_set(vorlik_var* var, const char* text);
 
 /*---------------------------------------------------------------------------
