@@ -173,6 +173,20 @@ static int handleEvent(vorlik_console* console, SDL_Window* window, const SDL_Ev
     }
 }
 
+/* The clipboard is SDL's. SDL hands out a copy the caller frees; the console
+ * copies the text at once, so the last one is freed at the next paste. */
+static char* gClipboardText;
+static const char* clipboardGet(void* user) {
+    (void)user;
+    SDL_free(gClipboardText);
+    gClipboardText = SDL_GetClipboardText();
+    return gClipboardText;
+}
+static void clipboardSet(const char* text, void* user) {
+    (void)user;
+    SDL_SetClipboardText(text);
+}
+
 /* ---- the frame --------------------------------------------------------- */
 
 static void drawScene(SDL_Renderer* renderer, double seconds) {
@@ -232,6 +246,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     vorlik_enable_extended_mode(console);
+    vorlik_set_clipboard(console, clipboardGet, clipboardSet, NULL);
     vorlik_set_display_scale(console, (float)gLayerHeight / 600.0f);
     vorlik_print(console, VORLIK_INFO, "%s",
                  "vorlik C demo: try game.speed = 3, game.boxes = 8, game.reset");
@@ -257,6 +272,7 @@ int main(int argc, char** argv) {
     /* Step 5: destroying the console is what writes "cvar.ini"; its pixels
      * must outlive it. */
     vorlik_destroy(console);
+    SDL_free(gClipboardText);
     SDL_DestroyTexture(gLayer);
     free(gPixels);
     SDL_DestroyRenderer(renderer);

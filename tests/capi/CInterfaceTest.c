@@ -86,6 +86,14 @@ static void listener(const char* text, int flags, void* user) {
         *(int*)user += 1;
 }
 
+static char clipboard[64];
+static const char* clipboardGet(void* user) {
+    return (const char*)user;
+}
+static void clipboardSet(const char* text, void* user) {
+    strncpy((char*)user, text, sizeof clipboard - 1);
+}
+
 static void variablesAndTyping(void) {
     writeText("cvar.ini", "1 c.lives 7\n2 c.speed 2.500000\n");
     /* Declared before the console exists, as C++ declares at namespace scope. */
@@ -152,6 +160,17 @@ static void variablesAndTyping(void) {
     CHECK(heard == 1);
     CHECK(vorlik_line(c, 100000, NULL) == NULL);
 
+    /* The clipboard: Ctrl-V pastes the host's text (its line break enters
+     * it), Ctrl-Insert copies the command line. */
+    vorlik_set_clipboard(c, clipboardGet, clipboardSet, clipboard);
+    strcpy(clipboard, "c.lives = 4\n");
+    CHECK(vorlik_key(c, 'v', VORLIK_MOD_CTRL));
+    CHECK(vorlik_var_get_int(lives) == 4);
+    vorlik_paste(c, "c.lives");
+    CHECK(vorlik_key(c, VORLIK_KEY_INSERT, VORLIK_MOD_CTRL));
+    CHECK(strcmp(clipboard, "c.lives") == 0);
+    vorlik_key(c, VORLIK_KEY_ENTER, 0);
+
     /* Open and closed: it starts open; the toggle key closes and opens it. */
     CHECK(vorlik_is_open(c));
     CHECK(vorlik_key(c, VORLIK_KEY_TOGGLE, 0));
@@ -164,10 +183,10 @@ static void variablesAndTyping(void) {
 
     vorlik_destroy(c);
     const char* saved = readText("cvar.ini");
-    CHECK(strstr(saved, "1 c.lives 9\n") != NULL);
+    CHECK(strstr(saved, "1 c.lives 4\n") != NULL);
     CHECK(strstr(saved, "1 c.fog 1\n") != NULL);
     CHECK(strstr(saved, "4 c.name bert\n") != NULL);
-    CHECK(vorlik_var_get_int(lives) == 9); /* variables outlive the console */
+    CHECK(vorlik_var_get_int(lives) == 4); /* variables outlive the console */
 }
 
 /* The software layer: the band drawn into the host's pixels from the top,

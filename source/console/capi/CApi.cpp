@@ -201,6 +201,21 @@ void vorlik_set_display_scale(vorlik_console* c, float scale) {
         c->console->setDisplayScale(scale);
 }
 
+void vorlik_set_clipboard(vorlik_console* c, vorlik_clipboard_get get, vorlik_clipboard_set set,
+                          void* user) {
+    if (!usable(c))
+        return;
+    ConsoleClipboard clipboard;
+    if (get)
+        clipboard.get = [get, user] {
+            const char* text = get(user);
+            return std::string(text ? text : "");
+        };
+    if (set)
+        clipboard.set = [set, user](const std::string& text) { set(text.c_str(), user); };
+    c->console->setClipboard(clipboard);
+}
+
 void vorlik_execute(vorlik_console* c, const char* line) {
     if (usable(c) && line)
         c->console->executeQuietly(line);

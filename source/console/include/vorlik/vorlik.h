@@ -112,6 +112,14 @@ int vorlik_is_open(const vorlik_console* console);
 void vorlik_set_open(vorlik_console* console, int open); /* slides in or out when it changes */
 /* HiDPI: framebuffer pixels per window pixel (starts at 1). */
 void vorlik_set_display_scale(vorlik_console* console, float scale);
+/* The system clipboard, for the paste keys (Ctrl-V, Shift-Insert) and the
+ * copy keys (Ctrl-Shift-C, Ctrl-Insert). get returns the clipboard's UTF-8
+ * text (NULL for none), which the console copies at once; set gets text valid
+ * for the call only. Either may be NULL; user is passed to both, not owned. */
+typedef const char* (*vorlik_clipboard_get)(void* user);
+typedef void (*vorlik_clipboard_set)(const char* text, void* user);
+void vorlik_set_clipboard(vorlik_console* console, vorlik_clipboard_get get,
+                          vorlik_clipboard_set set, void* user);
 /* Runs a line as if typed, without its echo or a history entry ("help" at start). */
 void vorlik_execute(vorlik_console* console, const char* line);
 
