@@ -19,6 +19,9 @@ install(EXPORT vorlikTargets NAMESPACE vorlik:: DESTINATION ${VORLIK_CMAKE_DIR})
 export(EXPORT vorlikTargets NAMESPACE vorlik::
   FILE ${PROJECT_BINARY_DIR}/vorlikTargets.cmake)
 
+# The backends' toolkits, looked up as the build looked them up (quietly: a
+# program that links no backend needs none of them).
+get_property(VORLIK_BACKEND_FINDS GLOBAL PROPERTY VORLIK_BACKEND_FIND)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vorlikConfig.cmake.in
   ${PROJECT_BINARY_DIR}/vorlikConfig.cmake INSTALL_DESTINATION ${VORLIK_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/vorlikConfigVersion.cmake

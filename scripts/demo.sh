@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds a demo and starts it in run/, where its "cvar.ini" stays between runs.
-# Usage: scripts/demo.sh [glut|glfw|sdl2|sdlrenderer|tty] [arguments for the demo...]
-#   glut, the default: vorlik-demo; glfw: vorlik-glfw-demo on GL 3.3 core;
+# Usage: scripts/demo.sh [glfw|classic|glut|sdl2|sdlrenderer|c|tty] [arguments for the demo...]
+#   glfw, the default: vorlik-glfw-demo on GL 3.3 core, in extended mode;
+#   classic: vorlik-demo, the GLUT demo in classic mode (glut: the same);
 #   sdl2: vorlik-sdl2-demo on OpenGL ES 3.0; sdlrenderer: vorlik-sdlrenderer-demo
-#   on SDL_Renderer's software renderer, with no GL; tty: vorlik-tty-demo, the
-#   console on this terminal, with no window.
+#   on SDL_Renderer's software renderer, with no GL; c: vorlik-c-demo, a game
+#   written in C on SDL_Renderer; tty: vorlik-tty-demo, the console on this
+#   terminal, with no window.
 # With no display (DISPLAY unset) the demo runs on a virtual X display (Xvfb):
 # the script writes a screenshot of the running demo, prints the file's path,
 # and keeps the demo running until interrupted (Ctrl-C ends demo and display).
@@ -13,10 +15,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 scripts/packages.sh demo
 cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=OFF -DVORLIK_BENCH=OFF >/dev/null
-target=vorlik-demo dir=glut-gl1 title="Vorlik Demo"
+target=vorlik-glfw-demo dir=glfw-gl3 title="Vorlik GLFW Demo"
 case "${1:-}" in
-  glut) shift ;;
-  glfw) shift; target=vorlik-glfw-demo dir=glfw-gl3 title="Vorlik GLFW Demo" ;;
+  glfw) shift ;;
+  classic|glut) shift; target=vorlik-demo dir=glut-gl1 title="Vorlik Demo" ;;
+  c) shift; target=vorlik-c-demo dir=c-sdlrenderer title="Vorlik C Demo" ;;
   sdl2) shift; target=vorlik-sdl2-demo dir=sdl2-es3 title="Vorlik SDL2 Demo" ;;
   sdlrenderer) shift; target=vorlik-sdlrenderer-demo dir=sdl2-sdlrenderer title="Vorlik SDL_Renderer Demo" ;;
   tty) shift; target=vorlik-tty-demo dir=terminal title="" ;;

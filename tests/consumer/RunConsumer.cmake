@@ -3,14 +3,17 @@
 #   cmake -DMODE=find-package|shared|add-subdirectory -DSOURCE_DIR=<repo> -DBINARY_DIR=<build>
 #         -DWORK_DIR=<scratch> [-DGENERATOR=... -DMAKE_PROGRAM=... -DC_COMPILER=...
 #         -DCXX_COMPILER=... -DBUILD_TYPE=... -DCONFIG=... -DFLAGS=... -DLINK_FLAGS=...
-#         -DSHARED=... -DVERSION=... -DPKG_CONFIG=...] -P RunConsumer.cmake
+#         -DSHARED=... -DVERSION=... -DPKG_CONFIG=... -DBACKENDS=glfw,sdl2,...]
+#         -P RunConsumer.cmake
 #
 # find-package: installs BINARY_DIR into a scratch prefix, builds and runs the
 # find-package consumer against it, then builds and runs the same program with
 # the flags `pkg-config --cflags --libs vorlik` gives; the same for the
-# terminal backend's program and vorlik-terminal.
-# shared: builds the library alone as a shared library from SOURCE_DIR,
-# installs it, and consumes it as find-package does.
+# terminal backend's program and vorlik-terminal. A program for each of
+# BACKENDS links that backend's target alone, and starts.
+# shared: builds the library and the terminal demo as shared from SOURCE_DIR,
+# installs them, checks that the installed demo finds its libraries with no
+# search path set, and consumes the package as find-package does.
 # add-subdirectory: builds the repository beside the add-subdirectory consumer
 # and checks that it brings the library alone, without tests or demo.
 cmake_minimum_required(VERSION 3.16)
@@ -21,6 +24,7 @@ foreach(required MODE SOURCE_DIR BINARY_DIR WORK_DIR)
   endif()
 endforeach()
 set(consumers ${CMAKE_CURRENT_LIST_DIR})
+string(REPLACE "," ";" backend_list "${BACKENDS}")
 
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -62,6 +66,24 @@ function(check_tty_program what program)
     message(FATAL_ERROR "${what}: the terminal program failed (${rc}) or printed:\n${out}\n${err}")
   endif()
   message(STATUS "${what}: the terminal program ran its input")
+endfunction()
+
+# An installed program finds every shared library it needs with no search
+# path set: ldd names none "not found".
+function(check_finds_libraries what program)
+  find_program(LDD ldd)
+  if(NOT LDD)
+    message(STATUS "${what}: no ldd here to read the program's libraries")
+    return()
+  endif()
+  set(saved "$ENV{LD_LIBRARY_PATH}")
+  unset(ENV{LD_LIBRARY_PATH})
+  run("ldd ${program}" ${LDD} ${program})
+  set(ENV{LD_LIBRARY_PATH} "${saved}")
+  if(run_output MATCHES "not found" OR NOT run_output MATCHES "libvorlik_core")
+    message(FATAL_ERROR "${what}: the installed program does not find its libraries:\n${run_output}")
+  endif()
+  message(STATUS "${what}: the installed program finds its shared libraries")
 endfunction()
 
 # A program with no window links no graphics library: no GL, GLX, EGL, X11,
@@ -141,7 +163,7 @@ function(consume_installed what prefix)
   if(VERSION)
     list(APPEND extra -DVORLIK_EXPECTED_VERSION=${VERSION})
   endif()
-  build_consumer(${consumers}/find-package ${build} ${extra})
+  build_consumer(${consumers}/find-package ${build} ${extra} "-DVORLIK_BACKENDS=${BACKENDS}")
   cache_value(${build} vorlik_DIR found)
   string(FIND "${found}" "${prefix}/" at)
   if(NOT at EQUAL 0)
@@ -155,6 +177,11 @@ function(consume_installed what prefix)
   program_in(${build} core_program core-app)
   check_program(${what}-find-package-core ${core_program})
   check_no_graphics(${what}-find-package-core ${core_program})
+  foreach(backend ${backend_list})
+    program_in(${build} backend_program ${backend}-app)
+    run("${what}: the program linking vorlik::${backend} alone" ${backend_program})
+    message(STATUS "${what}: vorlik::${backend} alone linked its toolkit, and the program starts")
+  endforeach()
 
   # pkg-config, pointed at the prefix alone among the package's own files.
   if(NOT PKG_CONFIG)
@@ -226,7 +253,7 @@ elseif(MODE STREQUAL "shared")
   set(prefix ${WORK_DIR}/prefix)
   build_consumer(${SOURCE_DIR} ${library} -DVORLIK_SHARED=ON -DVORLIK_INSTALL=ON
                  -DVORLIK_TEST=OFF -DVORLIK_DEMO=OFF -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF
-                 -DVORLIK_SDLRENDERER_DEMO=OFF -DVORLIK_WEB_DEMO=OFF -DVORLIK_TTY_DEMO=OFF
+                 -DVORLIK_SDLRENDERER_DEMO=OFF -DVORLIK_WEB_DEMO=OFF -DVORLIK_TTY_DEMO=ON
                  -DVORLIK_BENCH=OFF)
   set(install_args --install ${library} --prefix ${prefix})
   if(CONFIG)
@@ -239,6 +266,7 @@ elseif(MODE STREQUAL "shared")
     message(FATAL_ERROR "expected libvorlik_console.so alone under ${prefix}: ${shared_objects} ${archives}")
   endif()
   get_filename_component(shared_dir "${shared_objects}" DIRECTORY)
+  check_finds_libraries(shared-tty-demo ${prefix}/bin/vorlik-tty-demo)
   set(ENV{LD_LIBRARY_PATH} ${shared_dir}) # the plain pkg-config link sets no run path
   consume_installed(shared ${prefix})
 

@@ -2,6 +2,7 @@
 #include <vorlik/CVarTrie.h>
 
 #include "registry/CVarInfo.h"
+#include "registry/CellBits.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace vorlik {
 
@@ -276,8 +278,10 @@ void CVar::declare(const std::string& n, CVarType kind, const CVarCell& def,
         // otherwise read the default's bytes as a float, or lose the text.
         type = kind;
         bindCell(n);
-        if (kind == CVAR_STRING)
+        if (kind == CVAR_STRING) {
+            std::lock_guard<std::mutex> lock(cvarTextLock());
             cvarInfo(this).text = *text;
+        }
     }
     if (!(value->state & CELL_DECLARED))
         firstDeclaration(this, kind, def, text, options);
@@ -301,7 +305,7 @@ bool CVar::parseInt(const std::string& text) {
     std::int32_t v;
     if (!readInt32(text, &v))
         return false;
-    value->i = v;
+    cvarStoreBits(value, v);
     return true;
 }
 
@@ -309,8 +313,20 @@ bool CVar::parseFloat(const std::string& text) {
     float v;
     if (!readFloat(text, &v))
         return false;
-    value->f = v;
+    cvarStoreFloat(value, v);
     return true;
+}
+
+std::int32_t CVar::getInt() const {
+    return cvarLoadBits(value);
+}
+
+float CVar::getFloat() const {
+    return cvarLoadFloat(value);
+}
+
+bool CVar::getBool() const {
+    return type == CVAR_FLOAT ? cvarLoadFloat(value) != 0.0f : cvarLoadBits(value) != 0;
 }
 
 std::string CVar::intText() const {

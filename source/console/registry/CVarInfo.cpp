@@ -1,10 +1,12 @@
 // Options, string texts, bounds and change callbacks of registered variables.
 #include "registry/CVarInfo.h"
+#include "registry/CellBits.h"
 #include "registry/HexDigits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace vorlik {
 
@@ -33,13 +35,13 @@ void clampToBounds(CVar* v) {
         return;
     if (v->type == CVAR_FLOAT) {
         double d = std::max(info->minimum, std::min(info->maximum, double(v->value->f)));
-        v->value->f = static_cast<float>(d);
+        cvarStoreFloat(v->value, static_cast<float>(d));
     } else if (v->type == CVAR_INT) {
         double lo = std::max(-2147483648.0, std::ceil(info->minimum));
         double hi = std::min(2147483647.0, std::floor(info->maximum));
         if (lo <= hi) // a range holding no integer leaves integers alone
-            v->value->i =
-                static_cast<std::int32_t>(std::max(lo, std::min(hi, double(v->value->i))));
+            cvarStoreBits(v->value, static_cast<std::int32_t>(
+                                        std::max(lo, std::min(hi, double(v->value->i)))));
     }
 }
 
@@ -82,7 +84,10 @@ bool assignText(CVar* v, const std::string& text, bool modifies) {
     if (info.text == text)
         return true;
     std::string old = text;
-    old.swap(info.text); // info.text now holds the new text
+    {
+        std::lock_guard<std::mutex> lock(cvarTextLock());
+        old.swap(info.text); // info.text now holds the new text
+    }
     if (modifies)
         v->value->state |= CELL_MODIFIED;
     std::size_t n = info.callbacks.size();
@@ -125,6 +130,11 @@ CVarOptions& CVarOptions::completion(CVarCompleteFunc f) {
     return *this;
 }
 
+std::mutex& cvarTextLock() {
+    static std::mutex* lock = new std::mutex; // never destroyed: threads may read during exit
+    return *lock;
+}
+
 CVarInfo& cvarInfo(CVar* v) {
     if (!v->value->info) {
         v->value->info = new CVarInfo;
@@ -161,7 +171,8 @@ bool cvarReset(CVar* v) {
     if (v->type == CVAR_STRING)
         return assignText(v, cvarInfo(v).initialText, true);
     Before b = before(v);
-    v->value->i = v->value->initial.i; // the four bytes of the default, of the registered type
+    // The four bytes of the default, of the registered type.
+    cvarStoreBits(v->value, v->value->initial.i);
     finishNumber(v, b, true);
     return true;
 }
@@ -179,6 +190,14 @@ bool cvarSaved(const CVar* v) {
 const std::string& CVar::getString() const {
     const CVarInfo* info = infoOf(this);
     return type == CVAR_STRING && info ? info->text : noText();
+}
+
+std::string CVar::getStringCopy() const {
+    if (type != CVAR_STRING)
+        return std::string();
+    std::lock_guard<std::mutex> lock(cvarTextLock());
+    const CVarInfo* info = infoOf(this);
+    return info ? info->text : std::string();
 }
 
 const std::string& CVar::description() const {

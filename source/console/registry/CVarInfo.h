@@ -5,6 +5,7 @@
 #include <vorlik/CVar.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ enum : std::uint8_t {
     CELL_MODIFIED = 2, // changed since the process started
     CELL_DEFAULT = 4,  // `initial` (or initialText) holds a default that reset can use
 };
+
+// Held while a string variable's text changes and while any thread copies it.
+std::mutex& cvarTextLock();
 
 // The variable's info, made on first use. Lives as long as the variable.
 CVarInfo& cvarInfo(CVar* variable);

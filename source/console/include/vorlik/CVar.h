@@ -13,7 +13,11 @@
 // default "reset" returns to, even when "cvar.ini" registered the name first.
 // A handle never owns the registered value: destroying handles leaves it in
 // place, and registered variables live until the process ends.
-// Single-threaded: no locking.
+// Threads: declare, set, save and load on one thread (the console's). Any
+// thread may read a variable it holds a handle to while that thread sets it:
+// getInt, getFloat and getBool without a lock (the cell is one atomic word),
+// getStringCopy under the one lock a string's text changes under. The rest
+// (getString's reference among them) belongs to the console's thread.
 #pragma once
 
 #include <cstdint>
@@ -82,8 +86,9 @@ struct CVarOptions {
     CVarOptions& completion(CVarCompleteFunc f); // the argument completion
 };
 
-// The storage cell that all handles of one name share. Only the value is for
-// reading by code; the rest is the registry's and changes only through it.
+// The storage cell that all handles of one name share. Code reads the value
+// through a handle (getInt, getFloat: from any thread); the rest is the
+// registry's and changes only through it.
 struct CVarCell {
     union {
         std::int32_t i;
@@ -131,9 +136,11 @@ public:
     void bind(const std::string& name, ConsoleFunc f);
     void bind(const std::string& name, const std::string& def);
 
-    std::int32_t getInt() const { return value->i; } // the cell as an integer, whatever the type
-    float getFloat() const { return value->f; }      // the cell as a float, whatever the type
+    std::int32_t getInt() const; // the cell as an integer, whatever the type; any thread
+    float getFloat() const;      // the cell as a float, whatever the type; any thread
+    bool getBool() const;        // the value is not zero (a float's as a float); any thread
     const std::string& getString() const; // a string variable's text; "" for the other types
+    std::string getStringCopy() const;    // the same text copied, from any thread
 
     const std::string& description() const; // "" when none was given
     unsigned flags() const;                 // CVAR_READONLY | CVAR_NOSAVE | CVAR_MODIFIED

@@ -103,7 +103,7 @@ public:
     // a compatibility context and the shader one on GL 3.3 core or OpenGL ES 3.0;
     // one the context cannot run falls back to the other, with a line on
     // standard error; a context that runs neither draws nothing and says so.
-    // These need a current GL context; None needs none and makes no GL call, ever.
+    // These need a current GL context; Headless needs none and makes no GL call, ever.
     Console(int* width, int* height, int fontSize, float overlayDefault);
     Console(int* width, int* height, int fontSize, float overlayDefault, ConsoleRenderer renderer);
     // Drawn by the host's own renderer (not owned: it must outlive the console);
