@@ -56,13 +56,29 @@ bool parseArguments(int argc, char** argv, Arguments* out) {
     return !out->host.empty();
 }
 
+// A line as it goes to a terminal: its closing line breaks left out (each
+// line ends with one of its own), and no control character, so that no text
+// a server sends can move the cursor or change the terminal's modes. To a
+// pipe or a file the text goes as it came.
+std::string shownText(std::string text, bool terminal) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (terminal)
+        for (char& c : text)
+            if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127)
+                c = '?';
+    return text;
+}
+
 int runOnce(RemoteClient& client, const std::string& command) {
     bool failed = false;
+    const bool outTerminal = isatty(1), errTerminal = isatty(2);
     const bool ok = client.run(
         command,
-        [](const std::string& text, int flags) {
-            std::FILE* to = (flags & LINE_ERROR) ? stderr : stdout;
-            std::fprintf(to, "%s\n", text.c_str());
+        [&](const std::string& text, int flags) {
+            const bool error = (flags & LINE_ERROR) != 0;
+            const std::string shown = shownText(text, error ? errTerminal : outTerminal);
+            std::fprintf(error ? stderr : stdout, "%s\n", shown.c_str());
         },
         &failed);
     if (!ok) {

@@ -191,9 +191,17 @@ bool RemoteClient::run(const std::string& command,
 }
 
 bool RemoteClient::names(const std::string& prefix, std::vector<std::string>* out) {
+    // A registry has some thousands of names; past this many a server is not
+    // listing names, and the rest are passed over.
+    const std::size_t kMaxNames = 100000;
     out->clear();
-    return impl->request(remote::kNames, prefix,
-                         [out](const std::string& name, int) { out->push_back(name); }, nullptr);
+    return impl->request(
+        remote::kNames, prefix,
+        [out](const std::string& name, int) {
+            if (out->size() < kMaxNames)
+                out->push_back(name);
+        },
+        nullptr);
 }
 
 void RemoteClient::close() {
