@@ -78,12 +78,19 @@ TEST_F(RemoteSessionTest, CommandsRunOnTheServerAndTheirLinesComeBackWhole) {
 
     std::vector<std::string> names;
     ASSERT_TRUE(client.names("test.", &names));
-    EXPECT_EQ(names, (std::vector<std::string>{"test.speed", "test.big", "test.fail", "test.local"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"test.speed", "test.big", "test.fail", "test.local",
+                                               "test.watched"}));
+    // A value of its own each run: the registry outlives a test repeated in one process.
+    static int runs = 0;
+    Reply watched = run(client, "test.watched = " + std::to_string(++runs));
+    ASSERT_EQ(watched.lines.size(), 2u);
+    EXPECT_EQ(watched.lines[0].rfind("test.watched changed by 127.0.0.1:", 0), 0u) << watched.lines[0];
 
     // The server's console says where each command came from.
     EXPECT_TRUE(consoleHas("remote 127.0.0.1:"));
     EXPECT_TRUE(consoleHas(": ] test.speed = 7"));
     EXPECT_TRUE(logHas(": authenticated"));
+    EXPECT_TRUE(logHas(": ] test.speed = 7")) << "the host's log has every command";
 }
 
 TEST_F(RemoteSessionTest, WhatARemoteCommandMayNotDo) {

@@ -22,6 +22,14 @@ FrameReader::Result FrameReader::next(std::string* frame) {
     return Result::Frame;
 }
 
+bool FrameReader::ready() const {
+    if (buffered() < 4)
+        return false;
+    const std::uint32_t length =
+        getU32(reinterpret_cast<const unsigned char*>(buffer_.data() + start_));
+    return length > limit_ || buffered() >= 4 + std::size_t(length);
+}
+
 std::string framed(const std::string& payload) {
     std::string out;
     out.reserve(4 + payload.size());

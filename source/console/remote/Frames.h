@@ -23,6 +23,7 @@ public:
     enum class Result { Frame, More, TooLong };
     Result next(std::string* frame);
     std::size_t buffered() const { return buffer_.size() - start_; }
+    bool ready() const; // next() would not say More
 
 private:
     std::string buffer_;

@@ -27,6 +27,7 @@ namespace {
 
 constexpr std::size_t kReadPerPoll = 256 * 1024; // one client's bytes read in one poll, at most
 constexpr int kAcceptPerPoll = 64;
+constexpr int kMessagesPerPoll = 16; // one client's commands run in one poll, at most
 
 double steadySeconds() {
     using namespace std::chrono;
@@ -75,6 +76,8 @@ struct RemoteConsole::Impl {
     bool listenOn();
     void acceptAll();
     void readFrom(Connection& c);
+    void runFrames(Connection& c);
+    bool framesWaiting() const;
     void handle(Connection& c, const std::string& frame);
     void handleHello(Connection& c, const std::string& frame);
     void handleProof(Connection& c, const std::string& frame);
@@ -201,10 +204,11 @@ void RemoteConsole::Impl::acceptAll() {
     }
 }
 
+// Reads what has come, while less than a poll's worth waits unread: a client
+// that sends faster than its commands run is read no further until they have.
 void RemoteConsole::Impl::readFrom(Connection& c) {
     char buffer[16384];
-    std::size_t total = 0;
-    while (total < kReadPerPoll && c.state != Connection::State::Closing) {
+    while (c.reader.buffered() < kReadPerPoll && c.state != Connection::State::Closing) {
         ssize_t got = ::recv(c.fd, buffer, sizeof buffer, 0);
         if (got < 0 && errno == EINTR)
             continue;
@@ -217,22 +221,33 @@ void RemoteConsole::Impl::readFrom(Connection& c) {
             c.outStart = 0;
             return;
         }
-        total += std::size_t(got);
         c.reader.feed(buffer, std::size_t(got));
-        std::string frame;
-        for (;;) {
-            remote::FrameReader::Result result = c.reader.next(&frame);
-            if (result == remote::FrameReader::Result::More)
-                break;
-            if (result == remote::FrameReader::Result::TooLong) {
-                drop(c, "a frame over the bound");
-                return;
-            }
-            handle(c, frame);
-            if (c.state == Connection::State::Closing)
-                return;
-        }
     }
+}
+
+// At most a few messages of one client a poll, so that a client that sends
+// many commands at once cannot hold a frame up; the rest wait for the next.
+void RemoteConsole::Impl::runFrames(Connection& c) {
+    std::string frame;
+    for (int n = 0; n < kMessagesPerPoll; ++n) {
+        if (c.state == Connection::State::Closing || c.overflowed)
+            return;
+        remote::FrameReader::Result result = c.reader.next(&frame);
+        if (result == remote::FrameReader::Result::More)
+            return;
+        if (result == remote::FrameReader::Result::TooLong) {
+            drop(c, "a frame over the bound");
+            return;
+        }
+        handle(c, frame);
+    }
+}
+
+bool RemoteConsole::Impl::framesWaiting() const {
+    for (const Connection& c : connections)
+        if (c.state != Connection::State::Closing && !c.overflowed && c.reader.ready())
+            return true;
+    return false;
 }
 
 void RemoteConsole::Impl::handle(Connection& c, const std::string& frame) {
@@ -332,6 +347,10 @@ void RemoteConsole::Impl::runCommand(Connection& c, const remote::Message& messa
             queueMessage(c, remote::kLine, message.id, data);
         }
     };
+    // The console's lines say where the command came from; a log of the
+    // host's own gets the same line.
+    if (options.log)
+        options.log("remote " + c.peer + ": ] " + line);
     if (console && gConsole == console)
         console->executeRemote(line, c.peer, reply);
     queueMessage(c, remote::kEnd, message.id, std::string(1, failed ? 1 : 0));
@@ -451,7 +470,9 @@ void RemoteConsole::poll(int timeoutMs) {
     fds.push_back({s.listener, POLLIN, 0});
     for (Connection& c : s.connections)
         fds.push_back({c.fd, short(POLLIN | (c.out.size() > c.outStart ? POLLOUT : 0)), 0});
-    if (::poll(fds.data(), fds.size(), timeoutMs < 0 ? 0 : timeoutMs) < 0)
+    // Frames read before and not yet run: no waiting for more.
+    const int wait = s.framesWaiting() || timeoutMs < 0 ? 0 : timeoutMs;
+    if (::poll(fds.data(), fds.size(), wait) < 0)
         return;
     // Only the connections polled above; those accepted now wait for the next poll.
     std::size_t i = 1;
@@ -463,6 +484,7 @@ void RemoteConsole::poll(int timeoutMs) {
             s.flush(c);
         if (events & (POLLIN | POLLHUP | POLLERR))
             s.readFrom(c);
+        s.runFrames(c);
     }
     if (fds[0].revents & POLLIN)
         s.acceptAll();
