@@ -94,6 +94,14 @@ const char* serverName(std::vector<std::string>*) {
     return "";
 }
 
+// A name the console here already has (its own built-ins, its variables)
+// keeps its registration: Tab completes it all the same.
+void registerNames(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!cvarExists(name))
+            CVar(name, serverName);
+}
+
 // The local console keeps its "cvar.ini" in a folder of its own, not in the
 // user's working directory: it holds nothing but the server's names.
 struct PrivateFolder {
@@ -128,8 +136,7 @@ int runInteractive(RemoteClient& client, const Arguments& args) {
         std::fprintf(stderr, "vorlik-rcon: cannot make a private folder\n");
         return 2;
     }
-    for (const std::string& name : names)
-        CVar(name, serverName);
+    registerNames(names);
     Console* console = new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
     bool lost = false;
     const int shown = LINE_TEXT | LINE_FUNCTION | LINE_ERROR | LINE_WARNING;
@@ -137,10 +144,13 @@ int runInteractive(RemoteClient& client, const Arguments& args) {
         auto show = [&](const std::string& text, int flags) {
             console->addLine(text.c_str(), (flags & shown) ? (flags & shown) : LINE_TEXT);
         };
-        if (!client.run(line, show)) {
+        std::vector<std::string> now;
+        if (!client.run(line, show) || !client.names("", &now)) {
             console->addLine(("vorlik-rcon: " + client.error()).c_str(), LINE_ERROR);
             lost = true;
+            return;
         }
+        registerNames(now); // a command may have registered more
     });
     console->print("connected to %s port %u: Tab completes the server's names, Ctrl-D leaves",
                    args.host.c_str(), unsigned(args.port));
