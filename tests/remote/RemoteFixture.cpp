@@ -58,6 +58,7 @@ bool RemoteTest::startServer(RemoteOptions options) {
             lines.push_back(line.text);
         });
         CVar("test.speed", 5);
+        CVar("test.text", "");
         CVar("test.big", bigFunction, CVarOptions().remote());
         CVar("test.fail", failFunction, CVarOptions().remote());
         CVar("test.local", localFunction);

@@ -76,10 +76,23 @@ TEST_F(RemoteSessionTest, CommandsRunOnTheServerAndTheirLinesComeBackWhole) {
     }
     EXPECT_EQ(bytes, 1024u * 1024u);
 
+    // Long commands arrive whole, up to the bound of a message.
+    for (std::size_t length : {1400u, 14000u, 65000u}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'q');
+        Reply assigned = run(client, "test.text = " + text);
+        ASSERT_TRUE(assigned.ok) << client.error();
+        EXPECT_EQ(assigned.lines, std::vector<std::string>{"test.text: " + text});
+    }
+    Reply tooLong = run(client, "test.text = " + std::string(70000, 'q'));
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_EQ(client.error(), "a command is at most 64 KiB");
+    EXPECT_TRUE(run(client, "test.speed").ok) << "the session goes on";
+
     std::vector<std::string> names;
     ASSERT_TRUE(client.names("test.", &names));
-    EXPECT_EQ(names, (std::vector<std::string>{"test.speed", "test.big", "test.fail", "test.local",
-                                               "test.watched"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"test.speed", "test.text", "test.big", "test.fail",
+                                               "test.local", "test.watched"}));
     // A value of its own each run: the registry outlives a test repeated in one process.
     static int runs = 0;
     Reply watched = run(client, "test.watched = " + std::to_string(++runs));

@@ -135,6 +135,10 @@ bool RemoteClient::Impl::request(std::uint8_t type, const std::string& data,
                                  bool* failed) {
     if (!session || !session->ready())
         return fail("not connected");
+    if (data.size() > remote::kMaxMessage) {
+        error = "a command is at most 64 KiB"; // refused here, and the session goes on
+        return false;
+    }
     remote::Message message;
     message.type = type;
     message.id = nextId++;
