@@ -382,13 +382,20 @@ void Console::executeRemote(const std::string& line, const std::string& peer,
     addLine(("remote " + peer + ": ] " + line).c_str(), LINE_TEXT);
     ConsoleOutput::Command command(parts->output);
     RemoteOrigin origin(peer);
+    // The reply ends with the command, whichever way it leaves; a command
+    // that deleted the console took the parts with it.
+    struct Replying {
+        Console* console;
+        Parts* parts;
+        ~Replying() {
+            if (gConsole == console)
+                parts->remoteReply = nullptr;
+        }
+    } replying{this, parts.get()};
     parts->remoteReply = &reply;
     parts->language.run(this, line);
-    if (gConsole != this) {
+    if (gConsole != this)
         command.release();
-        return;
-    }
-    parts->remoteReply = nullptr;
 }
 
 void Console::setCommandRunner(std::function<void(const std::string& line)> runner) {
