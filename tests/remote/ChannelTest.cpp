@@ -44,7 +44,8 @@ TEST_F(RemoteChannelTest, ADamagedFrameEndsTheSession) {
              std::string second = c.sealRun("echo b");
              return second + first;
          }},
-        {"truncated", [](RemoteClient& c, RemoteClient&) { return truncated(c.sealRun("echo a")); }},
+        {"truncated",
+         [](RemoteClient& c, RemoteClient&) { return truncated(c.sealRun("echo a")); }},
         {"altered", [](RemoteClient& c, RemoteClient&) { return altered(c.sealRun("echo a")); }},
         {"from another session",
          [](RemoteClient&, RemoteClient& other) { return other.sealRun("echo a"); }},
@@ -114,10 +115,12 @@ TEST_F(RemoteChannelTest, ALinkOrAShortSecretIsRefused) {
         std::function<void()> make;
         const char* line;
     } cases[] = {
-        {"a link", [] {
+        {"a link",
+         [] {
              writeSecret("real.key", secretHex('7'), 0600);
              ASSERT_EQ(symlink("real.key", "remote.key"), 0);
-         }, "is a symbolic link"},
+         },
+         "is a symbolic link"},
         {"too short", [] { writeSecret("remote.key", std::string(62, '7'), 0600); },
          "does not hold a secret of 32 to 64 bytes"},
         {"not hexadecimal", [] { writeSecret("remote.key", std::string(64, 'x'), 0600); },
@@ -143,14 +146,16 @@ TEST_F(RemoteChannelTest, BeforeAuthenticationOnlyTheHandshakeIsRead) {
     } cases[] = {
         {"a frame over the bound", std::string("\0\0\x04\x01", 4) + std::string(1025, 'x'),
          "closed: a frame over the bound"},
-        {"a command in clear", remote::framed("test.speed = 1"), "closed: not a remote console client"},
+        {"a command in clear", remote::framed("test.speed = 1"),
+         "closed: not a remote console client"},
         {"a huge length", std::string("\x7f\xff\xff\xff", 4), "closed: a frame over the bound"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int fd = connectFrom("127.0.0.1", port);
         ASSERT_GE(fd, 0);
-        ASSERT_EQ(::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL), ssize_t(c.bytes.size()));
+        ASSERT_EQ(::send(fd, c.bytes.data(), c.bytes.size(), MSG_NOSIGNAL),
+                  ssize_t(c.bytes.size()));
         EXPECT_TRUE(closedByPeer(fd));
         ::close(fd);
         EXPECT_TRUE(waitForLog(c.line));

@@ -81,7 +81,7 @@ TEST_F(RemoteLimitsTest, TenThousandGuessesGetThreeChecksAMinuteAndLockOutNoOneE
     EXPECT_TRUE(logHas("refused: too many failed authentications from this address"));
     // A minute on, three more checks, and no more.
     advanceClock(61.0);
-        for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i)
         ASSERT_FALSE(guess("127.0.0.1", port, *wrong));
     stopServer();
     EXPECT_EQ(checksFrom1, 6u);
@@ -132,8 +132,9 @@ TEST_F(RemoteLimitsTest, ASlowReaderIsDroppedAndTheOthersAreServed) {
     ASSERT_TRUE(slow.sendRaw(commands));
     ASSERT_TRUE(waitForLog("closed: too slow to read its output"));
     std::vector<std::string> lines;
-    ASSERT_TRUE(quick.run("echo still here", [&](const std::string& t, int) { lines.push_back(t); }))
-        << quick.error();
+    ASSERT_TRUE(quick.run("echo still here", [&](const std::string& t, int) {
+        lines.push_back(t);
+    })) << quick.error();
     EXPECT_EQ(lines, std::vector<std::string>{"still here"});
 }
 
@@ -171,12 +172,18 @@ TEST(RemoteAddressTest, HostAndPort) {
         const char* host;
         std::uint16_t port;
     } cases[] = {
-        {"127.0.0.1", true, "127.0.0.1", 28000}, {"127.0.0.1:4000", true, "127.0.0.1", 4000},
-        {"[::1]:4000", true, "::1", 4000},       {"::1", true, "::1", 28000},
-        {"server", true, "server", 28000},       {"server:0", false, "", 0},
-        {"server:65536", false, "", 0},          {"server:4x", false, "", 0},
-        {":4000", false, "", 0},                 {"[::1", false, "", 0},
-        {"[::1]x", false, "", 0},                {"", false, "", 0},
+        {"127.0.0.1", true, "127.0.0.1", 28000},
+        {"127.0.0.1:4000", true, "127.0.0.1", 4000},
+        {"[::1]:4000", true, "::1", 4000},
+        {"::1", true, "::1", 28000},
+        {"server", true, "server", 28000},
+        {"server:0", false, "", 0},
+        {"server:65536", false, "", 0},
+        {"server:4x", false, "", 0},
+        {":4000", false, "", 0},
+        {"[::1", false, "", 0},
+        {"[::1]x", false, "", 0},
+        {"", false, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -190,7 +197,8 @@ TEST(RemoteAddressTest, HostAndPort) {
     }
     EXPECT_TRUE(isLoopbackAddress("127.3.2.1"));
     EXPECT_FALSE(isLoopbackAddress("128.0.0.1"));
-    EXPECT_FALSE(isLoopbackAddress("::ffff:127.0.0.1")) << "a mapped address is refused, not guessed";
+    EXPECT_FALSE(isLoopbackAddress("::ffff:127.0.0.1"))
+        << "a mapped address is refused, not guessed";
 }
 
 } // namespace test

@@ -63,10 +63,12 @@ bool RemoteTest::startServer(RemoteOptions options) {
         CVar("test.fail", failFunction, CVarOptions().remote());
         CVar("test.local", localFunction);
         // A change callback tells a remote change from a local one.
-        CVar("test.watched", 0, CVarOptions().changed([](CVar&, const std::string&, const std::string&) {
-            const char* peer = remoteCommandPeer();
-            gConsole->print("test.watched changed %s%s", peer ? "by " : "here", peer ? peer : "");
-        }));
+        CVar("test.watched", 0,
+             CVarOptions().changed([](CVar&, const std::string&, const std::string&) {
+                 const char* peer = remoteCommandPeer();
+                 gConsole->print("test.watched changed %s%s", peer ? "by " : "here",
+                                 peer ? peer : "");
+             }));
         {
             RemoteConsole remote(console, options);
             bound->set_value(remote.port());

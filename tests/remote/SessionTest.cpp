@@ -97,7 +97,8 @@ TEST_F(RemoteSessionTest, CommandsRunOnTheServerAndTheirLinesComeBackWhole) {
     static int runs = 0;
     Reply watched = run(client, "test.watched = " + std::to_string(++runs));
     ASSERT_EQ(watched.lines.size(), 2u);
-    EXPECT_EQ(watched.lines[0].rfind("test.watched changed by 127.0.0.1:", 0), 0u) << watched.lines[0];
+    EXPECT_EQ(watched.lines[0].rfind("test.watched changed by 127.0.0.1:", 0), 0u)
+        << watched.lines[0];
 
     // The server's console says where each command came from.
     EXPECT_TRUE(consoleHas("remote 127.0.0.1:"));

@@ -83,8 +83,9 @@ bool Session::answerHello(const std::string& clientHello, std::string* serverHel
 // master key; each key of the session comes from it by its own number.
 bool Session::derive(const SecretKey& secret) {
     unsigned char rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];
-    const int kx = client_ ? crypto_kx_client_session_keys(rx, tx, publicKey_, secretKey_, peerKey_)
-                           : crypto_kx_server_session_keys(rx, tx, publicKey_, secretKey_, peerKey_);
+    const int kx = client_
+                       ? crypto_kx_client_session_keys(rx, tx, publicKey_, secretKey_, peerKey_)
+                       : crypto_kx_server_session_keys(rx, tx, publicKey_, secretKey_, peerKey_);
     if (kx != 0)
         return false; // a peer key of low order
     // The client's tx is the server's rx: hash them in the client's order.
@@ -92,9 +93,10 @@ bool Session::derive(const SecretKey& secret) {
     const unsigned char* toClient = client_ ? rx : tx;
     unsigned char master[crypto_kdf_KEYBYTES];
     crypto_generichash_state state;
-    crypto_generichash_init(&state, secret.data(), secret.size() > crypto_generichash_KEYBYTES_MAX
-                                                       ? crypto_generichash_KEYBYTES_MAX
-                                                       : secret.size(),
+    crypto_generichash_init(&state, secret.data(),
+                            secret.size() > crypto_generichash_KEYBYTES_MAX
+                                ? crypto_generichash_KEYBYTES_MAX
+                                : secret.size(),
                             sizeof master);
     crypto_generichash_update(&state, bytes(transcript_), transcript_.size());
     crypto_generichash_update(&state, toServer, crypto_kx_SESSIONKEYBYTES);
@@ -152,8 +154,8 @@ bool Session::proveToServer(const SecretKey& secret, const std::string& serverHe
 
 bool Session::checkClient(const SecretKey& secret, const std::string& proof, std::string* reply,
                           bool* malformed) {
-    *malformed = client_ || derived_ || transcript_.size() != 2 * kHelloSize ||
-                 proof.size() != kProofSize;
+    *malformed =
+        client_ || derived_ || transcript_.size() != 2 * kHelloSize || proof.size() != kProofSize;
     if (*malformed || !derive(secret))
         return false;
     const std::string expected = clientTag();
@@ -189,8 +191,7 @@ std::string Session::seal(const Message& message) {
     clear += message.data;
     std::string sealed(clear.size() + crypto_secretstream_xchacha20poly1305_ABYTES, '\0');
     crypto_secretstream_xchacha20poly1305_push(&out_, reinterpret_cast<unsigned char*>(&sealed[0]),
-                                               nullptr, bytes(clear), clear.size(), nullptr, 0,
-                                               0);
+                                               nullptr, bytes(clear), clear.size(), nullptr, 0, 0);
     return sealed;
 }
 
@@ -200,9 +201,9 @@ bool Session::open(const std::string& payload, Message* message) {
         return false;
     std::string clear(payload.size() - overhead, '\0');
     unsigned char tag = 0;
-    if (crypto_secretstream_xchacha20poly1305_pull(&in_, reinterpret_cast<unsigned char*>(&clear[0]),
-                                                   nullptr, &tag, bytes(payload), payload.size(),
-                                                   nullptr, 0) != 0)
+    if (crypto_secretstream_xchacha20poly1305_pull(
+            &in_, reinterpret_cast<unsigned char*>(&clear[0]), nullptr, &tag, bytes(payload),
+            payload.size(), nullptr, 0) != 0)
         return false;
     // The stream's own chaining already refuses a frame out of place; the
     // counter says so in the clear text too.

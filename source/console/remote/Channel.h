@@ -69,8 +69,7 @@ public:
     std::string hello();
     bool answerHello(const std::string& clientHello, std::string* serverHello);
     // Client: from the server's hello, its proof (false: not a hello).
-    bool proveToServer(const SecretKey& secret, const std::string& serverHello,
-                       std::string* proof);
+    bool proveToServer(const SecretKey& secret, const std::string& serverHello, std::string* proof);
     // Server: checks a client's proof; true with the server's proof to send.
     // `malformed` says the frame was not a proof at all (no check was made).
     bool checkClient(const SecretKey& secret, const std::string& proof, std::string* reply,
@@ -79,7 +78,7 @@ public:
     bool checkServer(const std::string& proof);
 
     bool ready() const { return ready_; }
-    std::string seal(const Message& message); // the frame's payload
+    std::string seal(const Message& message);                // the frame's payload
     bool open(const std::string& payload, Message* message); // false: the session must end
 
 private:

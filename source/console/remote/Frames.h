@@ -9,9 +9,9 @@
 namespace vorlik {
 namespace remote {
 
-constexpr std::size_t kMaxHandshakeFrame = 1024;   // before authentication
-constexpr std::size_t kMaxMessage = 64 * 1024;     // a message's clear text after it
-constexpr std::size_t kMaxLineChunk = 60 * 1024;   // a reply line longer than this goes in pieces
+constexpr std::size_t kMaxHandshakeFrame = 1024; // before authentication
+constexpr std::size_t kMaxMessage = 64 * 1024;   // a message's clear text after it
+constexpr std::size_t kMaxLineChunk = 60 * 1024; // a reply line longer than this goes in pieces
 
 // Cuts a byte stream into frames, refusing one longer than the limit as soon
 // as its length is read (the rest is never buffered).

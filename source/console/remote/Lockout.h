@@ -12,7 +12,8 @@ namespace remote {
 
 class Lockout {
 public:
-    Lockout(int failures, double seconds) : limit_(failures < 1 ? 1 : failures), seconds_(seconds) {}
+    Lockout(int failures, double seconds)
+        : limit_(failures < 1 ? 1 : failures), seconds_(seconds) {}
     bool locked(const std::string& address, double now) const;
     void checked(const std::string& address, bool passed, double now); // one check made
     std::uint64_t checks(const std::string& address) const;

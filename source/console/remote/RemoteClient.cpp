@@ -63,8 +63,7 @@ bool RemoteClient::Impl::open(const std::string& host, std::uint16_t port) {
     }
     freeaddrinfo(found);
     if (fd < 0)
-        return fail("cannot connect to " + host + " port " + service + ": " +
-                    std::strerror(errno));
+        return fail("cannot connect to " + host + " port " + service + ": " + std::strerror(errno));
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return true;
@@ -92,7 +91,8 @@ bool RemoteClient::Impl::readFrame(std::string* frame) {
             return true;
         if (result == remote::FrameReader::Result::TooLong)
             return fail("the server sent a frame over the bound");
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
         if (left.count() <= 0)
             return fail("the server did not answer in time");
         pollfd p{fd, POLLIN, 0};

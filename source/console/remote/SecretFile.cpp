@@ -51,7 +51,8 @@ bool safeFile(int fd, const std::string& path, std::string* line) {
     }
     if (st.st_mode & (S_IRWXG | S_IRWXO)) {
         *line = refused(path, "may be read or changed by others: make it readable by its owner "
-                              "only (chmod 600 " + path + ")");
+                              "only (chmod 600 " +
+                                  path + ")");
         return false;
     }
     return true;
@@ -106,8 +107,8 @@ bool writeNew(const std::string& path, std::string* line) {
     std::size_t size = 2 * kSecretBytes;
     text.bytes[size++] = '\n';
     // The mode asked for at creation may have been narrowed by the umask, never widened.
-    bool ok = fchmod(fd, 0600) == 0 && ::write(fd, text.bytes, size) == ssize_t(size) &&
-              fsync(fd) == 0;
+    bool ok =
+        fchmod(fd, 0600) == 0 && ::write(fd, text.bytes, size) == ssize_t(size) && fsync(fd) == 0;
     if (!ok) {
         *line = refused(path, std::string("cannot be written: ") + std::strerror(errno));
         ::unlink(path.c_str());
@@ -129,9 +130,9 @@ SecretStatus loadSecret(const std::string& path, bool create, SecretKey* key, st
     }
     if (fd < 0) {
         *line = errno == ENOENT ? refused(path, "does not exist")
-                : errno == ELOOP ? refused(path, "is a symbolic link")
-                                 : refused(path, std::string("cannot be opened: ") +
-                                                     std::strerror(errno));
+                : errno == ELOOP
+                    ? refused(path, "is a symbolic link")
+                    : refused(path, std::string("cannot be opened: ") + std::strerror(errno));
         return SecretStatus::Refused;
     }
     Closer closer{fd};

@@ -140,7 +140,7 @@ public:
     const std::string& getString() const; // a string variable's text; "" for the other types
 
     const std::string& description() const; // "" when none was given
-    unsigned flags() const; // CVAR_READONLY | CVAR_NOSAVE | CVAR_MODIFIED | CVAR_REMOTE | CVAR_LOCAL
+    unsigned flags() const; // CVAR_READONLY, CVAR_NOSAVE, CVAR_MODIFIED, CVAR_REMOTE, CVAR_LOCAL
     bool modified() const { return (flags() & CVAR_MODIFIED) != 0; } // changed since start
     void onChange(CVarChangeFunc f); // adds a change callback to the name; register it once
 

@@ -39,14 +39,15 @@ struct RemoteOptions {
     // Listening on an address other than the loopback must be asked for here;
     // without it such an address is refused and the server stays off.
     bool allowNetwork = false;
-    std::uint16_t port = 28000;          // 0: any free one (see RemoteConsole::port)
+    std::uint16_t port = 28000;            // 0: any free one (see RemoteConsole::port)
     std::string secretFile = "remote.key"; // made on first start, owner only
-    int maxClients = 4;                  // authenticated clients at once
-    int maxPending = 8;                  // connections still authenticating
-    double authSeconds = 5.0;            // a connection that has not authenticated by then is closed
-    int lockoutFailures = 3;             // failed authentications from one address ...
-    double lockoutSeconds = 60.0;        // ... lock it out this long (others still get in)
-    std::size_t maxQueuedBytes = 4u << 20; // a client's unsent output; past it the client is dropped
+    int maxClients = 4;                    // authenticated clients at once
+    int maxPending = 8;                    // connections still authenticating
+    double authSeconds = 5.0;     // a connection that has not authenticated by then is closed
+    int lockoutFailures = 3;      // failed authentications from one address ...
+    double lockoutSeconds = 60.0; // ... lock it out this long (others still get in)
+    std::size_t maxQueuedBytes = 4u
+                                 << 20; // a client's unsent output; past it the client is dropped
     // One line per connection, authentication (failed or not), refusal and
     // command, with the address and never the secret. Empty: the console's lines.
     std::function<void(const std::string& line)> log;
@@ -63,7 +64,7 @@ public:
     RemoteConsole(const RemoteConsole&) = delete;
     RemoteConsole& operator=(const RemoteConsole&) = delete;
 
-    bool listening() const; // started, and not stopped
+    bool listening() const;     // started, and not stopped
     std::uint16_t port() const; // the port bound (the chosen one when 0 was asked); 0 when off
     // Accepts, reads, authenticates, runs the commands that came and sends
     // what is due; waits up to timeoutMs for something to happen (0: never).
@@ -72,12 +73,12 @@ public:
 
     // What the server has done, for a host's status line and for tests.
     struct Counters {
-        std::uint64_t connections = 0;  // accepted
-        std::uint64_t checks = 0;       // secrets checked
-        std::uint64_t failures = 0;     // checks failed
+        std::uint64_t connections = 0; // accepted
+        std::uint64_t checks = 0;      // secrets checked
+        std::uint64_t failures = 0;    // checks failed
         std::uint64_t authenticated = 0;
-        std::uint64_t lockedOut = 0;    // connections closed unchecked: their address was locked
-        std::uint64_t dropped = 0;      // clients closed for a bad frame, a slow read or a timeout
+        std::uint64_t lockedOut = 0; // connections closed unchecked: their address was locked
+        std::uint64_t dropped = 0;   // clients closed for a bad frame, a slow read or a timeout
         std::uint64_t commands = 0;
     };
     const Counters& counters() const;
