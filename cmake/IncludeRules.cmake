@@ -31,6 +31,7 @@ set(parts_display renderers frame font ${core_parts})
 set(parts_drawing display layout)
 set(parts_backends platform text)
 set(parts_capi "")
+set(parts_remote "")
 
 set(public_text "")
 set(public_platform Display.h)
@@ -48,6 +49,7 @@ set(public_display ANY)
 set(public_drawing ANY)
 set(public_backends ANY)
 set(public_capi ANY)
+set(public_remote ANY)
 set(public_include ANY)
 
 # The facade's own headers, and who may include them.

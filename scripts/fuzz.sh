@@ -32,12 +32,12 @@ while [ $# -gt 0 ]; do
     --ci) seconds=20; ci=1 ;;
     --seconds) seconds=$2; shift ;;
     -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
-    loader|command_line|command_line_frames|drawing|styled_text|utf8_editing|characters) targets+=("$1") ;;
+    loader|command_line|command_line_frames|drawing|styled_text|utf8_editing|characters|remote_channel) targets+=("$1") ;;
     *) echo "fuzz.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
 done
-[ ${#targets[@]} -gt 0 ] || targets=(loader command_line command_line_frames drawing styled_text utf8_editing characters)
+[ ${#targets[@]} -gt 0 ] || targets=(loader command_line command_line_frames drawing styled_text utf8_editing characters remote_channel)
 
 if [ -x scripts/packages.sh ]; then scripts/packages.sh test; fi
 if ! command -v clang++ >/dev/null; then
@@ -57,12 +57,13 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 
 # The frames variant keeps its inputs shorter: thousands of them a second.
 declare -A max_len=([loader]=4096 [command_line]=2048 [command_line_frames]=512 [drawing]=4096
-                    [styled_text]=4096 [utf8_editing]=1024 [characters]=2048)
+                    [styled_text]=4096 [utf8_editing]=1024 [characters]=2048
+                    [remote_channel]=4096)
 # Inputs at full length from the start where a byte costs little; the command
 # line draws a frame every 16 steps, so it grows its inputs gradually; its
 # variant without GL only lays the frames out, so a byte costs little there too.
 declare -A len_control=([loader]=0 [command_line]=100 [command_line_frames]=0 [drawing]=0
-                        [styled_text]=0 [utf8_editing]=0 [characters]=0)
+                        [styled_text]=0 [utf8_editing]=0 [characters]=0 [remote_channel]=0)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorlik-fuzz-corpus-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0

@@ -229,6 +229,8 @@ void Console::appendLine(ConsoleLine&& line) {
     parts->output.logLine(scrollback.front());
     if (lineListener)
         lineListener(scrollback.front());
+    if (parts->remoteReply)
+        (*parts->remoteReply)(scrollback.front());
 }
 
 void Console::setLineListener(std::function<void(const ConsoleLine& line)> listener) {

@@ -9,6 +9,7 @@
 #include "input/PasteSplitter.h"
 #include "layout/Layout.h"
 #include "language/Interpreter.h"
+#include "language/RemoteOrigin.h"
 #include "prompt/KeyRules.h"
 #include "text/Utf8.h"
 
@@ -358,7 +359,10 @@ void Console::execute() {
     addLine(commandLine.c_str(), LINE_COMMAND | LINE_HIDDEN);
     if (parts->features.commandEchoes) // what is drawn; the history never reads it
         addLine(("] " + commandLine).c_str(), LINE_ECHO);
-    parts->language.run(this, commandLine);
+    if (parts->commandRunner)
+        parts->commandRunner(commandLine);
+    else
+        parts->language.run(this, commandLine);
     // "exit" may have deleted the console: the guard then touches nothing.
     if (gConsole != this)
         command.release();
@@ -370,6 +374,32 @@ void Console::executeQuietly(const std::string& line) {
     parts->language.run(this, line); // the typed line and the history walk stay as they are
     if (gConsole != this)
         command.release();
+}
+
+void Console::executeRemote(const std::string& line, const std::string& peer,
+                            const std::function<void(const ConsoleLine&)>& reply) {
+    catchUp(); // lines other threads queued before are not the client's
+    addLine(("remote " + peer + ": ] " + line).c_str(), LINE_TEXT);
+    ConsoleOutput::Command command(parts->output);
+    RemoteOrigin origin(peer);
+    // The reply ends with the command, whichever way it leaves; a command
+    // that deleted the console took the parts with it.
+    struct Replying {
+        Console* console;
+        Parts* parts;
+        ~Replying() {
+            if (gConsole == console)
+                parts->remoteReply = nullptr;
+        }
+    } replying{this, parts.get()};
+    parts->remoteReply = &reply;
+    parts->language.run(this, line);
+    if (gConsole != this)
+        command.release();
+}
+
+void Console::setCommandRunner(std::function<void(const std::string& line)> runner) {
+    parts->commandRunner = std::move(runner);
 }
 
 // For a host: the library's own commands pass their arguments as values.

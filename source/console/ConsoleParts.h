@@ -16,6 +16,7 @@
 #include "prompt/Prompt.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ struct Console::Parts {
     std::unique_ptr<DisplayPart> display;
     bool extendedStarted = false; // enableExtendedMode has run
     ConsoleClipboard clipboard;   // empty until a backend or host sets it
+    // A remote command's reply, while it runs; and where Enter sends its
+    // lines when they run elsewhere. Both empty until set.
+    const std::function<void(const ConsoleLine&)>* remoteReply = nullptr;
+    std::function<void(const std::string&)> commandRunner;
 
 
     std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line

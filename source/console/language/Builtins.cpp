@@ -11,10 +11,10 @@ const char* const kNoParameters = "this takes no parameters!";
 
 void registerBuiltins() {
     // Temporary handles: the registry keeps the registrations.
-    CVar("help", helpFunction);
+    CVar("help", helpFunction, CVarOptions().remote());
     CVar("exit", exitFunction);
     CVar("quit", exitFunction);
-    CVar("add", addFunction);
+    CVar("add", addFunction, CVarOptions().remote());
 }
 
 const char* helpFunction(std::vector<std::string>* args) {

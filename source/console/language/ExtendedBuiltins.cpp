@@ -326,7 +326,8 @@ void startExtendedCommands(Console* console, const Language& language) {
     CVar("find", findFunction,
          CVarOptions()
              .describe("find TEXT: variables and functions by name or description")
-             .completion(variableArgument));
+             .completion(variableArgument)
+             .remote());
     CVar("reset", resetFunction,
          CVarOptions()
              .describe("reset NAME: a variable back to its default")
@@ -335,13 +336,13 @@ void startExtendedCommands(Console* console, const Language& language) {
          CVarOptions()
              .describe("toggle NAME [A B]: between 0 and 1, or between A and B")
              .completion(variableArgument));
-    CVar("echo", echoFunction, CVarOptions().describe("echo TEXT: prints the text"));
+    CVar("echo", echoFunction, CVarOptions().describe("echo TEXT: prints the text").remote());
     CVar("exec", execFunction,
          CVarOptions()
              .describe("exec FILE: runs a script from the working directory")
              .completion(scriptArgument));
     CVar("cvarlist", cvarlistFunction,
-         CVarOptions().describe("cvarlist: every variable with its value"));
+         CVarOptions().describe("cvarlist: every variable with its value").remote());
 
     // Last: the script may use every name registered until now. A missing
     // script, or a pipe or a device in its place, is passed over in silence.

@@ -4,6 +4,7 @@
 
 #include "registry/CVarInfo.h"
 #include "language/Interpreter.h"
+#include "language/RemoteOrigin.h"
 #include "language/Words.h"
 
 namespace vorlik {
@@ -69,6 +70,10 @@ void assign(const Command& c, std::size_t equals) {
     CVar* variable = c.registered(name);
     if (variable && cvarReadOnly(variable)) {
         c.error(readOnlyLine(variable->name).c_str());
+        return;
+    }
+    if (variable && !mayAssign(variable)) {
+        c.error(remoteRefusedLine(variable->name).c_str());
         return;
     }
     // A string takes the rest of the line; a number its first word.
@@ -146,6 +151,10 @@ void callFunction(Console* console, CVar* function, std::vector<std::string>& ar
     // The function may delete this console (exit, quit): touch nothing of it
     // unless it returns. Copy the name first.
     std::string name = function->name;
+    if (!mayCall(function)) {
+        console->addLine(remoteRefusedLine(name).c_str(), LINE_ERROR);
+        return;
+    }
     const char* error = function->value->func(&args);
     if (error && *error && gConsole == console) {
         std::string line = "Function '" + name + "' Error: " + error;

@@ -52,7 +52,7 @@ bool ConsoleOutput::onThread() const {
 void ConsoleOutput::bindVariables(int fontSize) {
     if (variablesBound)
         return;
-    logVariable.emplace("console.log", 0);
+    logVariable.emplace("console.log", 0, CVarOptions().localOnly()); // it writes a file of its own
     // The range holds a saved value too: a size of 0 in "cvar.ini" loads as 6.
     fontSizeVariable.emplace("console.font_size", fontSize,
                              CVarOptions().range(kMinFontSize, kMaxFontSize));

@@ -248,11 +248,13 @@ void firstDeclaration(CVar* v, CVarType kind, const CVarCell& def, const std::st
         info.minimum = std::min(options->minimum, options->maximum);
         info.maximum = std::max(options->minimum, options->maximum);
     }
-    info.flags = options->flags & (CVAR_READONLY | CVAR_NOSAVE);
+    info.flags = options->flags & (CVAR_READONLY | CVAR_NOSAVE | CVAR_REMOTE | CVAR_LOCAL);
     info.complete = options->complete;
-    if (info.flags || info.bounded) {
+    // Where a remote client may reach a name changes nothing of its value.
+    const bool unsaved = (info.flags & (CVAR_READONLY | CVAR_NOSAVE)) != 0;
+    if (unsaved || info.bounded) {
         std::uint8_t state = cell->state;
-        if (info.flags)
+        if (unsaved)
             cvarReset(v); // from code, not from the file
         else
             cvarClamp(v);    // the file's value, within the bounds

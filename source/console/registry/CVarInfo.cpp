@@ -120,6 +120,16 @@ CVarOptions& CVarOptions::noSave() {
     return *this;
 }
 
+CVarOptions& CVarOptions::remote() {
+    flags |= CVAR_REMOTE;
+    return *this;
+}
+
+CVarOptions& CVarOptions::localOnly() {
+    flags |= CVAR_LOCAL;
+    return *this;
+}
+
 CVarOptions& CVarOptions::changed(CVarChangeFunc f) {
     onChange = std::move(f);
     return *this;

@@ -54,6 +54,8 @@ enum : unsigned {
     CVAR_MODIFIED = 4, // set by the registry once the value has changed since the process
                        // started (console, reset, cvarSetFromText; loading "cvar.ini" is not
                        // a change); read with CVar::modified()
+    CVAR_REMOTE = 8,   // a function a remote client may call; without it a remote call is refused
+    CVAR_LOCAL = 16,   // a variable a remote client may read but never assign
 };
 
 // Called after a variable's value has changed (from the console, "cvar.ini",
@@ -74,7 +76,7 @@ struct CVarOptions {
     std::string description; // shown by "find"
     bool bounded = false;    // numbers only: values outside [minimum, maximum] are clamped
     double minimum = 0.0, maximum = 0.0;
-    unsigned flags = 0;        // CVAR_READONLY, CVAR_NOSAVE
+    unsigned flags = 0;        // CVAR_READONLY, CVAR_NOSAVE, CVAR_REMOTE, CVAR_LOCAL
     CVarChangeFunc onChange;   // variables: after each change
     CVarCompleteFunc complete; // functions: their arguments
 
@@ -82,6 +84,8 @@ struct CVarOptions {
     CVarOptions& range(double lo, double hi);    // the bounds, in either order
     CVarOptions& readOnly();                     // adds CVAR_READONLY
     CVarOptions& noSave();                       // adds CVAR_NOSAVE
+    CVarOptions& remote();                       // adds CVAR_REMOTE
+    CVarOptions& localOnly();                    // adds CVAR_LOCAL
     CVarOptions& changed(CVarChangeFunc f);      // the change callback
     CVarOptions& completion(CVarCompleteFunc f); // the argument completion
 };
@@ -143,7 +147,7 @@ public:
     std::string getStringCopy() const;    // the same text copied, from any thread
 
     const std::string& description() const; // "" when none was given
-    unsigned flags() const;                 // CVAR_READONLY | CVAR_NOSAVE | CVAR_MODIFIED
+    unsigned flags() const; // CVAR_READONLY, CVAR_NOSAVE, CVAR_MODIFIED, CVAR_REMOTE, CVAR_LOCAL
     bool modified() const { return (flags() & CVAR_MODIFIED) != 0; } // changed since start
     void onChange(CVarChangeFunc f); // adds a change callback to the name; register it once
 

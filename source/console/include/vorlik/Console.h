@@ -206,6 +206,18 @@ public:
     // commandLine and the history walk stay as they were.
     void executeQuietly(const std::string& line);
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
+    // Remote clients (see <vorlik/RemoteConsole.h>). Runs a line a remote
+    // client sent, as executeQuietly does, after one line naming the client
+    // ("remote PEER: ] LINE"); every line the command adds also goes to
+    // `reply`. It calls only functions declared CVAR_REMOTE and assigns no
+    // variable declared CVAR_LOCAL; the others get an error line. On the
+    // console's thread.
+    void executeRemote(const std::string& line, const std::string& peer,
+                       const std::function<void(const ConsoleLine& line)>& reply);
+    // A program that runs its commands elsewhere (a remote client): Enter makes
+    // the echo and the history entry, then hands the line to `runner` instead
+    // of running it here. Empty: lines run here, as ever.
+    void setCommandRunner(std::function<void(const std::string& line)> runner);
     void setClipboard(ConsoleClipboard clipboard); // what the paste and copy keys use
     const ConsoleClipboard& clipboard() const;     // empty functions until set
 
@@ -329,6 +341,11 @@ void consolePrint(const char* format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+
+// The address of the remote client whose command is running now on the
+// calling thread (inside Console::executeRemote), or null: a change callback
+// may tell a remote change from a local one.
+const char* remoteCommandPeer();
 
 // Strips leading spaces from text and cuts it at the next space; returns it.
 std::string firstWord(std::string& text);
