@@ -19,7 +19,8 @@ SDL_Window* gWindow = nullptr;
 int consoleModifiers(const SDL_KeyboardEvent& e) {
     const Uint16 mod = e.keysym.mod;
     return (mod & KMOD_SHIFT ? KEYMOD_SHIFT : 0) | (mod & KMOD_CTRL ? KEYMOD_CTRL : 0) |
-           (mod & KMOD_ALT ? KEYMOD_ALT : 0) | (e.repeat ? KEYMOD_REPEAT : 0);
+           (mod & KMOD_ALT ? KEYMOD_ALT : 0) | (e.repeat ? KEYMOD_REPEAT : 0) |
+           (e.type == SDL_KEYUP ? KEYMOD_RELEASE : 0);
 }
 
 // SDL's key as the console's. The toggle is the key left of 1 by its place
@@ -51,6 +52,8 @@ ConsoleKey consoleKey(const SDL_Keysym& k) {
     for (const auto& m : kKeys)
         if (m.from == k.sym)
             return m.to;
+    if (k.scancode >= SDL_SCANCODE_LCTRL && k.scancode <= SDL_SCANCODE_RGUI) // both sides of all four
+        return ConsoleKey::Modifier;
     if (k.sym >= 32 && k.sym <= 126) // letters come in lower case
         return ConsoleKey(k.sym);
     return ConsoleKey::Other;
@@ -157,6 +160,7 @@ bool processEvent(const SDL_Event& e) {
         return false;
     switch (e.type) {
     case SDL_KEYDOWN:
+    case SDL_KEYUP:
         return gConsole->keyEvent(consoleKey(e.key.keysym), consoleModifiers(e.key));
     case SDL_TEXTINPUT:
         return typeText(e.text.text);
