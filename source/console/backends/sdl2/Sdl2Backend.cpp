@@ -52,7 +52,8 @@ ConsoleKey consoleKey(const SDL_Keysym& k) {
     for (const auto& m : kKeys)
         if (m.from == k.sym)
             return m.to;
-    if (k.scancode >= SDL_SCANCODE_LCTRL && k.scancode <= SDL_SCANCODE_RGUI) // both sides of all four
+    // Ctrl, Shift, Alt and Super alone, both sides.
+    if (k.scancode >= SDL_SCANCODE_LCTRL && k.scancode <= SDL_SCANCODE_RGUI)
         return ConsoleKey::Modifier;
     if (k.sym >= 32 && k.sym <= 126) // letters come in lower case
         return ConsoleKey(k.sym);
