@@ -1,5 +1,6 @@
-// The GLFW host (GL 3.3 core profile), the SDL2 host (OpenGL ES 3.0) and the
-// SDL_Renderer host (no GL: the software renderer's layer over a 2D scene) as
+// The GLFW host (GL 3.3 core profile), the SDL2 host (OpenGL ES 3.0), the
+// SDL_Renderer host (no GL: the software renderer's layer over a 2D scene) and
+// the raw X11 host (OpenGL ES 3.0 through EGL, no toolkit) as
 // real programs under Xvfb, driven by xdotool; each case runs for every host,
 // and the SDL_Renderer host has cases of its own at the end. The fixture and
 // its rules of waiting are in tests/support/XProgram.h.
@@ -40,6 +41,11 @@ const Host kHosts[] = {
      false},
 #else
     {"sdlrenderer", nullptr, "Vorlik SDL_Renderer Demo", "SDL_Renderer", false},
+#endif
+#ifdef VORLIK_X11_DEMO_PATH
+    {"x11", VORLIK_X11_DEMO_PATH, "Vorlik X11 Demo", "X11", true},
+#else
+    {"x11", nullptr, "Vorlik X11 Demo", "X11", true},
 #endif
 };
 
@@ -433,9 +439,11 @@ TEST_P(Hosts, PlayerNameTakesAQuotedText) {
 // The text size follows the display: "cvar.ini" holds the size at scale 1,
 // so a file saved at 96 dpi draws 24-pixel text at 192 dpi (the band's text
 // reaches past x = 700, where 12-pixel lines never come), and one saved at
-// 192 dpi draws 12-pixel text at 96. GLFW's content scale follows Xft.dpi.
+// 192 dpi draws 12-pixel text at 96. GLFW's content scale follows Xft.dpi,
+// and so does the X11 backend's.
 TEST_P(Hosts, SavedFontSizeIsTheSizeAtScaleOne) {
-    if (std::string(GetParam().name) != "glfw")
+    const std::string name = GetParam().name;
+    if (name != "glfw" && name != "x11")
         GTEST_SKIP() << "SDL2 reads no content scale on X11";
     struct Run {
         const char* resources; // the server's, while the host connects
