@@ -34,6 +34,11 @@ const Backend kBackends[] = {
 #else
     {"glut", nullptr, "", false},
 #endif
+#ifdef VORLIK_KEYS_X11
+    {"x11", VORLIK_KEYS_X11, "Vorlik Keys X11", true},
+#else
+    {"x11", nullptr, "", true},
+#endif
 };
 
 void PrintTo(const Backend& backend, std::ostream* os) {
