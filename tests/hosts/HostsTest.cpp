@@ -643,6 +643,29 @@ TEST_F(SdlRendererHost, ResizedWindowGetsALayerOfItsSize) {
         << readFile("cvar.ini");
 }
 
+// ---- the raw X11 host ------------------------------------------------------
+
+// The X11 backend serves the CLIPBOARD selection itself: a request that
+// names a window which does not exist is answered without ending the host
+// (Xlib's default handler would end it on the error), and the console goes on.
+class X11Host : public XProgramTest {};
+
+TEST_F(X11Host, SurvivesAClipboardRequestForNoWindow) {
+#ifndef VORLIK_X11_DEMO_PATH
+    GTEST_SKIP() << "vorlik-x11-demo was not built: Xlib, EGL or OpenGL ES 3 was not found";
+#else
+    startProgram(VORLIK_X11_DEMO_PATH, "Vorlik X11 Demo");
+    waitForOpenBand();
+    type("triangle.size = 5");
+    key("ctrl+shift+c");
+    ASSERT_TRUE(requestClipboardForNoWindow(display, std::stoul(window)));
+    key("Return Escape");
+    ASSERT_EQ(exitStatus(), 0) << readFile("demo.err");
+    EXPECT_NE(readFile("cvar.ini").find(record(2, "triangle.size", "5.000000")), std::string::npos)
+        << readFile("cvar.ini");
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(, Hosts, ::testing::ValuesIn(kHosts),
                          [](const ::testing::TestParamInfo<Host>& info) {
                              return std::string(info.param.name);

@@ -154,6 +154,40 @@ void copyText(const std::string& text) {
     XFlush(gAttached.display);
 }
 
+// Errors from requests to another program's window (it may be gone, or
+// name a window that never was) are that program's fault: Xlib's default
+// handler would end ours. Held only around those requests, with the
+// errors of earlier requests delivered to the host's handler first.
+int ignoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* d) : display(d) {
+        XSync(display, False);
+        previous = XSetErrorHandler(ignoreError);
+    }
+    ~ErrorTrap() {
+        XSync(display, False);
+        XSetErrorHandler(previous);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    Display* display;
+    XErrorHandler previous;
+};
+
+// The most bytes one property change may carry: a larger copy is refused
+// (it would need the incremental transfer) rather than break the connection.
+std::size_t largestProperty(Display* d) {
+    const long words =
+        XExtendedMaxRequestSize(d) > 0 ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
+    return static_cast<std::size_t>(words) * 4 - 1024;
+}
+
 // Another program asks for what we copied: the text as UTF-8 or Latin-1,
 // or the list of targets; anything else, or a request we no longer own, is
 // refused (property None), as the selection rules want.
@@ -170,13 +204,15 @@ void answerRequest(const XSelectionRequestEvent& r) {
     reply.property = None;
     const Atom property = r.property != None ? r.property : r.target; // obsolete clients
     const std::string& text = gAttached.copied;
-    if (gAttached.owns && r.selection == a.clipboard) {
+    ErrorTrap trap(d);
+    if (gAttached.owns && r.selection == a.clipboard && r.requestor != None) {
         if (r.target == a.targets) {
             const Atom offered[] = {a.targets, a.utf8, XA_STRING, a.text};
             XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(offered), 4);
             reply.property = property;
-        } else if (r.target == a.utf8 || r.target == a.text || r.target == XA_STRING) {
+        } else if ((r.target == a.utf8 || r.target == a.text || r.target == XA_STRING) &&
+                   text.size() <= largestProperty(d)) {
             const Atom type = r.target == XA_STRING ? XA_STRING : a.utf8;
             XChangeProperty(d, r.requestor, property, type, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(text.data()),
@@ -185,7 +221,6 @@ void answerRequest(const XSelectionRequestEvent& r) {
         }
     }
     XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-    XFlush(d);
 }
 
 // ---- keys and the pointer -------------------------------------------------
@@ -310,7 +345,7 @@ void noteTime(const XEvent& e) {
 
 unsigned int toggleKeycode(Display* display) {
     unsigned int found = 49;
-    XkbDescPtr desc = XkbGetMap(display, 0, XkbUseCoreKbd);
+    XkbDescPtr desc = display ? XkbGetMap(display, 0, XkbUseCoreKbd) : nullptr;
     if (!desc)
         return found;
     if (XkbGetNames(display, XkbKeyNamesMask, desc) == Success && desc->names &&
@@ -326,8 +361,9 @@ unsigned int toggleKeycode(Display* display) {
 }
 
 ConsoleKey consoleKey(Display* display, unsigned long keysym, unsigned int keycode) {
-    const unsigned int toggle =
-        gAttached.display == display && display ? gAttached.toggle : toggleKeycode(display);
+    const unsigned int toggle = !display                       ? 49u
+                                : gAttached.display == display ? gAttached.toggle
+                                                               : toggleKeycode(display);
     if (keycode == toggle)
         return ConsoleKey::Toggle;
     const ConsoleKey named = namedKey(keysym);
