@@ -253,7 +253,9 @@ int main(int argc, char** argv) {
     // The banner, the help and the tips. In classic mode "help" is typed as a
     // user would: it runs, and becomes the newest history entry.
     demo::StartUpText text{"GLUT"};
-    text.leaving = demo::kSavesOnEscapeOnly; // GLUT ends the process when the window closes
+    // Closing the window saves too (windowClosed); classic mode keeps the
+    // banner's words of old.
+    text.leaving = extended ? demo::kSavesOnEscapeOrClose : demo::kSavesOnEscapeOnly;
     text.extended = extended;
     demo::showStartUpText(text);
 

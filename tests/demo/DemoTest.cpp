@@ -102,6 +102,11 @@ TEST_F(Demo, ClosingTheWindowSavesAsEscapeDoes) {
         EXPECT_NE(saved.find("2 triangle.size 3.000000\n"), std::string::npos) << saved;
         if (!extended) {
             EXPECT_EQ(saved, records("0.750000", "3.000000"));
+            EXPECT_EQ(readFile("demo.out"), kBanner); // its words of old, byte for byte
+        } else {
+            EXPECT_NE(readFile("demo.out").find("saved when you press Escape or close the window"),
+                      std::string::npos)
+                << readFile("demo.out");
         }
     }
 }
