@@ -160,8 +160,8 @@ void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
             saveNow();
         return;
     }
-    gHostKeys += (action == GLFW_RELEASE ? "release " : action == GLFW_REPEAT ? "repeat " : "press ") +
-                 std::to_string(key) + "\n";
+    gHostKeys += action == GLFW_PRESS ? "press " : action == GLFW_RELEASE ? "release " : "repeat ";
+    gHostKeys += std::to_string(key) + "\n";
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS && gConsole) {
         if (gConsole->open)
             gConsole->toggle();
