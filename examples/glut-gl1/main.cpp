@@ -199,6 +199,14 @@ void attachExtendedInput() {
     glut::install({extendedKeyboard, nullptr, nullptr, nullptr});
 }
 
+// The window manager closed the window. The context is still current here,
+// which deleting the console wants: it saves "cvar.ini" as Escape does, and
+// the main loop then returns instead of GLUT ending the process.
+void windowClosed() {
+    if (gConsole)
+        delete gConsole;
+}
+
 void idle() {
     glutPostRedisplay();
 } // continuous frames drive the slide-in and the blink
@@ -210,6 +218,7 @@ void windowStatus(int) {}
 int main(int argc, char** argv) {
     // Step 1: the window and its GL context come first; the console needs both.
     glutInit(&argc, argv);
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowPosition(300, 50);
     glutInitWindowSize(800, 600);
@@ -224,6 +233,7 @@ int main(int argc, char** argv) {
     glutMotionFunc(motion);
     glutIdleFunc(idle);
     glutWindowStatusFunc(windowStatus);
+    glutCloseFunc(windowClosed);
 
     // Step 2: create the console. It sets gConsole, loads "cvar.ini" and
     // registers its built-in functions; it starts open, sliding in.
@@ -243,7 +253,9 @@ int main(int argc, char** argv) {
     // The banner, the help and the tips. In classic mode "help" is typed as a
     // user would: it runs, and becomes the newest history entry.
     demo::StartUpText text{"GLUT"};
-    text.leaving = demo::kSavesOnEscapeOnly; // GLUT ends the process when the window closes
+    // Closing the window saves too (windowClosed); classic mode keeps the
+    // banner's words of old.
+    text.leaving = extended ? demo::kSavesOnEscapeOrClose : demo::kSavesOnEscapeOnly;
     text.extended = extended;
     demo::showStartUpText(text);
 

@@ -151,12 +151,17 @@ void saveNow() {
 // the console and saves (a page is closed by its tab, and nothing runs then);
 // after Enter, "exit" and "quit" only ask, and any other command may have
 // changed a value, so the page saves.
+// The keys the console left to the host, for the page's tests to read.
+std::string gHostKeys;
+
 void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
     if (glfw::key(window, key, scancode, action, mods)) {
         if (gConsole && (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER))
             saveNow();
         return;
     }
+    gHostKeys += action == GLFW_PRESS ? "press " : action == GLFW_RELEASE ? "release " : "repeat ";
+    gHostKeys += std::to_string(key) + "\n";
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS && gConsole) {
         if (gConsole->open)
             gConsole->toggle();
@@ -280,6 +285,15 @@ EMSCRIPTEN_KEEPALIVE int scrollOffset() {
 
 EMSCRIPTEN_KEEPALIVE int consoleOpen() {
     return gConsole && gConsole->open ? 1 : 0;
+}
+
+// What the host's key callback got since the last call, one key a line
+// ("press 265"), and forgets it.
+EMSCRIPTEN_KEEPALIVE const char* hostKeysSeen() {
+    static std::string seen;
+    seen.swap(gHostKeys);
+    gHostKeys.clear();
+    return seen.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int consoleFontSize() {

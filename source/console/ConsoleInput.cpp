@@ -222,11 +222,16 @@ void Console::paste(const std::string& text) {
 //-----------------------------------------------------------------------------
 
 bool Console::keyEvent(ConsoleKey key, int modifiers) {
+    KeyState state;
+    state.open = open;
+    state.hostKeys = &parts->input.hostKeys;
+    // A release is the host's and changes nothing here: one that comes
+    // between a key and its text leaves that text's fate as the key set it.
+    if (keyKind(key, modifiers, state) == KeyKind::Release)
+        return keyOwner(key, modifiers, state) == KeyOwner::Console;
     catchUp();
     Prompt& prompt = parts->prompt;
     endPartial(*this, prompt); // a terminal's bytes may have left one
-    KeyState state;
-    state.open = open;
     state.inputCanEnd = parts->input.endOfInput && commandLine.empty() && !prompt.searching();
     const KeyDecision decision = decideKey(key, modifiers, state);
     parts->input.dropNextText = decision.dropText;
@@ -303,6 +308,10 @@ bool Console::pasteEvent(const std::string& text) {
         return false;
     paste(text);
     return true;
+}
+
+void Console::setHostKeys(std::vector<ConsoleKey> keys) {
+    parts->input.hostKeys = std::move(keys);
 }
 
 void Console::setEndOfInput(std::function<void()> ended) {

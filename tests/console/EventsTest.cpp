@@ -85,12 +85,44 @@ const Case kCases[] = {
      false,
      "ab",
      nullptr},
-    {"closed, Up and Down still walk the history",
+    {"closed, Up and Down are the host's",
      false,
      "partial",
-     {press(ConsoleKey::Up, 0, true)},
+     {press(ConsoleKey::Up, 0, false), press(ConsoleKey::Down, 0, false)},
      false,
-     "help",
+     "partial",
+     nullptr},
+    {"closed, every key but the toggle is the host's, presses and releases",
+     false,
+     "x",
+     {press(ConsoleKey::Modifier, 0, false), press(ConsoleKey::PageUp, 0, false),
+      press('w', CTRL, false), press(ConsoleKey::Other, 0, false),
+      press('w', CTRL | KEYMOD_RELEASE, false), press(ConsoleKey::Escape, 0, false)},
+     false,
+     "x",
+     nullptr},
+    {"open, a modifier alone is taken, and its release is the host's",
+     true,
+     "x",
+     {press(ConsoleKey::Modifier, 0, true), press(ConsoleKey::Modifier, CTRL | KEYMOD_REPEAT, true),
+      press(ConsoleKey::Modifier, CTRL | KEYMOD_RELEASE, false)},
+     true,
+     "x",
+     nullptr},
+    {"a release between a key and its text leaves the text dropped",
+     true,
+     "a b",
+     {press('w', CTRL, true), press('w', CTRL | KEYMOD_RELEASE, false), text('w', true)},
+     true,
+     "a ",
+     nullptr},
+    {"the toggle's release is the host's too",
+     true,
+     "x",
+     {press(ConsoleKey::Toggle, 0, true), press(ConsoleKey::Toggle, KEYMOD_RELEASE, false),
+      text('`', true)},
+     false,
+     "x",
      nullptr},
     {"Down after Up brings the partial line back",
      true,
@@ -113,10 +145,10 @@ const Case kCases[] = {
      true,
      "x",
      nullptr},
-    {"a key with no meaning is left, and its text still typed",
+    {"a key with no meaning is taken, and its text still typed",
      true,
      "",
-     {press(ConsoleKey::Other, 0, false), text('z', true)},
+     {press(ConsoleKey::Other, 0, true), text('z', true)},
      true,
      "z",
      nullptr},
@@ -184,10 +216,10 @@ const Case kCases[] = {
      true,
      "ab_c",
      nullptr},
-    {"Ctrl with a letter of no meaning is the host's",
+    {"Ctrl with a letter of no meaning is taken, so no host binding fires",
      true,
      "x",
-     {press('c', CTRL, false), press('q', CTRL, false), press(ConsoleKey::Tab, CTRL, false)},
+     {press('c', CTRL, true), press('q', CTRL, true), press(ConsoleKey::Tab, CTRL, true)},
      true,
      "x",
      nullptr},
@@ -219,10 +251,10 @@ const Case kCases[] = {
      true,
      "triangle.size 2",
      "triangle.size 2"},
-    {"Insert alone does nothing and is left",
+    {"Insert alone does nothing and is taken",
      true,
      "x",
-     {press(ConsoleKey::Insert, 0, false)},
+     {press(ConsoleKey::Insert, 0, true)},
      true,
      "x",
      nullptr},
@@ -234,10 +266,10 @@ const Case kCases[] = {
      true,
      "ab",
      nullptr},
-    {"a key left after a taken one ends the drop",
+    {"a key of no meaning after a taken one ends the drop",
      true,
      "a b",
-     {press('w', CTRL, true), press(ConsoleKey::Other, 0, false), text('c', true)},
+     {press('w', CTRL, true), press(ConsoleKey::Other, 0, true), text('c', true)},
      true,
      "a c",
      nullptr},
@@ -315,6 +347,26 @@ TEST_F(EventRuns, EnterAndPasteRunLines) {
     EXPECT_EQ(size.getFloat(), 3.0f);
     EXPECT_EQ(gConsole->commandLine, "triangle");
     EXPECT_TRUE(gConsole->keyEvent(ConsoleKey::Insert, KEYMOD_CTRL)); // no set: nothing copied
+}
+
+// A host names the keys it keeps while the console is open: they are left
+// whatever they would mean (Up walks no history), the others taken, Escape
+// among them once it is no longer named.
+TEST_F(EventRuns, TheHostKeepsTheKeysItNames) {
+    new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
+    gConsole->commandLine = "help";
+    gConsole->processKey('\r');
+    gConsole->setHostKeys({ConsoleKey::Up, ConsoleKey::Other});
+    EXPECT_FALSE(gConsole->keyEvent(ConsoleKey::Up, 0));
+    EXPECT_FALSE(gConsole->keyEvent(ConsoleKey::Other, KEYMOD_CTRL));
+    EXPECT_EQ(gConsole->commandLine, "");
+    EXPECT_TRUE(gConsole->keyEvent(ConsoleKey::Escape, 0));
+    EXPECT_TRUE(gConsole->keyEvent(ConsoleKey::Down, 0));
+    EXPECT_FALSE(gConsole->keyEvent(ConsoleKey::Escape, KEYMOD_RELEASE));
+    gConsole->setHostKeys({});
+    EXPECT_TRUE(gConsole->keyEvent(ConsoleKey::Up, 0));
+    EXPECT_EQ(gConsole->commandLine, "help");
+    EXPECT_TRUE(gConsole->open);
 }
 
 // Typed letters keep their case in extended mode, so a string variable can

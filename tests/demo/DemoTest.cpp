@@ -2,7 +2,7 @@
 // and its rules of waiting are in tests/support/XProgram.h).
 #include "XProgram.h"
 
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,15 +86,29 @@ TEST_F(Demo, TypedSizeIsSavedAndLoadedOnTheNextStart) {
     EXPECT_EQ(readFile("cvar.ini"), saved);
 }
 
-// GLUT ends the process when the window is closed: the console is never
-// deleted, so nothing is saved.
-TEST_F(Demo, ClosingTheWindowWritesNoCvarIni) {
-    startDemo();
-    type("triangle.size = 3");
-    key("Return");
-    ASSERT_TRUE(requestWindowClose(display, std::stoul(window)));
-    EXPECT_EQ(exitStatus(), 0);
-    EXPECT_FALSE(std::ifstream("cvar.ini").good());
+// Closing the window by the window manager (WM_DELETE_WINDOW) deletes the
+// console as Escape does: what was set is saved, in both modes, and the
+// program ends with status 0.
+TEST_F(Demo, ClosingTheWindowSavesAsEscapeDoes) {
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "extended mode" : "classic mode");
+        std::remove("cvar.ini");
+        startDemo(extended ? std::vector<std::string>{"--extended"} : std::vector<std::string>{});
+        type("triangle.size = 3");
+        key("Return");
+        ASSERT_TRUE(requestWindowClose(display, std::stoul(window)));
+        EXPECT_EQ(exitStatus(), 0);
+        const std::string saved = readFile("cvar.ini");
+        EXPECT_NE(saved.find("2 triangle.size 3.000000\n"), std::string::npos) << saved;
+        if (!extended) {
+            EXPECT_EQ(saved, records("0.750000", "3.000000"));
+            EXPECT_EQ(readFile("demo.out"), kBanner); // its words of old, byte for byte
+        } else {
+            EXPECT_NE(readFile("demo.out").find("saved when you press Escape or close the window"),
+                      std::string::npos)
+                << readFile("demo.out");
+        }
+    }
 }
 
 // With the console closed, typed keys are dropped (the Backspace would remove

@@ -1,5 +1,6 @@
-// The GLFW host (GL 3.3 core profile), the SDL2 host (OpenGL ES 3.0) and the
-// SDL_Renderer host (no GL: the software renderer's layer over a 2D scene) as
+// The GLFW host (GL 3.3 core profile), the SDL2 host (OpenGL ES 3.0), the
+// SDL_Renderer host (no GL: the software renderer's layer over a 2D scene) and
+// the raw X11 host (OpenGL ES 3.0 through EGL, no toolkit) as
 // real programs under Xvfb, driven by xdotool; each case runs for every host,
 // and the SDL_Renderer host has cases of its own at the end. The fixture and
 // its rules of waiting are in tests/support/XProgram.h.
@@ -40,6 +41,11 @@ const Host kHosts[] = {
      false},
 #else
     {"sdlrenderer", nullptr, "Vorlik SDL_Renderer Demo", "SDL_Renderer", false},
+#endif
+#ifdef VORLIK_X11_DEMO_PATH
+    {"x11", VORLIK_X11_DEMO_PATH, "Vorlik X11 Demo", "X11", true},
+#else
+    {"x11", nullptr, "Vorlik X11 Demo", "X11", true},
 #endif
 };
 
@@ -433,9 +439,11 @@ TEST_P(Hosts, PlayerNameTakesAQuotedText) {
 // The text size follows the display: "cvar.ini" holds the size at scale 1,
 // so a file saved at 96 dpi draws 24-pixel text at 192 dpi (the band's text
 // reaches past x = 700, where 12-pixel lines never come), and one saved at
-// 192 dpi draws 12-pixel text at 96. GLFW's content scale follows Xft.dpi.
+// 192 dpi draws 12-pixel text at 96. GLFW's content scale follows Xft.dpi,
+// and so does the X11 backend's.
 TEST_P(Hosts, SavedFontSizeIsTheSizeAtScaleOne) {
-    if (std::string(GetParam().name) != "glfw")
+    const std::string name = GetParam().name;
+    if (name != "glfw" && name != "x11")
         GTEST_SKIP() << "SDL2 reads no content scale on X11";
     struct Run {
         const char* resources; // the server's, while the host connects
@@ -633,6 +641,29 @@ TEST_F(SdlRendererHost, ResizedWindowGetsALayerOfItsSize) {
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_NE(readFile("cvar.ini").find(record(2, "console.blend", "0.500000")), std::string::npos)
         << readFile("cvar.ini");
+}
+
+// ---- the raw X11 host ------------------------------------------------------
+
+// The X11 backend serves the CLIPBOARD selection itself: a request that
+// names a window which does not exist is answered without ending the host
+// (Xlib's default handler would end it on the error), and the console goes on.
+class X11Host : public XProgramTest {};
+
+TEST_F(X11Host, SurvivesAClipboardRequestForNoWindow) {
+#ifndef VORLIK_X11_DEMO_PATH
+    GTEST_SKIP() << "vorlik-x11-demo was not built: Xlib, EGL or OpenGL ES 3 was not found";
+#else
+    startProgram(VORLIK_X11_DEMO_PATH, "Vorlik X11 Demo");
+    waitForOpenBand();
+    type("triangle.size = 5");
+    key("ctrl+shift+c");
+    ASSERT_TRUE(requestClipboardForNoWindow(display, std::stoul(window)));
+    key("Return Escape");
+    ASSERT_EQ(exitStatus(), 0) << readFile("demo.err");
+    EXPECT_NE(readFile("cvar.ini").find(record(2, "triangle.size", "5.000000")), std::string::npos)
+        << readFile("cvar.ini");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(, Hosts, ::testing::ValuesIn(kHosts),

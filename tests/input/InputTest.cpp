@@ -30,13 +30,14 @@ TEST(KeyRules, CopyKeysAndEndOfInput) {
         {"Ctrl-Shift-C copies", ConsoleKey('c'), KEYMOD_CTRL | KEYMOD_SHIFT, false,
          KeyAction::Copy},
         {"Ctrl-Insert copies", ConsoleKey::Insert, KEYMOD_CTRL, false, KeyAction::Copy},
-        {"Ctrl-C alone is the host's", ConsoleKey('c'), KEYMOD_CTRL, false, KeyAction::Leave},
+        {"Ctrl-C alone copies nothing", ConsoleKey('c'), KEYMOD_CTRL, false, KeyAction::Ignore},
         {"a capital C is no backend's key", ConsoleKey('C'), KEYMOD_CTRL | KEYMOD_SHIFT, false,
-         KeyAction::Leave},
+         KeyAction::Ignore},
         {"Ctrl-D ends input where it can", ConsoleKey('d'), KEYMOD_CTRL, true,
          KeyAction::EndOfInput},
         {"Ctrl-D deletes elsewhere", ConsoleKey('d'), KEYMOD_CTRL, false, KeyAction::Edit},
-        {"Ctrl-Alt-D is no end", ConsoleKey('d'), KEYMOD_CTRL | KEYMOD_ALT, true, KeyAction::Leave},
+        {"Ctrl-Alt-D is no end", ConsoleKey('d'), KEYMOD_CTRL | KEYMOD_ALT, true,
+         KeyAction::Ignore},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -49,6 +50,66 @@ TEST(KeyRules, CopyKeysAndEndOfInput) {
     EXPECT_TRUE(copiesSelection(ConsoleKey('C'), KEYMOD_CTRL | KEYMOD_SHIFT));
     EXPECT_FALSE(copiesSelection(ConsoleKey::Insert, KEYMOD_CTRL | KEYMOD_REPEAT));
     EXPECT_FALSE(copiesSelection(ConsoleKey::Insert, KEYMOD_SHIFT));
+}
+
+// Whose a key is, closed and open, for each kind of key: the host's keys
+// are left whatever they would mean to the console.
+TEST(KeyRules, WhoseKeyItIs) {
+    const std::vector<ConsoleKey> gameKeys{ConsoleKey::Other, ConsoleKey('w')};
+    const struct {
+        const char* what;
+        ConsoleKey key;
+        int modifiers;
+        const std::vector<ConsoleKey>* hostKeys;
+        KeyKind kind;
+        KeyAction closed, open;
+    } cases[] = {
+        {"the toggle", ConsoleKey::Toggle, 0, nullptr, KeyKind::Toggle, KeyAction::Toggle,
+         KeyAction::Toggle},
+        {"the toggle held", ConsoleKey::Toggle, KEYMOD_REPEAT, nullptr, KeyKind::Toggle,
+         KeyAction::Ignore, KeyAction::Ignore},
+        {"the toggle going up", ConsoleKey::Toggle, KEYMOD_RELEASE, nullptr, KeyKind::Release,
+         KeyAction::Leave, KeyAction::Leave},
+        {"Escape", ConsoleKey::Escape, 0, nullptr, KeyKind::HostKept, KeyAction::Leave,
+         KeyAction::Leave},
+        {"Escape when the host keeps others", ConsoleKey::Escape, 0, &gameKeys, KeyKind::Press,
+         KeyAction::Leave, KeyAction::Ignore},
+        {"a kept letter with Ctrl", ConsoleKey('w'), KEYMOD_CTRL, &gameKeys, KeyKind::HostKept,
+         KeyAction::Leave, KeyAction::Leave},
+        {"a kept key of no name", ConsoleKey::Other, 0, &gameKeys, KeyKind::HostKept,
+         KeyAction::Leave, KeyAction::Leave},
+        {"Up", ConsoleKey::Up, 0, nullptr, KeyKind::Press, KeyAction::Leave,
+         KeyAction::HistoryBack},
+        {"Down held", ConsoleKey::Down, KEYMOD_REPEAT, nullptr, KeyKind::Press, KeyAction::Leave,
+         KeyAction::HistoryForward},
+        {"Up going up", ConsoleKey::Up, KEYMOD_RELEASE, nullptr, KeyKind::Release, KeyAction::Leave,
+         KeyAction::Leave},
+        {"a modifier alone", ConsoleKey::Modifier, KEYMOD_SHIFT, nullptr, KeyKind::Press,
+         KeyAction::Leave, KeyAction::Ignore},
+        {"a modifier going up", ConsoleKey::Modifier, KEYMOD_RELEASE, nullptr, KeyKind::Release,
+         KeyAction::Leave, KeyAction::Leave},
+        {"a key of no name", ConsoleKey::Other, 0, nullptr, KeyKind::Press, KeyAction::Leave,
+         KeyAction::Ignore},
+        {"Ctrl-W", ConsoleKey('w'), KEYMOD_CTRL, nullptr, KeyKind::Press, KeyAction::Leave,
+         KeyAction::Edit},
+        {"a letter", ConsoleKey('q'), 0, nullptr, KeyKind::Press, KeyAction::Leave,
+         KeyAction::Typed},
+        {"Enter", ConsoleKey::Enter, 0, nullptr, KeyKind::Press, KeyAction::Leave,
+         KeyAction::Character},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool open : {false, true}) {
+            KeyState state;
+            state.open = open;
+            state.hostKeys = c.hostKeys;
+            EXPECT_EQ(keyKind(c.key, c.modifiers, state), c.kind);
+            EXPECT_EQ(decideKey(c.key, c.modifiers, state).action, open ? c.open : c.closed);
+            EXPECT_EQ(keyOwner(c.key, c.modifiers, state),
+                      (open ? c.open : c.closed) == KeyAction::Leave ? KeyOwner::Host
+                                                                     : KeyOwner::Console);
+        }
+    }
 }
 
 TEST(PasteSplitterTest, PiecesAndBreaks) {

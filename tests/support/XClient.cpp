@@ -23,6 +23,25 @@ bool requestWindowClose(const std::string& display, unsigned long window) {
     return true;
 }
 
+bool requestClipboardForNoWindow(const std::string& display, unsigned long window) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    XEvent event{};
+    event.xselectionrequest.type = SelectionRequest;
+    event.xselectionrequest.owner = window;
+    // A window id of this connection's own range that it never made.
+    event.xselectionrequest.requestor = XAllocID(x);
+    event.xselectionrequest.selection = XInternAtom(x, "CLIPBOARD", False);
+    event.xselectionrequest.target = XInternAtom(x, "UTF8_STRING", False);
+    event.xselectionrequest.property = XInternAtom(x, "VORLIK_TEST", False);
+    event.xselectionrequest.time = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
+}
+
 ServerResources::ServerResources(const std::string& display, const std::string& resources)
     : connection(XOpenDisplay(display.c_str())) {
     if (Display* x = static_cast<Display*>(connection)) {

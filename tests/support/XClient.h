@@ -11,6 +11,11 @@ namespace test {
 // Sends WM_DELETE_WINDOW to the window; false when the display cannot be opened.
 bool requestWindowClose(const std::string& display, unsigned long window);
 
+// Sends the window a request for the CLIPBOARD selection on behalf of a
+// window that does not exist, as a broken or hostile client may; false when
+// the display cannot be opened.
+bool requestClipboardForNoWindow(const std::string& display, unsigned long window);
+
 // The server's resource database (the root window's RESOURCE_MANAGER, which
 // xrdb writes and toolkits read when they connect), e.g. "Xft.dpi:\t192\n",
 // for as long as the object lives. It holds a connection of its own: the

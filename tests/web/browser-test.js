@@ -437,6 +437,31 @@ check('the saved font size is the size at scale 1, and the text follows the pixe
   expect(await call(page, 'consoleFontSize', 'number') === 12, 'a reload at scale 1 drew it scaled');
 });
 
+// Whose key is it: open, the host's key callback gets the
+// releases alone (a bare Ctrl or Up is the console's; Escape, which it keeps,
+// closes the console here); closed, it gets every
+// key but the toggle. GLFW's key numbers: Up 265, Down 264, left Ctrl 341,
+// left Shift 340, the backquote 96 (whose release follows the toggle).
+check('open, the host gets only the releases; closed, every key but the toggle', async ({page}) => {
+  await call(page, 'hostKeysSeen', 'string');
+  const seen = async (keys) => {
+    for (const k of keys)
+      await page.keyboard.press(k);
+    return call(page, 'hostKeysSeen', 'string');
+  };
+  expect(await consoleOpen(page) === 1, 'the console is not open');
+  const open = await seen(['ControlLeft', 'ShiftLeft', 'ArrowUp']);
+  expect(open === 'release 341\nrelease 340\nrelease 265\n', `open, the host got ${JSON.stringify(open)}`);
+  const toggled = await seen(['Backquote']);
+  expect(await consoleOpen(page) === 0, 'the toggle did not close the console');
+  expect(toggled === 'release 96\n', `the toggle gave the host ${JSON.stringify(toggled)}`);
+  const closed = await seen(['ControlLeft', 'ArrowUp', 'ArrowDown']);
+  expect(closed === 'press 341\nrelease 341\npress 265\nrelease 265\npress 264\nrelease 264\n',
+    `closed, the host got ${JSON.stringify(closed)}`);
+  await page.keyboard.press('Backquote');
+  expect(await consoleOpen(page) === 1, 'the toggle did not open the console');
+});
+
 check('a quoted text keeps its case, and the toggle is never typed', async ({page}) => {
   await page.keyboard.press('Backquote');
   await page.keyboard.press('Backquote');

@@ -12,6 +12,7 @@
 #include "input/Wheel.h"
 
 #include <functional>
+#include <vector>
 
 namespace vorlik {
 
@@ -31,6 +32,8 @@ public:
     // The console acted on the last key: the text a backend sends after it
     // is not typed.
     bool dropNextText = false;
+    // The keys the host keeps while the console is open (Console::setHostKeys).
+    std::vector<ConsoleKey> hostKeys{ConsoleKey::Escape};
     // Set by a backend whose input can end (a terminal): Ctrl-D on an empty
     // line calls it. Empty for every other host.
     std::function<void()> endOfInput;

@@ -1,4 +1,4 @@
-// The console's rules for a key press, in the order they are tested.
+// The console's rules for a key event: whose it is, then what it means.
 #include "prompt/KeyRules.h"
 
 #include "prompt/LineEditor.h"
@@ -23,7 +23,8 @@ KeyDecision decided(ConsoleKey key, KeyAction action, char character = 0) {
 }
 
 // The clipboard keys of every desktop: Ctrl-V and Shift-Insert paste,
-// Ctrl-Shift-C and Ctrl-Insert copy (Ctrl-C alone is left to the host).
+// Ctrl-Shift-C and Ctrl-Insert copy (Ctrl-C alone copies nothing: a
+// terminal's user presses it to stop a program).
 KeyAction clipboardAction(ConsoleKey key, int mods) {
     if ((key == ConsoleKey('v') && mods == KEYMOD_CTRL) ||
         (key == ConsoleKey::Insert && mods == KEYMOD_SHIFT))
@@ -34,24 +35,19 @@ KeyAction clipboardAction(ConsoleKey key, int mods) {
     return KeyAction::Leave;
 }
 
-} // namespace
-
-bool copiesSelection(ConsoleKey key, int modifiers) {
-    const bool letter = key == ConsoleKey('c') || key == ConsoleKey('C');
-    return (key == ConsoleKey::Insert && modifiers == KEYMOD_CTRL) ||
-           (letter && modifiers == (KEYMOD_CTRL | KEYMOD_SHIFT));
+bool hostKeeps(ConsoleKey key, const KeyState& state) {
+    if (!state.hostKeys)
+        return key == ConsoleKey::Escape;
+    for (ConsoleKey kept : *state.hostKeys)
+        if (kept == key)
+            return true;
+    return false;
 }
 
-KeyDecision decideKey(ConsoleKey key, int modifiers, KeyState state) {
-    const int mods = modifiers & (KEYMOD_SHIFT | KEYMOD_CTRL | KEYMOD_ALT);
+// What the console does with a press it owns while open.
+KeyDecision openKey(ConsoleKey key, int mods, const KeyState& state) {
     const bool chord = mods & (KEYMOD_CTRL | KEYMOD_ALT);
     switch (key) {
-    case ConsoleKey::Escape:
-    case ConsoleKey::Other:
-        return {};
-    case ConsoleKey::Toggle:
-        // Opening on a press only: a held key would flicker the console.
-        return decided(key, modifiers & KEYMOD_REPEAT ? KeyAction::Ignore : KeyAction::Toggle);
     case ConsoleKey::Up:
         return decided(key, KeyAction::HistoryBack);
     case ConsoleKey::Down:
@@ -59,8 +55,6 @@ KeyDecision decideKey(ConsoleKey key, int modifiers, KeyState state) {
     default:
         break;
     }
-    if (!state.open)
-        return {};
     if (state.inputCanEnd && key == ConsoleKey('d') && mods == KEYMOD_CTRL)
         return decided(key, KeyAction::EndOfInput);
     const KeyAction clip = clipboardAction(key, mods);
@@ -71,9 +65,52 @@ KeyDecision decideKey(ConsoleKey key, int modifiers, KeyState state) {
         return decided(key, KeyAction::Character, static_cast<char>(key));
     if (!chord && typesCharacter(key))
         return decided(key, KeyAction::Typed);
+    // Taken all the same, so that no binding of the host's fires while typing;
+    // a chord's text (Ctrl-Q's q) is dropped with it.
     if (keyMeaning(key, mods).command == KeyCommand::None)
-        return {};
+        return decided(key, KeyAction::Ignore);
     return decided(key, KeyAction::Edit);
+}
+
+} // namespace
+
+const KeyOwnerRule kKeyOwners[4] = {
+    {KeyKind::Release, KeyOwner::Host, KeyOwner::Host},
+    {KeyKind::Toggle, KeyOwner::Console, KeyOwner::Console},
+    {KeyKind::HostKept, KeyOwner::Host, KeyOwner::Host},
+    {KeyKind::Press, KeyOwner::Host, KeyOwner::Console},
+};
+
+KeyKind keyKind(ConsoleKey key, int modifiers, const KeyState& state) {
+    if (modifiers & KEYMOD_RELEASE)
+        return KeyKind::Release;
+    if (key == ConsoleKey::Toggle)
+        return KeyKind::Toggle;
+    if (hostKeeps(key, state))
+        return KeyKind::HostKept;
+    return KeyKind::Press;
+}
+
+KeyOwner keyOwner(ConsoleKey key, int modifiers, const KeyState& state) {
+    const KeyKind kind = keyKind(key, modifiers, state);
+    for (const KeyOwnerRule& rule : kKeyOwners)
+        if (rule.kind == kind)
+            return state.open ? rule.open : rule.closed;
+    return KeyOwner::Host;
+}
+
+bool copiesSelection(ConsoleKey key, int modifiers) {
+    const bool letter = key == ConsoleKey('c') || key == ConsoleKey('C');
+    return (key == ConsoleKey::Insert && modifiers == KEYMOD_CTRL) ||
+           (letter && modifiers == (KEYMOD_CTRL | KEYMOD_SHIFT));
+}
+
+KeyDecision decideKey(ConsoleKey key, int modifiers, KeyState state) {
+    if (keyOwner(key, modifiers, state) == KeyOwner::Host)
+        return {};
+    if (key == ConsoleKey::Toggle) // opening on a press only: a held key would flicker the console
+        return decided(key, modifiers & KEYMOD_REPEAT ? KeyAction::Ignore : KeyAction::Toggle);
+    return openKey(key, modifiers & (KEYMOD_SHIFT | KEYMOD_CTRL | KEYMOD_ALT), state);
 }
 
 } // namespace vorlik

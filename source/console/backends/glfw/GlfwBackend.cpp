@@ -45,7 +45,8 @@ bool live(GLFWwindow* window) {
 int consoleModifiers(int mods, int action) {
     return (mods & GLFW_MOD_SHIFT ? KEYMOD_SHIFT : 0) |
            (mods & GLFW_MOD_CONTROL ? KEYMOD_CTRL : 0) | (mods & GLFW_MOD_ALT ? KEYMOD_ALT : 0) |
-           (action == GLFW_REPEAT ? KEYMOD_REPEAT : 0);
+           (action == GLFW_REPEAT ? KEYMOD_REPEAT : 0) |
+           (action == GLFW_RELEASE ? KEYMOD_RELEASE : 0);
 }
 
 // GLFW's key, named by its place on a US keyboard, as the console's. A key
@@ -75,6 +76,8 @@ ConsoleKey consoleKey(int key, int scancode) {
     for (const auto& k : kKeys)
         if (k.from == key)
             return k.to;
+    if (key >= GLFW_KEY_LEFT_SHIFT && key <= GLFW_KEY_RIGHT_SUPER) // both sides of all four
+        return ConsoleKey::Modifier;
 #ifndef __EMSCRIPTEN__ // the browser's GLFW names no keys; its key codes follow the layout
     const char* name = glfwGetKeyName(key, scancode);
     if (name && name[0] > 32 && name[0] < 127 && !name[1]) {
@@ -198,7 +201,7 @@ void detach() {
 }
 
 bool key(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    if (!live(window) || action == GLFW_RELEASE)
+    if (!live(window))
         return false;
     return gConsole->keyEvent(consoleKey(key, scancode), consoleModifiers(mods, action));
 }

@@ -70,6 +70,20 @@ ConsoleKey keyOfSpecial(int key) {
     case GLUT_KEY_DELETE:
         return ConsoleKey::Delete;
     default:
+        break;
+    }
+    // freeglut reports the modifiers alone as special keys too, both sides.
+    switch (key) {
+    case GLUT_KEY_SHIFT_L:
+    case GLUT_KEY_SHIFT_R:
+    case GLUT_KEY_CTRL_L:
+    case GLUT_KEY_CTRL_R:
+    case GLUT_KEY_ALT_L:
+    case GLUT_KEY_ALT_R:
+    case GLUT_KEY_SUPER_L:
+    case GLUT_KEY_SUPER_R:
+        return ConsoleKey::Modifier;
+    default:
         return ConsoleKey::Other;
     }
 }
@@ -81,6 +95,14 @@ void onKeyboard(unsigned char key, int x, int y) {
 void onSpecial(int key, int x, int y) {
     if (!special(key) && gHost.special)
         gHost.special(key, x, y);
+}
+void onKeyboardUp(unsigned char key, int x, int y) {
+    if (!keyboardUp(key) && gHost.keyboardUp)
+        gHost.keyboardUp(key, x, y);
+}
+void onSpecialUp(int key, int x, int y) {
+    if (!specialUp(key) && gHost.specialUp)
+        gHost.specialUp(key, x, y);
 }
 void onMouse(int button, int state, int x, int y) {
     if (!mouse(button, state, x, y) && gHost.mouse)
@@ -98,6 +120,8 @@ void install(const HostCallbacks& host) {
     gHost = host;
     glutKeyboardFunc(onKeyboard);
     glutSpecialFunc(onSpecial);
+    glutKeyboardUpFunc(onKeyboardUp);
+    glutSpecialUpFunc(onSpecialUp);
     glutMouseFunc(onMouse);
     glutMotionFunc(onMotion);
 }
@@ -119,6 +143,17 @@ bool keyboard(unsigned char c) {
 
 bool special(int key) {
     return gConsole && gConsole->keyEvent(keyOfSpecial(key), consoleModifiers());
+}
+
+bool keyboardUp(unsigned char c) {
+    if (!gConsole)
+        return false;
+    const int mods = consoleModifiers();
+    return gConsole->keyEvent(keyOfCharacter(c, mods), mods | KEYMOD_RELEASE);
+}
+
+bool specialUp(int key) {
+    return gConsole && gConsole->keyEvent(keyOfSpecial(key), consoleModifiers() | KEYMOD_RELEASE);
 }
 
 bool mouse(int button, int state, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,7 +20,8 @@ SDL_Window* gWindow = nullptr;
 int consoleModifiers(const SDL_KeyboardEvent& e) {
     const Uint16 mod = e.keysym.mod;
     return (mod & KMOD_SHIFT ? KEYMOD_SHIFT : 0) | (mod & KMOD_CTRL ? KEYMOD_CTRL : 0) |
-           (mod & KMOD_ALT ? KEYMOD_ALT : 0) | (e.repeat ? KEYMOD_REPEAT : 0);
+           (mod & KMOD_ALT ? KEYMOD_ALT : 0) | (e.repeat ? KEYMOD_REPEAT : 0) |
+           (e.type == SDL_KEYUP ? KEYMOD_RELEASE : 0);
 }
 
 // SDL's key as the console's. The toggle is the key left of 1 by its place
@@ -51,6 +53,9 @@ ConsoleKey consoleKey(const SDL_Keysym& k) {
     for (const auto& m : kKeys)
         if (m.from == k.sym)
             return m.to;
+    // Ctrl, Shift, Alt and Super alone, both sides.
+    if (k.scancode >= SDL_SCANCODE_LCTRL && k.scancode <= SDL_SCANCODE_RGUI)
+        return ConsoleKey::Modifier;
     if (k.sym >= 32 && k.sym <= 126) // letters come in lower case
         return ConsoleKey(k.sym);
     return ConsoleKey::Other;
@@ -157,6 +162,7 @@ bool processEvent(const SDL_Event& e) {
         return false;
     switch (e.type) {
     case SDL_KEYDOWN:
+    case SDL_KEYUP:
         return gConsole->keyEvent(consoleKey(e.key.keysym), consoleModifiers(e.key));
     case SDL_TEXTINPUT:
         return typeText(e.text.text);
@@ -179,6 +185,107 @@ bool processEvent(const SDL_Event& e) {
     default:
         return false;
     }
+}
+
+//-----------------------------------------------------------------------------
+// The layer on an SDL_Renderer
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// The rows from the top a frame draws in: its band's clip box and its text's,
+// which the frame gives with y from the bottom. [0, 0) when it draws nothing.
+void drawnRows(const ConsoleFrame& f, int height, int* top, int* bottom) {
+    *top = *bottom = 0;
+    if (!f.drawn)
+        return;
+    const int y0 = std::min(f.bandBox[1], f.textBox[1]);
+    const int y1 = std::max(f.bandBox[1] + f.bandBox[3], f.textBox[1] + f.textBox[3]);
+    *top = std::max(0, height - y1);
+    *bottom = std::min(height, height - y0);
+    if (*bottom <= *top)
+        *top = *bottom = 0;
+}
+
+} // namespace
+
+RendererLayer::RendererLayer(SDL_Renderer* r) : renderer(r) {}
+
+RendererLayer::~RendererLayer() {
+    if (texture)
+        SDL_DestroyTexture(texture);
+}
+
+void RendererLayer::viewport(int viewport[4]) {
+    int w = 0, h = 0;
+    if (renderer)
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    resize(w, h);
+    software.viewport(viewport);
+}
+
+// A new size means new pixels and a new texture. An empty output (a window
+// minimised) gets neither: the console then draws nothing.
+void RendererLayer::resize(int w, int h) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (w == width && h == height)
+        return;
+    if (texture)
+        SDL_DestroyTexture(texture);
+    texture = nullptr;
+    width = w;
+    height = h;
+    shownTop = shownBottom = 0;
+    pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    if (w > 0 && h > 0) {
+        // RGBA32 is the bytes R, G, B, A in memory on every machine, as the
+        // software renderer writes them; BLEND is the straight alpha a layer needs.
+        texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4); // transparent
+        }
+    }
+    software.setTarget(texture ? pixels.data() : nullptr, width, height, width * 4, true,
+                       SoftwareRenderer::Mode::Layer);
+}
+
+void RendererLayer::draw(const ConsoleFrame& frame) {
+    if (!texture)
+        return;
+    software.draw(frame);
+    int top = 0, bottom = 0;
+    drawnRows(frame, height, &top, &bottom);
+    // What the last frame drew and this one does not is transparent again:
+    // those rows go up too.
+    if (shownBottom > shownTop)
+        upload(top < bottom ? std::min(top, shownTop) : shownTop,
+               top < bottom ? std::max(bottom, shownBottom) : shownBottom);
+    else if (bottom > top)
+        upload(top, bottom);
+    shownTop = top;
+    shownBottom = bottom;
+    if (bottom > top)
+        blend(top, bottom);
+}
+
+void RendererLayer::upload(int top, int bottom) {
+    const SDL_Rect rows = {0, top, width, bottom - top};
+    SDL_UpdateTexture(texture, &rows, pixels.data() + static_cast<std::size_t>(top) * width * 4,
+                      width * 4);
+}
+
+// The rows over the same rows of the viewport, in the renderer's own
+// coordinates (a logical size or a scale of the host's included).
+void RendererLayer::blend(int top, int bottom) {
+    SDL_Rect view;
+    SDL_RenderGetViewport(renderer, &view);
+    const float perRow = static_cast<float>(view.h) / height;
+    const SDL_Rect from = {0, top, width, bottom - top};
+    const SDL_FRect to = {0.0f, top * perRow, static_cast<float>(view.w), (bottom - top) * perRow};
+    SDL_RenderCopyF(renderer, texture, &from, &to);
 }
 
 } // namespace sdl2

@@ -224,16 +224,24 @@ public:
     // Events, as a backend passes them: the one way in for input, with the
     // console's own rules for every key. Each returns true when the console
     // took the event; the host acts on the rest (a chained callback, the
-    // game's own keys). Escape is never taken.
+    // game's own keys).
+    // - Whose a key is: while closed every key but the toggle is the host's;
+    //   while open the console takes every press, a modifier alone too, but
+    //   the keys the host keeps (setHostKeys: Escape unless it names others).
+    //   Every release is the host's, so nothing it saw pressed stays held.
     // - The toggle key opens and closes the console and is never typed.
-    // - Up and Down walk the history, open or closed.
-    // - While open: Ctrl-V and Shift-Insert paste the clipboard, Ctrl-Shift-C
-    //   and Ctrl-Insert copy the selection, or the command line, onto it (setClipboard), the
-    //   editing keys and Ctrl/Alt chords edit, the keys that type are taken
-    //   and their text typed by textEvent; keys with no meaning are left.
+    // - While open: Up and Down walk the history, Ctrl-V and Shift-Insert
+    //   paste the clipboard, Ctrl-Shift-C and Ctrl-Insert copy the selection,
+    //   or the command line, onto it (setClipboard), the editing keys and
+    //   Ctrl/Alt chords edit, the keys that type are taken and their text
+    //   typed by textEvent; keys with no meaning are taken and do nothing.
     // - The text that follows a key the console acted on is dropped: a backend
     //   sends the key first, then its text, as the window systems do.
-    bool keyEvent(ConsoleKey key, int modifiers); // a press or a repeat (KEYMOD_REPEAT)
+    bool keyEvent(ConsoleKey key, int modifiers); // a press, a repeat or a release (KEYMOD_*)
+    // The keys that stay the host's while the console is open, with any
+    // modifiers; {ConsoleKey::Escape} until set. {} leaves the host none but
+    // the releases; ConsoleKey::Other keeps every key with no name of its own.
+    void setHostKeys(std::vector<ConsoleKey> keys);
     bool textEvent(unsigned int codepoint);       // typed text, one code point (Latin-1 is typed)
     // Typed bytes, as a terminal reads them: UTF-8 text gathers a character's
     // bytes across calls, else each byte is one character. Never dropped: such

@@ -52,8 +52,9 @@ struct ConsoleLine {
 // gives them.
 // keyEvent takes every key a backend sees: the values 32 to 126 are the keys
 // that type that character (a letter as the layout prints it, in lower case),
-// Toggle is the key left of 1 (by its position, whatever it prints), Escape
-// and Other are keys the console leaves to the host.
+// Toggle is the key left of 1 (by its position, whatever it prints), Modifier
+// a modifier key alone, Other any key with no name here. Whose each key is
+// (the host's or the console's) is said at Console::keyEvent.
 enum class ConsoleKey : int {
     Backspace = 8,
     Tab = 9,
@@ -73,13 +74,15 @@ enum class ConsoleKey : int {
     WheelDown, // likewise
     Toggle,    // keyEvent only: the key left of 1
     Other,     // keyEvent only: any key with no name here (F1, Print, a media key)
+    Modifier,  // keyEvent only: Shift, Ctrl, Alt or Super alone, either side
 };
 
 enum : int { // modifier bits of processKey(ConsoleKey, int) and keyEvent
     KEYMOD_SHIFT = 1,
     KEYMOD_CTRL = 2,
     KEYMOD_ALT = 4,
-    KEYMOD_REPEAT = 8, // keyEvent only: the key is held and repeating
+    KEYMOD_REPEAT = 8,   // keyEvent only: the key is held and repeating
+    KEYMOD_RELEASE = 16, // keyEvent only: the key went up; always the host's
 };
 
 // The system clipboard, as a backend or host reaches it. Either function may

@@ -1,6 +1,6 @@
 // vorlik's GLUT backend: the console wired to the current GLUT window.
 //
-// It turns GLUT's keyboard, special-key and mouse callbacks into the
+// It turns GLUT's keyboard, special-key (presses and releases) and mouse callbacks into the
 // console's events (Console::keyEvent, textEvent, the pointer and the wheel),
 // which decide what each key means. GLUT keeps no list of earlier callbacks,
 // so the host hands install() the ones that get what the console leaves; or
@@ -25,15 +25,19 @@ struct HostCallbacks {
     void (*special)(int key, int x, int y) = nullptr;
     void (*mouse)(int button, int state, int x, int y) = nullptr;
     void (*motion)(int x, int y) = nullptr;
+    void (*keyboardUp)(unsigned char key, int x, int y) = nullptr; // releases: always the host's
+    void (*specialUp)(int key, int x, int y) = nullptr;
 };
 
-// Installs the keyboard, special, mouse and motion callbacks of the current
-// window. Needs gConsole by the time the first event comes.
+// Installs the keyboard, special, their release, mouse and motion callbacks
+// of the current window. Needs gConsole by the time the first event comes.
 void install(const HostCallbacks& host = {});
 
 // The forwarders, with GLUT's arguments: true when the console took the event.
 bool keyboard(unsigned char key);
 bool special(int key);
+bool keyboardUp(unsigned char key); // a release: false, always the host's
+bool specialUp(int key);
 bool mouse(int button, int state, int x, int y);
 bool motion(int x, int y);
 
