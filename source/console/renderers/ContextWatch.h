@@ -1,0 +1,31 @@
+// The context the console built its GL objects for, and whether it is still
+// the current one: a host that destroys its context and makes another,
+// without releaseContext and restoreContext, hands the console a context in
+// which its names mean nothing, or name the host's own objects. Internal to
+// the library.
+#pragma once
+
+#include "renderers/CurrentContext.h"
+
+namespace vorlik {
+namespace renderers {
+
+class ContextWatch {
+public:
+    enum class State {
+        Same,        // the context built for (or the platform cannot say)
+        Changed,     // another context is current
+        NoneCurrent, // no context is current: nothing can be drawn
+    };
+    void watch();                     // the current context is the one built for; needs it current
+    State state() const;              // a few calls into the platform, cheap enough for every frame
+    void forget(bool contextCurrent); // stops watching; the mark goes with its context current
+
+private:
+    ContextHandle handle_;
+    void* mark_ = nullptr;
+    bool watching_ = false;
+};
+
+} // namespace renderers
+} // namespace vorlik
