@@ -111,7 +111,7 @@ void FrameDisplay::buildFrame(FrameInput& in, const int viewport[4], ConsoleFram
 //-----------------------------------------------------------------------------
 
 void FrameDisplay::setFontSize(int pixels) {
-    followContext(); // a new font is made on the current context
+    followFontContext();
     baseSize_ = std::clamp(pixels, 1, ConsoleFont::kMaxSize);
     const int drawn = ConsoleFont::scaledSize(baseSize_, scale_);
     if (drawn == console_.fontSize && console_.font)
@@ -120,7 +120,7 @@ void FrameDisplay::setFontSize(int pixels) {
 }
 
 void FrameDisplay::setDisplayScale(float scale) {
-    followContext();
+    followFontContext();
     scale_ = ConsoleFont::saneScale(scale);
     const int drawn = ConsoleFont::scaledSize(baseSize_, scale_);
     if (drawn != console_.fontSize)
@@ -132,7 +132,7 @@ bool FrameDisplay::addFallbackFont(const std::string& path) {
 }
 
 void FrameDisplay::useUnicodeGlyphs(bool on, bool rebuild) {
-    followContext();
+    followFontContext();
     unicode_ = on;
     if (rebuild && console_.font)
         setFont(console_.fontSize);
@@ -141,6 +141,14 @@ void FrameDisplay::useUnicodeGlyphs(bool on, bool rebuild) {
 // The atlas has a new generation whatever the size. A new font is made
 // before the old one goes, so it never has the old one's address or list
 // names.
+// A font with display lists makes them in the current context, and deletes
+// the old ones there: that context must be the one built for. Without lists a
+// font makes no GL call, and the next frame follows the context.
+void FrameDisplay::followFontContext() {
+    if (displayLists_)
+        followContext();
+}
+
 void FrameDisplay::setFont(int size) {
     font_.build(size, unicode_);
     console_.fontSize = size;

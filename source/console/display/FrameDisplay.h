@@ -53,6 +53,7 @@ private:
     void setFont(int size);     // the font part, the renderer told, the console's font field
     void resolve(FrameInput& in, bool glyphs);
     bool followContext(); // false when no renderer can draw on the current context
+    void followFontContext(); // before a font change
     void forgetObjects(); // the context is gone: names forgotten, no GL call
 
     Console& console_;

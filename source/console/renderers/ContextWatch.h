@@ -18,11 +18,12 @@ public:
         NoneCurrent, // no context is current: nothing can be drawn
     };
     void watch();                     // the current context is the one built for; needs it current
-    State state() const;              // a few calls into the platform, cheap enough for every frame
+    State state() const;              // one call into the platform, one into the GL
     void forget(bool contextCurrent); // stops watching; the mark goes with its context current
 
 private:
-    ContextHandle handle_;
+    ContextApi api_ = ContextApi::First; // the way the context was found current
+    const void* handle_ = nullptr;
     void* mark_ = nullptr;
     bool watching_ = false;
 };

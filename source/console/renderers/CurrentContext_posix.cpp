@@ -5,7 +5,9 @@
 
 #include "renderers/gl3/GL3.h" // the sync objects' prototypes
 
+#include <atomic>
 #include <dlfcn.h>
+#include <initializer_list>
 
 namespace vorlik {
 namespace renderers {
@@ -17,38 +19,34 @@ using CurrentFunction = void* (*)();
 // The function from the process's global symbols, or from the library when a
 // toolkit loaded it privately (RTLD_NOLOAD: never loaded here). The library's
 // handle is kept, so the function stays while the console may call it.
-CurrentFunction lookUp(const char* library, const char* name) {
+CurrentFunction lookUp(std::initializer_list<const char*> libraries, const char* name) {
     void* f = dlsym(RTLD_DEFAULT, name);
-    if (!f) {
+    for (const char* library : libraries) {
+        if (f)
+            break;
         if (void* lib = dlopen(library, RTLD_NOW | RTLD_NOLOAD))
             f = dlsym(lib, name);
     }
     return reinterpret_cast<CurrentFunction>(f);
 }
 
-struct Lookups {
-    CurrentFunction glx = nullptr, egl = nullptr;
-};
-
-// Looked up again while neither is found: a host may load its GL after the
-// first question.
-const Lookups& lookups() {
-    static Lookups found;
-    if (!found.glx)
-        found.glx = lookUp("libGLX.so.0", "glXGetCurrentContext");
-    if (!found.egl)
-        found.egl = lookUp("libEGL.so.1", "eglGetCurrentContext");
-    return found;
-}
+// Atomic: consoles on threads of their own may look up at the same time.
+std::atomic<CurrentFunction> gGlx{nullptr}, gEgl{nullptr};
 
 } // namespace
 
-ContextHandle currentContext() {
-    const Lookups& l = lookups();
-    ContextHandle h;
-    h.first = l.glx ? l.glx() : nullptr;
-    h.second = l.egl ? l.egl() : nullptr;
-    return h;
+void findContextApis() {
+    if (!gGlx.load(std::memory_order_relaxed))
+        gGlx.store(lookUp({"libGLX.so.0", "libGL.so.1"}, "glXGetCurrentContext"),
+                   std::memory_order_relaxed);
+    if (!gEgl.load(std::memory_order_relaxed))
+        gEgl.store(lookUp({"libEGL.so.1"}, "eglGetCurrentContext"), std::memory_order_relaxed);
+}
+
+const void* currentContext(ContextApi api) {
+    const CurrentFunction f =
+        (api == ContextApi::First ? gGlx : gEgl).load(std::memory_order_relaxed);
+    return f ? f() : nullptr;
 }
 
 void* markContext(bool contextHasSyncs) {

@@ -9,11 +9,13 @@
 namespace vorlik {
 namespace renderers {
 
-ContextHandle currentContext() {
-    ContextHandle h;
-    h.first = reinterpret_cast<const void*>(
+void findContextApis() {}
+
+const void* currentContext(ContextApi api) {
+    if (api != ContextApi::First)
+        return nullptr;
+    return reinterpret_cast<const void*>(
         static_cast<std::intptr_t>(emscripten_webgl_get_current_context()));
-    return h;
 }
 
 void* markContext(bool) {

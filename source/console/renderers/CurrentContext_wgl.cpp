@@ -26,10 +26,10 @@ PFNGLDELETESYNCPROC gDeleteSync = nullptr;
 
 } // namespace
 
-ContextHandle currentContext() {
-    ContextHandle h;
-    h.first = wglGetCurrentContext();
-    return h;
+void findContextApis() {}
+
+const void* currentContext(ContextApi api) {
+    return api == ContextApi::First ? wglGetCurrentContext() : nullptr;
 }
 
 void* markContext(bool contextHasSyncs) {
