@@ -138,9 +138,6 @@ void FrameDisplay::useUnicodeGlyphs(bool on, bool rebuild) {
         setFont(console_.fontSize);
 }
 
-// The atlas has a new generation whatever the size. A new font is made
-// before the old one goes, so it never has the old one's address or list
-// names.
 // A font with display lists makes them in the current context, and deletes
 // the old ones there: that context must be the one built for. Without lists a
 // font makes no GL call, and the next frame follows the context.
@@ -149,6 +146,9 @@ void FrameDisplay::followFontContext() {
         followContext();
 }
 
+// The atlas has a new generation whatever the size. A new font is made
+// before the old one goes, so it never has the old one's address or list
+// names.
 void FrameDisplay::setFont(int size) {
     font_.build(size, unicode_);
     console_.fontSize = size;
