@@ -65,6 +65,7 @@ void registerOutputBenchmarks();
 void registerStyledTextBenchmarks();
 void registerShaderFrameBenchmarks();
 void registerBandBenchmarks();
+void registerContextBenchmarks();
 void registerSoftwareFrameBenchmarks();
 void registerGlyphBenchmarks(); // consoles of their own, extended mode's characters only
 

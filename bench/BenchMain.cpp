@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     bench::registerFrameBenchmarks();
     bench::registerShaderFrameBenchmarks();
     bench::registerBandBenchmarks();
+    bench::registerContextBenchmarks();
     bench::registerSoftwareFrameBenchmarks();
     bench::registerGlyphBenchmarks();
     bench::registerOutputBenchmarks();

@@ -43,6 +43,7 @@ bool Console::scrollMarkerShown() const {
 
 Layout Console::rowLayout() const {
     Layout layout{fontSize, *windowWidth, *windowHeight};
+    layout.rowGap = Layout::rowGapAt(displayScale());
     layout.styledText = parts->features.styledText;
     layout.cells = parts->features.unicodeGlyphs;
     if (parts->features.displayFilters)
@@ -57,6 +58,7 @@ void Console::frameInput(const int viewport[4], FrameInput* in) {
     const ConsoleFeatures& on = parts->features;
     in->open = open;
     in->fontSize = fontSize;
+    in->rowGap = Layout::rowGapAt(displayScale());
     in->scrollOffset = scrollOffset;
     in->scrollback = &scrollback;
     in->textColor = textColor;

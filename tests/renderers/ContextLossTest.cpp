@@ -7,6 +7,8 @@
 // on its first context, raises no GL error (glGetError and, where there is
 // KHR_debug, its callback), and leaves the host's program, its uniform values
 // and its bindings as they were. Between release and restore it draws nothing.
+// A host that never calls the pair gets the same: the console sees the new
+// context, forgets its old names, makes its objects again, and says so once.
 #include "renderers/gl3/GL3.h" // first: the GL 3 prototypes
 
 #include "ExpectedFrame.h"
@@ -256,6 +258,75 @@ TEST_F(ContextLossTest, DrawsTheSamePixelsInEveryNewContextAndLeavesTheHostsObje
         console.reset(); // deletes its objects in the last context
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(gDebugErrors, 0) << gFirstDebugError;
+        host.reset();
+        context.reset();
+    }
+    makeOffscreenContextCurrent(ContextKind::Compatibility);
+}
+
+// How often the text occurs in the output.
+std::size_t occurrences(const std::string& output, const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos;
+         at = output.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(ContextLossTest, FollowsANewContextTheHostNeverAnnounces) {
+    const char kLine[] = "vorlik: the GL context changed without releaseContext()";
+    for (ContextKind kind : kKinds) {
+        SCOPED_TRACE(nameOf(kind));
+        auto context = std::make_unique<OwnOffscreenContext>(kind);
+        if (!context->ok())
+            GTEST_SKIP() << "no context of one's own here";
+        clock.set(1000.0);
+        std::unique_ptr<HostObjects> host(new HostObjects(kind));
+        listenForDebugErrors();
+        std::unique_ptr<Console> console(new Console(nullptr, nullptr, 12, 0.75f,
+                                                     kind == ContextKind::Compatibility
+                                                         ? ConsoleRenderer::FixedFunction
+                                                         : ConsoleRenderer::Shader));
+        clock.advance(10.0);
+        fill(console.get());
+        const std::vector<std::uint8_t> scene = (clearToScene(), Pixels().data());
+        const std::vector<std::uint8_t> want = frame(console.get());
+        ASSERT_GT(differingPixels(want, scene), 10000u) << "the first context shows no console";
+
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < kContexts; ++i) {
+            SCOPED_TRACE("context " + std::to_string(i + 1));
+            host.reset();
+            context.reset();
+            if (i % 2 == 0)
+                console->render(); // no context current: nothing to draw into
+            context = std::make_unique<OwnOffscreenContext>(kind);
+            ASSERT_TRUE(context->ok());
+            host.reset(new HostObjects(kind));
+            listenForDebugErrors();
+            if (i % 3 == 1)
+                console->setFontSize(12); // noticed before the first frame
+            const std::vector<std::uint8_t> got = frame(console.get());
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            EXPECT_EQ(gDebugErrors, 0) << gFirstDebugError;
+            EXPECT_EQ(differingPixels(got, want), 0u);
+            host->expectUnchanged(kind);
+            if (kind == ContextKind::Compatibility) {
+                EXPECT_TRUE(glIsList(host->lists + 95)) << "the host's display lists";
+            }
+            EXPECT_EQ(differingPixels(frame(console.get()), want), 0u) << "second frame";
+            if (HasFailure())
+                break;
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(occurrences(said, kLine), 1u) << said;
+        console.reset(); // deletes its objects in the last context, and none of the host's
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(gDebugErrors, 0) << gFirstDebugError;
+        if (kind == ContextKind::Compatibility) {
+            EXPECT_TRUE(glIsList(host->lists + 95)) << "the host's display lists";
+        }
+        host->expectUnchanged(kind);
         host.reset();
         context.reset();
     }

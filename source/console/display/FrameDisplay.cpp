@@ -7,6 +7,7 @@
 #include "renderers/GLRenderers.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vorlik {
 
@@ -24,6 +25,10 @@ FrameDisplay::FrameDisplay(Console& console, ConsoleRenderer kind, Renderer* own
       wanted_(kind) {}
 
 FrameDisplay::~FrameDisplay() {
+    const bool ours = watch_.state() == renderers::ContextWatch::State::Same;
+    if (gl_ && !ours)
+        forgetObjects(); // their context is gone: nothing of the current one is deleted
+    watch_.forget(ours);
     console_.font = nullptr;
     ownFont_.reset();
     gl_.reset(); // its GL objects go while the host's context is current
@@ -40,6 +45,8 @@ void FrameDisplay::initialViewport(int viewport[4]) {
 void FrameDisplay::start() {
     if (libraryGL(wanted_))
         gl_.reset(renderers::chooseRenderer(wanted_, &kind_, &displayLists_));
+    if (gl_)
+        watch_.watch();
     baseSize_ = console_.fontSize;
     setFont(console_.fontSize);
 }
@@ -73,6 +80,8 @@ void FrameDisplay::resolve(FrameInput& in, bool glyphs) {
 }
 
 const ConsoleFrame& FrameDisplay::draw(FrameInput& in, const int viewport[4]) {
+    if (!followContext())
+        return frame_;
     resolve(in, kind_ != ConsoleRenderer::FixedFunction);
     buildConsoleFrame(in, viewport, &frame_);
     renderer()->draw(frame_);
@@ -84,6 +93,8 @@ bool FrameDisplay::drawsLines() const {
 }
 
 const ConsoleFrame& FrameDisplay::drawLines(FrameInput& in, const int viewport[4]) {
+    if (!followContext() || !drawsLines())
+        return frame_;
     resolve(in, false);
     buildConsoleFrame(in, viewport, &frame_);
     gl_->drawText(frame_);
@@ -100,6 +111,7 @@ void FrameDisplay::buildFrame(FrameInput& in, const int viewport[4], ConsoleFram
 //-----------------------------------------------------------------------------
 
 void FrameDisplay::setFontSize(int pixels) {
+    followFontContext();
     baseSize_ = std::clamp(pixels, 1, ConsoleFont::kMaxSize);
     const int drawn = ConsoleFont::scaledSize(baseSize_, scale_);
     if (drawn == console_.fontSize && console_.font)
@@ -108,6 +120,7 @@ void FrameDisplay::setFontSize(int pixels) {
 }
 
 void FrameDisplay::setDisplayScale(float scale) {
+    followFontContext();
     scale_ = ConsoleFont::saneScale(scale);
     const int drawn = ConsoleFont::scaledSize(baseSize_, scale_);
     if (drawn != console_.fontSize)
@@ -119,9 +132,18 @@ bool FrameDisplay::addFallbackFont(const std::string& path) {
 }
 
 void FrameDisplay::useUnicodeGlyphs(bool on, bool rebuild) {
+    followFontContext();
     unicode_ = on;
     if (rebuild && console_.font)
         setFont(console_.fontSize);
+}
+
+// A font with display lists makes them in the current context, and deletes
+// the old ones there: that context must be the one built for. Without lists a
+// font makes no GL call, and the next frame follows the context.
+void FrameDisplay::followFontContext() {
+    if (displayLists_)
+        followContext();
 }
 
 // The atlas has a new generation whatever the size. A new font is made
@@ -153,12 +175,12 @@ void FrameDisplay::setFont(int size) {
 void FrameDisplay::releaseContext(bool contextCurrent) {
     if (released_ || !libraryGL(wanted_))
         return;
-    if (!contextCurrent) { // the lists and objects went with the context
-        if (gl_)
-            gl_->abandon();
-        if (ownFont_)
-            ownFont_->listBase = 0;
-    }
+    // A host may say its context is current when it has already made another.
+    if (contextCurrent && watch_.state() != renderers::ContextWatch::State::Same)
+        contextCurrent = false;
+    if (!contextCurrent) // the lists and objects went with the context
+        forgetObjects();
+    watch_.forget(contextCurrent);
     gl_.reset();
     released_ = true;
     displayLists_ = false;
@@ -174,7 +196,41 @@ void FrameDisplay::restoreContext() {
     gl_.reset(renderers::chooseRenderer(wanted_, &kind_, &displayLists_));
     if (!gl_) // the new context runs neither: stay released
         released_ = true;
+    else
+        watch_.watch();
     setFont(console_.fontSize);
+}
+
+void FrameDisplay::forgetObjects() {
+    if (gl_)
+        gl_->abandon();
+    if (ownFont_)
+        ownFont_->listBase = 0;
+}
+
+// A host that made a new context without releaseContext and restoreContext:
+// the old context's names mean nothing in this one, or name the host's own
+// objects, so they are forgotten, never deleted, and everything is made again
+// here. With no context current there is nothing to draw into.
+bool FrameDisplay::followContext() {
+    if (!gl_)
+        return true;
+    switch (watch_.state()) {
+    case renderers::ContextWatch::State::Same:
+        return true;
+    case renderers::ContextWatch::State::NoneCurrent:
+        return false;
+    case renderers::ContextWatch::State::Changed:
+        break;
+    }
+    if (!toldOfChange_)
+        std::fprintf(stderr, "vorlik: the GL context changed without releaseContext() and "
+                             "restoreContext(); the console makes its GL objects again in each "
+                             "new context (said once)\n");
+    toldOfChange_ = true;
+    releaseContext(false);
+    restoreContext();
+    return gl_ != nullptr;
 }
 
 } // namespace vorlik

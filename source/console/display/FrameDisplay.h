@@ -8,6 +8,7 @@
 
 #include "DisplayPart.h"
 #include "font/ConsoleFont.h"
+#include "renderers/ContextWatch.h"
 
 #include <vorlik/ConsoleFrame.h>
 #include <vorlik/Display.h>
@@ -51,6 +52,9 @@ private:
     Renderer* renderer() const; // the library's or the host's; null when none draws
     void setFont(int size);     // the font part, the renderer told, the console's font field
     void resolve(FrameInput& in, bool glyphs);
+    bool followContext(); // false when no renderer can draw on the current context
+    void followFontContext(); // before a font change
+    void forgetObjects(); // the context is gone: names forgotten, no GL call
 
     Console& console_;
     ConsoleFont font_;
@@ -62,7 +66,9 @@ private:
     ConsoleFrame frame_; // this frame's buffers, reused frame after frame
     ConsoleRenderer kind_;   // what rendererKind() says
     ConsoleRenderer wanted_; // what the host asked for
+    renderers::ContextWatch watch_; // the context the library's renderer was made in
     bool released_ = false;     // between releaseContext and restoreContext: no renderer, no GL
+    bool toldOfChange_ = false; // the line on a context changed unannounced is said once
     bool displayLists_ = false; // the context has display lists: fonts make them
     bool unicode_ = false;      // extended mode's characters join the atlas
     float scale_ = 1.0f;        // setDisplayScale

@@ -301,6 +301,7 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
     const int fs = in.fontSize, s = in.scrollOffset;
     const int W = f->viewport[2], H = f->viewport[3];
     Layout layout{fs, W, H};
+    layout.rowGap = in.rowGap;
     layout.styledText = in.styledText;
     layout.filter = in.filter;
     layout.cells = static_cast<bool>(in.glyphFor); // extended mode's characters on the grid

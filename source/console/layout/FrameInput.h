@@ -34,6 +34,7 @@ struct BandTimes {
 struct FrameInput {
     bool open = false;
     int fontSize = 12;
+    int rowGap = Layout::kRowGap; // Layout::rowGapAt the display scale
     int scrollOffset = 0;
     const std::deque<ConsoleLine>* scrollback = nullptr;
     ConsoleColor textColor, commandColor, functionColor, errorColor;

@@ -15,6 +15,10 @@ double Layout::clampBand(double band) {
     return std::isnan(band) ? 0.0 : std::clamp(band, -double(kMaxPixels), double(kMaxPixels));
 }
 
+int Layout::rowGapAt(float scale) {
+    return std::max(1, static_cast<int>(std::lround(kRowGap * static_cast<double>(scale))));
+}
+
 int Layout::maxLines() {
     TrieNode* leaf = gCVarTrie.findLeaf("console.max_lines");
     return leaf ? leaf->cvar->getInt() : 200;

@@ -15,7 +15,7 @@ namespace vorlik {
 struct Layout {
     static const int kTextLeft = 5;      // the left edge of all text
     static const int kPromptRaise = 7;   // the prompt's baseline above the band's lower edge
-    static const int kRowGap = 5;        // row spacing is fontSize + kRowGap
+    static const int kRowGap = 5;        // the space between rows at display scale 1
     static const int kTextBoxInset = 8;  // the text box is the band less 8 pixels
     static const int kMaxPixels = 1 << 28; // band heights and scroll offsets stay within
 
@@ -27,8 +27,12 @@ struct Layout {
     bool styledText = false;
     LineFilter filter = {};
     bool cells = false; // a row's characters are cells of UTF-8 text (wide ones two)
+    int rowGap = kRowGap; // grows with the display scale, as the font does
 
-    int rowPitch() const { return fontSize + kRowGap; }
+    int rowPitch() const { return fontSize + rowGap; }
+    // The gap at a display scale: kRowGap at scale 1, so classic mode's rows
+    // stay where they always were; rounded as the font's size is.
+    static int rowGapAt(float scale);
     // Characters per row; 0 when the viewport is too narrow for one (no lines then).
     int perRow() const { return static_cast<int>(width * 1.65 / fontSize); }
 

@@ -1,7 +1,12 @@
 // What the current context can run, and the choice of renderer.
 #include "renderers/GLRenderers.h"
 
+#if defined(_WIN32)
 #include "platform/GL.h"
+#include <GL/glext.h>
+#else
+#include "renderers/gl3/GL3.h" // glGetStringi
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +23,44 @@
 
 namespace vorlik {
 namespace renderers {
+
+namespace {
+
+// The context lists the extension (GL 3.0 and later).
+bool hasExtension(const char* name) {
+#if defined(_WIN32)
+    auto getStringi = reinterpret_cast<PFNGLGETSTRINGIPROC>(
+        reinterpret_cast<void*>(wglGetProcAddress("glGetStringi")));
+    if (!getStringi)
+        return false;
+#else
+    auto getStringi = &glGetStringi;
+#endif
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const char* e =
+            reinterpret_cast<const char*>(getStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (e && std::strcmp(e, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// What the shader renderer needs beyond GL 3.2 core (GLSL 1.50): one
+// attribute value per instance, standard from 3.3 on. Sampler objects are
+// only saved and put back, so a 3.2 context without them needs none.
+void desktopShaders(int v, ContextInfo* info) {
+    if (v >= 33) {
+        info->shaders = info->samplers = true;
+        return;
+    }
+    info->glsl150 = v == 32;
+    info->shaders = v == 32 && hasExtension("GL_ARB_instanced_arrays");
+    info->samplers = info->shaders && hasExtension("GL_ARB_sampler_objects");
+}
+
+} // namespace
 
 ContextInfo detectContext() {
     ContextInfo info;
@@ -39,7 +82,7 @@ ContextInfo detectContext() {
         info.major = info.minor = 0;
     const int v = info.major * 10 + info.minor;
     if (info.es) {
-        info.shaders = info.major >= 3;
+        info.shaders = info.samplers = info.major >= 3;
         return info;
     }
     GLint profile = 0;
@@ -48,7 +91,7 @@ ContextInfo detectContext() {
     // Before 3.1 every context has the fixed-function pipeline; from 3.2 on
     // only a compatibility profile has it.
     info.fixedFunction = v > 0 && (v < 31 || (profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT));
-    info.shaders = v >= 33;
+    desktopShaders(v, &info);
     return info;
 }
 
@@ -90,7 +133,8 @@ GLRenderer* chooseRenderer(ConsoleRenderer wanted, ConsoleRenderer* got, bool* d
     if (!r)
         std::fprintf(stderr,
                      "vorlik: this GL context (%s) can run neither the fixed-function renderer "
-                     "nor the shader renderer (GL 3.3 core, OpenGL ES 3.0); the console is not "
+                     "nor the shader renderer, which needs GL 3.3, GL 3.2 core with "
+                     "GL_ARB_instanced_arrays, OpenGL ES 3.0 or WebGL 2; the console is not "
                      "drawn\n",
                      *c.version ? c.version : "none current");
     return r;

@@ -16,7 +16,9 @@ struct ContextInfo {
     bool es = false;            // OpenGL ES (WebGL 2 included)
     int major = 0, minor = 0;   // 0.0 when GL_VERSION cannot be read (no context)
     bool fixedFunction = false; // display lists, raster positions, immediate mode
-    bool shaders = false;       // "#version 330 core" or "#version 300 es"
+    bool shaders = false;       // "#version 330 core", "#version 150" or "#version 300 es"
+    bool glsl150 = false;       // GL 3.2: GLSL 1.50, the shaders' locations bound before linking
+    bool samplers = false;      // sampler objects, which the shader renderer saves and restores
     const char* version = "";   // the GL_VERSION string, "" when there is none
 };
 ContextInfo detectContext(); // needs a current context; raises no GL error

@@ -100,7 +100,8 @@ public:
     // no GL call, and its font is null; the rest works as ever. render,
     // drawLines and buildFrame come with vorlik::console alone.
     // The renderer: Automatic (classic mode's) takes the fixed-function one on
-    // a compatibility context and the shader one on GL 3.3 core or OpenGL ES 3.0;
+    // a compatibility context and the shader one on GL 3.2 core or later (3.2
+    // with GL_ARB_instanced_arrays), OpenGL ES 3.0 or WebGL 2;
     // one the context cannot run falls back to the other, with a line on
     // standard error; a context that runs neither draws nothing and says so.
     // These need a current GL context; Headless needs none and makes no GL call, ever.
@@ -300,8 +301,12 @@ public:
     // Between the two the console makes no GL call and draws nothing. The
     // console never uses an object name it did not create in the current
     // context: restoreContext() without releaseContext() first forgets the
-    // old objects as a lost context's. No effect on a console without a GL
-    // renderer of the library's.
+    // old objects as a lost context's. A host that calls neither is followed
+    // too: at the next frame (or font change) the console sees that the
+    // current context is not the one it built for, forgets the old objects,
+    // makes them anew and says so once on standard error; with no context
+    // current it draws nothing. No effect on a console without a GL renderer
+    // of the library's.
     void releaseContext(bool contextCurrent = true);
     void restoreContext();
 

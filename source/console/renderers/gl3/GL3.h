@@ -18,6 +18,8 @@ namespace renderers {
 #define VORLIK_GL3_FUNCTIONS(X)                                                                    \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                       \
     X(PFNGLATTACHSHADERPROC, AttachShader)                                                         \
+    X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                                             \
+    X(PFNGLBINDFRAGDATALOCATIONPROC, BindFragDataLocation)                                         \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                             \
     X(PFNGLBINDSAMPLERPROC, BindSampler)                                                           \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                   \
@@ -68,6 +70,8 @@ bool loadGL3Functions(); // with a context current; false when any entry point i
 
 #define glActiveTexture vorlik::renderers::gGL3.ActiveTexture
 #define glAttachShader vorlik::renderers::gGL3.AttachShader
+#define glBindAttribLocation vorlik::renderers::gGL3.BindAttribLocation
+#define glBindFragDataLocation vorlik::renderers::gGL3.BindFragDataLocation
 #define glBindBuffer vorlik::renderers::gGL3.BindBuffer
 #define glBindSampler vorlik::renderers::gGL3.BindSampler
 #define glBindVertexArray vorlik::renderers::gGL3.BindVertexArray

@@ -2,6 +2,7 @@
 #include "renderers/gl3/GL3.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace vorlik {
 namespace renderers {
@@ -17,13 +18,27 @@ PROC entryPoint(const char* name) {
 }
 } // namespace
 
+template <typename F> void load(F* to, const char* name) {
+    *to = reinterpret_cast<F>(reinterpret_cast<void*>(entryPoint(name)));
+}
+
+// On a GL 3.2 context the divisor may come under its extension's name
+// (GL_ARB_instanced_arrays, which the context check asks for), and sampler
+// objects may be missing: the renderer uses them only where the context has them.
+bool optional(const char* name) {
+    return std::strstr(name, "Sampler") != nullptr;
+}
+
 bool loadGL3Functions() {
-    bool all = true;
-#define VORLIK_GL3_LOAD(type, name)                                                                \
-    gGL3.name = reinterpret_cast<type>(reinterpret_cast<void*>(entryPoint("gl" #name)));           \
-    all = all && gGL3.name != nullptr;
+#define VORLIK_GL3_LOAD(type, name) load(&gGL3.name, "gl" #name);
     VORLIK_GL3_FUNCTIONS(VORLIK_GL3_LOAD)
 #undef VORLIK_GL3_LOAD
+    if (!gGL3.VertexAttribDivisor)
+        load(&gGL3.VertexAttribDivisor, "glVertexAttribDivisorARB");
+    bool all = true;
+#define VORLIK_GL3_CHECK(type, name) all = all && (gGL3.name != nullptr || optional(#name));
+    VORLIK_GL3_FUNCTIONS(VORLIK_GL3_CHECK)
+#undef VORLIK_GL3_CHECK
     return all;
 }
 

@@ -1,5 +1,7 @@
-// The shader renderer, for OpenGL 3.3 core, OpenGL ES 3.0 and WebGL 2: two
-// programs ("#version 330 core" or "#version 300 es", as the context says), two
+// The shader renderer, for OpenGL 3.3 core, 3.2 core, OpenGL ES 3.0 and WebGL 2:
+// two programs ("#version 330 core", "#version 150" or "#version 300 es", as the
+// context says; the attributes' and the output's locations are bound before
+// linking, since GLSL 1.50 cannot name them in the source), two
 // vertex arrays and buffers, the font's glyph images in one R8 atlas and the
 // text rows in a second R8 texture. Every quad of the frame is one instance of
 // six vertices; the frame's quads are drawn by two instanced draw calls, and
@@ -20,9 +22,13 @@
 // A run too wide or tall for the row texture, or text drawn with the row
 // texture turned off, is drawn as one quad a glyph, sampling the atlas.
 //
-// GL contract. Needs a current GL 3.3 core (or compatibility) or ES 3.0 context.
+// GL contract. Needs a current GL 3.3 core (or compatibility) or ES 3.0 context,
+//   or GL 3.2 core with GL_ARB_instanced_arrays (the one instanced attribute
+//   step it needs; OpenGL ES 2.0 and WebGL 1 have neither instancing nor
+//   integer attributes, so it does not run there).
 //   Saved and restored: the program, the vertex array, the array buffer, the
-//     active texture unit, the 2D texture and the sampler bound to unit 0, the
+//     active texture unit, the 2D texture and the sampler bound to unit 0 (where
+//     the context has sampler objects), the
 //     viewport, the scissor box and test, the blend enable, functions and
 //     equations, the depth, stencil and cull enables, the polygon mode (not on
 //     ES), and while a texture is uploaded the pixel-unpack alignment, row
@@ -67,10 +73,13 @@ unsigned long gRowsComposed = 0; // runs composed into the row texture, by every
 unsigned long gAtlasRows = 0;    // atlas rows uploaded, by every renderer
 const int kRowAlign = 64;      // the row texture's width grows in steps of this many texels
 
+// The attributes' locations, bound before linking.
+const char* const kAttributes[] = {"aRect", "aTexel", "aColor"};
+
 const char kVertexShader[] = R"(
-layout(location = 0) in ivec4 aRect;
-layout(location = 1) in ivec2 aTexel;
-layout(location = 2) in vec4 aColor;
+in ivec4 aRect;
+in ivec2 aTexel;
+in vec4 aColor;
 uniform vec4 uTarget; // the viewport: its lower left window pixel and its size
 flat out ivec2 vOrigin;
 flat out ivec2 vTexel;
@@ -146,7 +155,8 @@ struct RowSlot {
 
 class ShaderRenderer : public GLRenderer {
 public:
-    explicit ShaderRenderer(const ContextInfo& c) : es(c.es) {}
+    explicit ShaderRenderer(const ContextInfo& c)
+        : es(c.es), glsl150(c.glsl150), samplers(c.samplers) {}
     ~ShaderRenderer() override {
         // The context may be gone already at process exit: delete only what exists.
         if (solidProgram)
@@ -205,6 +215,8 @@ private:
     void drawList(int list, const std::vector<Quad>& quads);
 
     const bool es;
+    const bool glsl150;  // GL 3.2 core: "#version 150"
+    const bool samplers; // the context has sampler objects
     bool failed = false; // a program would not build: the console is not drawn
     GLuint solidProgram = 0, textProgram = 0, atlas = 0, rowTexture = 0;
     // One vertex array and buffer for the band and fills, one for the text, so
@@ -240,7 +252,9 @@ void ShaderRenderer::save(SavedState* s) const {
     glGetIntegerv(GL_ACTIVE_TEXTURE, &s->activeTexture);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &s->texture);
-    glGetIntegerv(GL_SAMPLER_BINDING, &s->sampler);
+    s->sampler = 0;
+    if (samplers)
+        glGetIntegerv(GL_SAMPLER_BINDING, &s->sampler);
     glGetIntegerv(GL_VIEWPORT, s->viewport);
     glGetIntegerv(GL_SCISSOR_BOX, s->scissorBox);
     s->scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -272,7 +286,8 @@ void ShaderRenderer::restore(const SavedState& s) const {
     glBindVertexArray(static_cast<GLuint>(s.vertexArray));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(s.arrayBuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(s.texture));
-    glBindSampler(0, static_cast<GLuint>(s.sampler));
+    if (samplers)
+        glBindSampler(0, static_cast<GLuint>(s.sampler));
     glActiveTexture(static_cast<GLenum>(s.activeTexture));
     glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
     glScissor(s.scissorBox[0], s.scissorBox[1], s.scissorBox[2], s.scissorBox[3]);
@@ -360,7 +375,7 @@ GLuint shader(GLenum type, const std::string& header, const char* source, const 
     return 0;
 }
 
-GLuint link(const std::string& header, const char* fragment, const char* what) {
+GLuint link(const std::string& header, const char* fragment, const char* what, bool es) {
     GLuint vs = shader(GL_VERTEX_SHADER, header, kVertexShader, "vertex");
     GLuint fs = shader(GL_FRAGMENT_SHADER, header, fragment, what);
     if (!vs || !fs) {
@@ -371,6 +386,14 @@ GLuint link(const std::string& header, const char* fragment, const char* what) {
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    for (GLuint i = 0; i < 3; ++i)
+        glBindAttribLocation(program, i, kAttributes[i]);
+#if !defined(__EMSCRIPTEN__)
+    if (!es) // ES: a program's one output is at location 0
+        glBindFragDataLocation(program, 0, "fragColor");
+#else
+    (void)es;
+#endif
     glLinkProgram(program);
     glDeleteShader(vs); // freed with the program
     glDeleteShader(fs);
@@ -385,10 +408,11 @@ GLuint link(const std::string& header, const char* fragment, const char* what) {
 
 bool ShaderRenderer::makePrograms() {
     const std::string header =
-        es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-           : "#version 330 core\n";
-    solidProgram = link(header, kSolidShader, "band");
-    textProgram = solidProgram ? link(header, kTextShader, "text") : 0;
+        es        ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+        : glsl150 ? "#version 150\n"
+                  : "#version 330 core\n";
+    solidProgram = link(header, kSolidShader, "band", es);
+    textProgram = solidProgram ? link(header, kTextShader, "text", es) : 0;
     if (!textProgram)
         return false;
     solidTarget = glGetUniformLocation(solidProgram, "uTarget");
@@ -463,7 +487,8 @@ bool ShaderRenderer::setUp(const ConsoleFrame& f) {
         makeAtlas(f.atlas);
     else if (atlasData && atlasData->revision != atlasRevision)
         growAtlas(*atlasData);
-    glBindSampler(0, 0);        // the texture's own nearest sampling
+    if (samplers)
+        glBindSampler(0, 0);    // the texture's own nearest sampling
     glDisable(GL_SCISSOR_TEST); // both boxes are applied to the quads instead
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
