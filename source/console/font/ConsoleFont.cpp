@@ -30,6 +30,7 @@ void ConsoleFont::build(int size, bool roomForMore) {
     size_ = size;
     images_ = loadFontImages(kFace, size);
     buildGlyphAtlas(images_.get(), &atlas_, roomForMore);
+    use_ = GlyphUse();
     faces_.reset(); // the next character opens the faces at the new size
 }
 
@@ -44,7 +45,7 @@ ConsoleFont::ConsoleFont()
       }) {}
 
 const AtlasGlyph* ConsoleFont::glyphFor(char32_t codePoint) {
-    return atlasGlyph(&atlas_, codePoint, rasterise_);
+    return atlasGlyph(&atlas_, codePoint, rasterise_, &use_);
 }
 
 bool ConsoleFont::addFallbackFont(const std::string& path) {

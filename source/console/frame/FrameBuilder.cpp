@@ -412,6 +412,19 @@ void resolveGlyphs(const FrameInput& in, const GlyphAtlas& atlas, ConsoleFrame* 
     }
 }
 
+// A full atlas that made room while the glyphs were resolved moved the
+// frame's glyphs found before: the second pass finds them all where they
+// now are (a frame makes room once at most, so it changes nothing more).
+void resolveAgainstAtlas(const FrameInput& in, ConsoleFrame* f) {
+    const std::uint64_t generation = in.atlas->generation;
+    resolveGlyphs(in, *in.atlas, f);
+    if (in.atlas->generation == generation || !in.glyphFor)
+        return;
+    f->glyphs.clear();
+    f->unicodeText = false;
+    resolveGlyphs(in, *in.atlas, f);
+}
+
 } // namespace
 
 void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame* f) {
@@ -444,7 +457,7 @@ void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame
     f->bandColor[3] = blend.getFloat();
     layoutText(in, f);
     if (in.glyphs && f->textShown && in.atlas)
-        resolveGlyphs(in, *in.atlas, f);
+        resolveAgainstAtlas(in, f);
 }
 
 } // namespace vorlik
