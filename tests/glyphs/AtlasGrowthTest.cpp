@@ -192,7 +192,8 @@ bool holdsImageOf(const GlyphAtlas& a, const AtlasGlyph& g, char32_t c) {
     for (int r = 0; r < image.height; ++r)
         for (int x = 0; x < image.width; ++x)
             if (litIn(a, g, x, r) !=
-                ((image.bits[static_cast<std::size_t>(r) * rowBytes + (x >> 3)] & (0x80 >> (x & 7))) != 0))
+                ((image.bits[static_cast<std::size_t>(r) * rowBytes + (x >> 3)] &
+                  (0x80 >> (x & 7))) != 0))
                 return false;
     return true;
 }

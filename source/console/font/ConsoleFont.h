@@ -60,7 +60,7 @@ private:
     int size_ = 0;
     std::unique_ptr<GlyphImages> images_;
     GlyphAtlas atlas_;
-    GlyphUse use_; // when each added glyph was last drawn
+    GlyphUse use_;                                // when each added glyph was last drawn
     std::unique_ptr<platform::GlyphFaces> faces_; // made with the first character that needs them
     std::vector<std::string> fallbackFonts_;      // the host's, in the order added
     GlyphRasteriser rasterise_; // through faces_, made once: glyphFor runs for every character drawn

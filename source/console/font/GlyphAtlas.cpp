@@ -288,10 +288,9 @@ const AtlasGlyph* atlasGlyph(GlyphAtlas* atlas, char32_t codePoint,
         return &found->second;
     }
     // U+FFFD first, so that it has room whatever comes after.
-    const AtlasGlyph* replacement =
-        codePoint == kReplacementCharacter
-            ? nullptr
-            : atlasGlyph(atlas, kReplacementCharacter, rasterise, use);
+    const AtlasGlyph* replacement = codePoint == kReplacementCharacter
+                                        ? nullptr
+                                        : atlasGlyph(atlas, kReplacementCharacter, rasterise, use);
     platform::GlyphImage image;
     AtlasGlyph glyph;
     const bool rasterised = rasterise && rasterise(codePoint, &image);
