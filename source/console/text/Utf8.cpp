@@ -3,6 +3,8 @@
 // rules out overlong forms, surrogates and code points past U+10FFFF.
 #include "text/Utf8.h"
 
+#include <cstring>
+
 #include "text/UnicodeTables.h"
 
 namespace vorlik {
@@ -224,6 +226,73 @@ std::size_t cellCount(const std::string& text, std::size_t from, std::size_t to)
     for (std::size_t at = from, size = 0; at < to; at += size)
         cells += std::size_t(cellWidth(decodeUtf8(text.data(), to, at, &size)));
     return cells;
+}
+
+bool CellScanner::next(char32_t* codePoint, std::size_t* at, std::size_t* size, int* cells) {
+    if (at_ >= length_)
+        return false;
+    *at = at_;
+    const unsigned char lead = static_cast<unsigned char>(text_[at_]);
+    if (lead < 0x80) {
+        *codePoint = lead;
+        *size = 1;
+        *cells = 1;
+    } else if (lastSize_ > 1 && at_ + lastSize_ <= length_ &&
+               std::memcmp(text_ + at_, text_ + last_, lastSize_) == 0) {
+        *codePoint = lastCode_; // the same character again
+        *size = lastSize_;
+        *cells = lastCells_;
+        last_ = at_;
+    } else {
+        *codePoint = decodeUtf8(text_, length_, at_, size);
+        *cells = cellWidth(*codePoint);
+        last_ = at_, lastSize_ = *size, lastCode_ = *codePoint, lastCells_ = *cells;
+    }
+    at_ += *size;
+    return true;
+}
+
+std::size_t CellScanner::skipRepeats() {
+    if (lastSize_ < 2 || last_ + lastSize_ != at_)
+        return 0; // only a character of several bytes just read repeats cheaply
+    // The run of copies is where the text equals itself one character back:
+    // compared in large blocks first, then byte by byte in the block that differs.
+    const std::size_t from = at_;
+    std::size_t block = 4096;
+    std::size_t end = at_;
+    while (end < length_) {
+        const std::size_t n = std::min(block, length_ - end);
+        if (std::memcmp(text_ + end, text_ + end - lastSize_, n) == 0) {
+            end += n;
+            continue;
+        }
+        while (end < length_ && text_[end] == text_[end - lastSize_])
+            ++end;
+        break;
+    }
+    const std::size_t copies = (end - from) / lastSize_;
+    at_ = from + copies * lastSize_;
+    if (copies > 0)
+        last_ = at_ - lastSize_;
+    return copies;
+}
+
+void excessMarks(const char* text, std::size_t length, std::vector<ByteRange>* ranges) {
+    ranges->clear();
+    CellScanner scan(text, length);
+    MarkRun run;
+    char32_t c;
+    std::size_t at, size;
+    int cells;
+    while (scan.next(&c, &at, &size, &cells)) {
+        if (run.drawn(cells))
+            continue;
+        const std::size_t end = at + size * (1 + scan.skipRepeats());
+        if (!ranges->empty() && ranges->back().end == at)
+            ranges->back().end = end;
+        else
+            ranges->push_back({at, end});
+    }
 }
 
 bool isWordCharacter(char32_t codePoint) {
