@@ -54,7 +54,8 @@ bool ConsoleFont::addFallbackFont(const std::string& path) {
         return false;
     fallbackFonts_.push_back(path);
     // Characters already stood in for by another face or U+FFFD keep their
-    // glyphs until the font changes; the file serves those not seen yet.
+    // glyphs until the font changes (or a full atlas drops them); the file
+    // serves those not seen yet.
     if (faces_)
         faces_->addFile(path);
     return true;

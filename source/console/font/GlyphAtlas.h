@@ -36,7 +36,7 @@ using GlyphRasteriser = std::function<bool(char32_t, platform::GlyphImage*)>;
 // first time it is asked for is rasterised and added in the open shelf (a
 // code point no face has takes U+FFFD's glyph, or a box when no face has that
 // either). Null only for an empty atlas. The pointer stays valid until the
-// font changes.
+// font changes, and with a GlyphUse until a glyph of a later call makes room.
 const AtlasGlyph* atlasGlyph(GlyphAtlas* atlas, char32_t codePoint,
                              const GlyphRasteriser& rasterise);
 
