@@ -242,13 +242,16 @@ TEST(Utf8, ExcessMarksAreThoseOfARunPastEight) {
     }
 }
 
-// The scanner with its repeats skipped reads every text as decoding it one
-// character at a time does: the same characters, cells and places.
+// The scanner reads every text as decoding it one character at a time does:
+// the same characters, cells and places; and what skipRepeats steps over is
+// whole characters, each one of the last two read, with the cells it says.
 TEST(Utf8, TheCellScannerReadsAsDecodingDoes) {
     const std::string units[] = {
-        "a", "\xCC\x81", "\xE6\x97\xA5", "\xE2\x80\x8B", "\xF0\x9F\x98\x80", "\xFF", "\xCC", " "};
+        "a",    "\xCC\x81", "\xE6\x97\xA5",    "\xE2\x80\x8B", "\xF0\x9F\x98\x80",
+        "\xFF", "\xCC",     "\xCC\x80\xCC\x81"};
     std::mt19937 random(7);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
         std::string text;
         const int pieces = 1 + static_cast<int>(random() % 20);
         for (int p = 0; p < pieces; ++p)
@@ -257,27 +260,36 @@ TEST(Utf8, TheCellScannerReadsAsDecodingDoes) {
             char32_t c;
             std::size_t at, size;
             int cells;
-            bool operator==(const Read& o) const {
-                return c == o.c && at == o.at && size == o.size && cells == o.cells;
-            }
         };
-        std::vector<Read> decoded, scanned;
+        std::vector<Read> decoded;
         for (std::size_t at = 0, size = 0; at < text.size(); at += size) {
             const char32_t c = decodeUtf8(text.data(), text.size(), at, &size);
             decoded.push_back({c, at, size, cellWidth(c)});
         }
         CellScanner scan(text.data(), text.size());
-        Read r;
         const bool skipping = round % 2 == 1;
+        std::size_t j = 0;
+        Read r;
+        char32_t before = 0; // the character read before r
         while (scan.next(&r.c, &r.at, &r.size, &r.cells)) {
-            scanned.push_back(r);
-            const std::size_t copies = skipping ? scan.skipRepeats() : 0;
-            for (std::size_t k = 1; k <= copies; ++k)
-                scanned.push_back({r.c, r.at + k * r.size, r.size, r.cells});
+            ASSERT_LT(j, decoded.size());
+            const Read& d = decoded[j++];
+            ASSERT_TRUE(r.c == d.c && r.at == d.at && r.size == d.size && r.cells == d.cells)
+                << "character " << j - 1;
+            if (skipping) {
+                const std::size_t cells = scan.skipRepeats();
+                std::size_t sum = 0;
+                for (; j < decoded.size() && decoded[j].at < scan.position(); ++j) {
+                    ASSERT_TRUE(decoded[j].c == r.c || decoded[j].c == before);
+                    sum += static_cast<std::size_t>(decoded[j].cells);
+                }
+                ASSERT_TRUE(j == decoded.size() ? scan.position() == text.size()
+                                                : decoded[j].at == scan.position());
+                ASSERT_EQ(sum, cells);
+            }
+            before = r.c;
         }
-        ASSERT_EQ(scanned.size(), decoded.size()) << round;
-        for (std::size_t i = 0; i < decoded.size(); ++i)
-            ASSERT_TRUE(scanned[i] == decoded[i]) << round << " at character " << i;
+        ASSERT_EQ(j, decoded.size());
     }
 }
 

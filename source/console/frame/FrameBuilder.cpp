@@ -159,7 +159,7 @@ std::size_t cellsBetween(const PromptRow& row, std::size_t from, std::size_t to)
         std::size_t at, size;
         int w;
         while (scan.next(&c, &at, &size, &w))
-            cells += static_cast<std::size_t>(w) * (1 + scan.skipRepeats());
+            cells += static_cast<std::size_t>(w) + scan.skipRepeats();
     };
     const std::size_t head = row.head.size();
     if (from < head)
@@ -231,7 +231,8 @@ std::size_t copyShownCharacters(const GlyphAtlas& atlas, const PromptRow& row, s
             }
             end = offset + at + size;
             if (!control && !marks.drawn(cells)) {
-                end += size * scan.skipRepeats();
+                scan.skipRepeats();
+                end = offset + scan.position();
                 continue;
             }
             out->append(text + at, size);

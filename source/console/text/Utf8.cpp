@@ -3,6 +3,7 @@
 // rules out overlong forms, surrogates and code points past U+10FFFF.
 #include "text/Utf8.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "text/UnicodeTables.h"
@@ -242,39 +243,54 @@ bool CellScanner::next(char32_t* codePoint, std::size_t* at, std::size_t* size, 
         *codePoint = lastCode_; // the same character again
         *size = lastSize_;
         *cells = lastCells_;
-        last_ = at_;
     } else {
         *codePoint = decodeUtf8(text_, length_, at_, size);
         *cells = cellWidth(*codePoint);
         last_ = at_, lastSize_ = *size, lastCode_ = *codePoint, lastCells_ = *cells;
     }
+    previousStart_ = lastStart_, previousRead_ = lastRead_, previousBad_ = lastBad_;
+    lastStart_ = at_, lastRead_ = *cells;
+    lastBad_ = *codePoint == kReplacementCharacter && *size == 1;
+    ++read_;
     at_ += *size;
     return true;
 }
 
-std::size_t CellScanner::skipRepeats() {
-    if (lastSize_ < 2 || last_ + lastSize_ != at_)
-        return 0; // only a character of several bytes just read repeats cheaply
-    // The run of copies is where the text equals itself one character back:
-    // compared in large blocks first, then byte by byte in the block that differs.
-    const std::size_t from = at_;
-    std::size_t block = 4096;
+// The text equals itself `period` bytes back from at_ on: compared in large
+// blocks first, then byte by byte in the block that differs.
+std::size_t CellScanner::copiesOf(std::size_t period) const {
     std::size_t end = at_;
+    const std::size_t block = 4096;
     while (end < length_) {
         const std::size_t n = std::min(block, length_ - end);
-        if (std::memcmp(text_ + end, text_ + end - lastSize_, n) == 0) {
+        if (std::memcmp(text_ + end, text_ + end - period, n) == 0) {
             end += n;
             continue;
         }
-        while (end < length_ && text_[end] == text_[end - lastSize_])
+        while (end < length_ && text_[end] == text_[end - period])
             ++end;
         break;
     }
-    const std::size_t copies = (end - from) / lastSize_;
-    at_ = from + copies * lastSize_;
-    if (copies > 0)
-        last_ = at_ - lastSize_;
-    return copies;
+    return (end - at_) / period;
+}
+
+std::size_t CellScanner::skipRepeats() {
+    if (read_ == 0 || lastBad_)
+        return 0;
+    // One character again and again; else two marks in turn.
+    std::size_t period = at_ - lastStart_, copies = copiesOf(period);
+    std::size_t cells = static_cast<std::size_t>(lastRead_);
+    if (copies == 0 && read_ >= 2 && lastRead_ == 0 && previousRead_ == 0 && !previousBad_) {
+        period = at_ - previousStart_;
+        copies = copiesOf(period);
+        cells = 0;
+    }
+    if (copies == 0)
+        return 0;
+    at_ += copies * period;
+    lastStart_ += copies * period;
+    previousStart_ += copies * period;
+    return copies * cells;
 }
 
 void excessMarks(const char* text, std::size_t length, std::vector<ByteRange>* ranges) {
@@ -287,7 +303,8 @@ void excessMarks(const char* text, std::size_t length, std::vector<ByteRange>* r
     while (scan.next(&c, &at, &size, &cells)) {
         if (run.drawn(cells))
             continue;
-        const std::size_t end = at + size * (1 + scan.skipRepeats());
+        scan.skipRepeats();
+        const std::size_t end = scan.position();
         if (!ranges->empty() && ranges->back().end == at)
             ranges->back().end = end;
         else
