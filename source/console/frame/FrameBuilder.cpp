@@ -171,32 +171,22 @@ std::size_t cellsBetween(const PromptRow& row, std::size_t from, std::size_t to)
     return cells;
 }
 
-// The first character of the row that starts at or past cell `cell`: the
-// marks over the character before it stay with that character.
-std::size_t byteAtCell(const PromptRow& row, std::size_t cell) {
-    if (cell == 0)
-        return 0;
-    std::size_t cells = 0, found = row.size();
-    bool done = false;
-    const auto walk = [&](const char* text, std::size_t length, std::size_t offset) {
-        CellScanner scan(text, length);
-        char32_t c;
-        std::size_t at, size;
-        int w;
-        while (!done && scan.next(&c, &at, &size, &w)) {
-            if (w > 0 && cells >= cell) {
-                found = offset + at;
-                done = true;
-                return;
-            }
-            if (w == 0)
-                scan.skipRepeats(); // marks move no cell, however many
-            cells += static_cast<std::size_t>(w);
-        }
-    };
-    walk(row.head.data(), row.head.size(), 0);
-    walk(row.line.data(), row.line.size(), row.head.size());
-    return found;
+// The start of the first whole character at or after byte `at` of the row:
+// a scrolled row counts bytes, so it may begin inside a character of the
+// line, and then begins after it. Looks back three bytes at most.
+std::size_t wholeCharacterFrom(const PromptRow& row, std::size_t at) {
+    const std::size_t head = row.head.size();
+    if (at <= head || at >= row.size())
+        return at;
+    const char* line = row.line.data();
+    const std::size_t i = at - head;
+    for (std::size_t back = 1; back <= 3 && back <= i; ++back) {
+        std::size_t size = 0;
+        decodeUtf8(line, row.line.size(), i - back, &size);
+        if (size > back)
+            return at - back + size; // inside a well-formed character
+    }
+    return at;
 }
 
 // On the grid of cells: the row's characters from `start` as placeCharacters
@@ -282,10 +272,9 @@ void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
     const PromptRow row{in.promptHead, in.promptLine};
     const int clipRight = f->textBox[0] + f->textBox[2];
     const std::size_t full = std::min(in.promptColumn, row.size());
-    const std::size_t start =
-        in.glyphFor && in.promptCells
-            ? byteAtCell(row, promptStart(in, cellsBetween(row, 0, full), clipRight))
-            : promptStart(in, full, clipRight);
+    std::size_t start = promptStart(in, full, clipRight);
+    if (in.glyphFor && in.promptCells)
+        start = std::min(full, wholeCharacterFrom(row, start));
     const std::size_t size = row.size() - start, column = full - start;
     std::size_t end;
     if (in.glyphFor) {
