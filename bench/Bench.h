@@ -60,6 +60,7 @@ void registerConsoleBenchmarks();
 void registerCostBenchmarks();
 void registerEditingBenchmarks(); // puts the console into extended mode
 void registerPersistenceBenchmarks();
+void registerTextCostBenchmarks();
 void registerFrameBenchmarks();
 void registerOutputBenchmarks();
 void registerStyledTextBenchmarks();

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     bench::registerOutputBenchmarks();
     bench::registerStyledTextBenchmarks();
     bench::registerCostBenchmarks();
+    bench::registerTextCostBenchmarks();
     bench::registerEditingBenchmarks(); // last: extended mode from there on
     benchmark::AddCustomContext("gl_renderer",
                                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));

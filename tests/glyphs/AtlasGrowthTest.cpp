@@ -177,6 +177,114 @@ TEST(AtlasGrowthTest, AFullAtlasStopsGrowingAndDrawsTheReplacement) {
     EXPECT_EQ(atlas.pixels, full);
 }
 
+// The block face, with U+FFFD drawn as 'Q'.
+bool blockFaceWithReplacement(char32_t c, platform::GlyphImage* image) {
+    return blockFace(c == kReplacementCharacter ? 'Q' : c, image);
+}
+
+// The glyph's texels in the atlas are the face's image of the code point.
+bool holdsImageOf(const GlyphAtlas& a, const AtlasGlyph& g, char32_t c) {
+    platform::GlyphImage image;
+    blockFaceWithReplacement(c, &image);
+    if (g.width != image.width || g.height != image.height)
+        return false;
+    const int rowBytes = (image.width + 7) / 8;
+    for (int r = 0; r < image.height; ++r)
+        for (int x = 0; x < image.width; ++x)
+            if (litIn(a, g, x, r) !=
+                ((image.bits[static_cast<std::size_t>(r) * rowBytes + (x >> 3)] &
+                  (0x80 >> (x & 7))) != 0))
+                return false;
+    return true;
+}
+
+// Frames of `perFrame` characters never asked for before, until the atlas
+// has made room; returns the first character of the frame that made it.
+char32_t fillUntilRoomIsMade(GlyphAtlas* atlas, GlyphUse* use, char32_t* next, int perFrame) {
+    for (int frames = 0; frames < 100000 && use->evictions == 0; ++frames) {
+        use->newFrame();
+        const char32_t first = *next;
+        for (int k = 0; k < perFrame; ++k)
+            atlasGlyph(atlas, (*next)++, blockFaceWithReplacement, use);
+        if (use->evictions > 0)
+            return first;
+    }
+    ADD_FAILURE() << "the atlas never made room";
+    return *next;
+}
+
+TEST(AtlasGrowthTest, AFullAtlasDropsTheGlyphsNotDrawnForLongest) {
+    GlyphAtlas atlas;
+    gridOf(&atlas);
+    GlyphUse use;
+    const std::vector<std::uint8_t> grid = atlas.pixels;
+    const std::uint64_t generation = atlas.generation;
+    char32_t next = 0x4E00;
+    // One early glyph drawn in every frame stays however old the others get.
+    const char32_t everyFrame = 0x3042;
+    use.newFrame();
+    atlasGlyph(&atlas, everyFrame, blockFaceWithReplacement, &use);
+    char32_t first = 0;
+    for (int frames = 0; frames < 100000 && use.evictions == 0; ++frames) {
+        use.newFrame();
+        atlasGlyph(&atlas, everyFrame, blockFaceWithReplacement, &use);
+        first = next;
+        for (int k = 0; k < 64; ++k)
+            atlasGlyph(&atlas, next++, blockFaceWithReplacement, &use);
+    }
+    ASSERT_GT(use.evictions, 0u) << "the atlas never made room";
+    EXPECT_NE(atlas.generation, generation) << "renderers must upload it anew";
+    EXPECT_LE(atlas.height, 4096);
+    EXPECT_EQ(atlas.pixels.size(), static_cast<std::size_t>(atlas.width) * atlas.height);
+    EXPECT_TRUE(std::equal(grid.begin(), grid.end(), atlas.pixels.begin())) << "the grid moved";
+    EXPECT_EQ(atlas.added.count(0x4E00), 0u) << "the oldest glyph stayed";
+    // What the frame that made room drew, each with its own image where it now is.
+    const char32_t last = next - 1;
+    for (char32_t c : {everyFrame, first, last, kReplacementCharacter}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        const AtlasGlyph* g = atlasGlyph(&atlas, c, blockFaceWithReplacement, &use);
+        EXPECT_TRUE(holdsImageOf(atlas, *g, c));
+    }
+    // And characters of a later frame get their own images, not U+FFFD's.
+    use.newFrame();
+    for (char32_t c : {char32_t(0xE9), char32_t(0xF1), char32_t(0x20AC)}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        EXPECT_TRUE(holdsImageOf(atlas, *atlasGlyph(&atlas, c, blockFaceWithReplacement, &use), c));
+    }
+}
+
+TEST(AtlasGrowthTest, AFrameOfMoreThanFitsMakesRoomOnceAndTheNextFrameGetsTheRest) {
+    GlyphAtlas atlas;
+    gridOf(&atlas);
+    GlyphUse use;
+    char32_t next = 0x4E00;
+    fillUntilRoomIsMade(&atlas, &use, &next, 64);
+    // One frame asking for far more than the whole atlas holds.
+    use.newFrame();
+    const char32_t first = next;
+    std::vector<char32_t> standIns;
+    const std::uint64_t generation = atlas.generation;
+    for (int k = 0; k < 40000; ++k, ++next) {
+        atlasGlyph(&atlas, next, blockFaceWithReplacement, &use);
+        if (use.standIns.count(next))
+            standIns.push_back(next);
+    }
+    ASSERT_FALSE(standIns.empty()) << "all of it fitted";
+    EXPECT_LE(atlas.height, 4096);
+    EXPECT_NE(atlas.generation, generation);
+    const std::uint64_t madeRoom = atlas.generation;
+    for (char32_t c = first; c < next; c += 97) // the same frame again: nothing more moves
+        atlasGlyph(&atlas, c, blockFaceWithReplacement, &use);
+    EXPECT_EQ(atlas.generation, madeRoom);
+    // The next frame draws those that stood in with their own images.
+    use.newFrame();
+    for (std::size_t i = 0; i < standIns.size(); i += standIns.size() / 8 + 1) {
+        SCOPED_TRACE(static_cast<unsigned>(standIns[i]));
+        const AtlasGlyph* g = atlasGlyph(&atlas, standIns[i], blockFaceWithReplacement, &use);
+        EXPECT_TRUE(holdsImageOf(atlas, *g, standIns[i]));
+    }
+}
+
 // The glyphs a console's frame gives its newest line, in extended mode's
 // characters alone or in classic mode.
 struct RowGlyphs : TempDirTest {

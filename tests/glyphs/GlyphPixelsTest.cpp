@@ -157,14 +157,14 @@ protected:
         TempDirTest::TearDown();
     }
 
-    bool start(const Way& way, bool unicode) {
+    bool start(const Way& way, bool unicode, int fontSize = 12) {
         delete console;
         console = nullptr;
         if (!makeOffscreenContextCurrent(way.context))
             return false;
         glViewport(0, 0, kWidth, kHeight);
         clock.set(1000.0);
-        console = new Console(nullptr, nullptr, 12, 0.75f, way.renderer);
+        console = new Console(nullptr, nullptr, fontSize, 0.75f, way.renderer);
         ConsoleFeatures features;
         features.unicodeGlyphs = unicode;
         ConsoleTesting::setFeatures(*console, features);
@@ -199,6 +199,8 @@ protected:
             d.pixels[i] = 255; // a framebuffer may keep no alpha
         return d;
     }
+
+    void flood(const Way& way, char32_t* next, int count);
 
     Console* console = nullptr;
     FakeClock clock;
@@ -336,6 +338,50 @@ TEST_F(GlyphPixelsTest, AGlyphAddedLaterUploadsOnlyItsRows) {
             paintReference(d, step.text, &expected);
             EXPECT_EQ(differing(d.pixels, expected), 0u);
         }
+    }
+}
+
+// Frames of CJK characters no frame drew before, four to a line on the
+// newest lines, until `count` have been drawn: at 96 pixels the atlas holds
+// a few hundred of them, so it makes room on the way.
+void GlyphPixelsTest::flood(const Way& way, char32_t* next, int count) {
+    while (count > 0) {
+        std::string lines[4];
+        for (std::string& line : lines)
+            for (int k = 0; k < 4; ++k, --count)
+                appendUtf8(line, (*next)++);
+        for (int i = 1; i < 4; ++i)
+            console->scrollback[i].text = lines[i];
+        draw(way, lines[0]);
+    }
+    for (int i = 1; i < 4; ++i)
+        console->scrollback[i].text.clear();
+}
+
+TEST_F(GlyphPixelsTest, AFullAtlasMakesRoomAndEveryRendererDrawsTheRightGlyphs) {
+    const std::string text = "\xC3\xA9\xC3\xB1\xE2\x82\xAC"; // é ñ €
+    std::string missing;
+    if (!facesInstalled("\xE4\xB8\x80", &missing) || !facesInstalled(text, &missing))
+        GTEST_SKIP() << missing << " is not installed (scripts/packages.sh test)";
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(start(way, true, 96));
+        const Drawn fresh = draw(way, text);
+        const Drawn replacements = draw(way, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+        ASSERT_GT(differing(fresh.pixels, replacements.pixels), 0u);
+
+        ASSERT_TRUE(start(way, true, 96));
+        for (int i = 0; i < 3; ++i)
+            console->addLine("", LINE_TEXT);
+        const std::uint64_t generation = console->atlas().generation;
+        char32_t next = 0x4E00;
+        flood(way, &next, 800);
+        EXPECT_NE(console->atlas().generation, generation) << "the atlas never made room";
+        EXPECT_EQ(differing(draw(way, text).pixels, fresh.pixels), 0u) << "after the flood";
+        // Drawn, then pushed out by more, then drawn again from their new places.
+        flood(way, &next, 800);
+        EXPECT_EQ(differing(draw(way, text).pixels, fresh.pixels), 0u) << "drawn again";
+        EXPECT_LE(console->atlas().height, 4096);
     }
 }
 

@@ -2,6 +2,8 @@
 // editor, each case ending in a line, a cursor and a kill buffer. No console.
 #include "prompt/LineEditor.h"
 
+#include "CostRatio.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -197,4 +199,22 @@ TEST(LineEditor, KeyTable) {
     EXPECT_EQ(keyMeaning(ConsoleKey::Enter, 0).character, 13);
     EXPECT_EQ(keyMeaning(ConsoleKey::Backspace, 0).character, 8);
     EXPECT_EQ(keyMeaning(letter('j'), KEYMOD_CTRL).character, 13);
+}
+
+// Ctrl-W n times at the end of a line of n words gathers them all into one
+// kill buffer; ten times the words cost about ten times the time.
+TEST(LineEditor, KillsInARowCostLinearTimeInTheKilled) {
+    const auto run = [](std::size_t n) {
+        LineEditor editor;
+        std::string line;
+        for (std::size_t i = 0; i < n; ++i)
+            line += "word ";
+        std::size_t fromEnd = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            editor.apply(LineEdit::KillWordBack, line, fromEnd);
+        ASSERT_TRUE(line.empty());
+        ASSERT_EQ(editor.killBuffer().size(), 5 * n);
+        ASSERT_EQ(editor.killBuffer().compare(0, 10, "word word "), 0);
+    };
+    EXPECT_LE(vorlik::test::costRatio(run, 5000), vorlik::test::kLinearRatio);
 }

@@ -75,8 +75,10 @@ void FrameDisplay::viewport(int viewport[4]) {
 void FrameDisplay::resolve(FrameInput& in, bool glyphs) {
     in.atlas = &font_.atlas();
     in.glyphs = glyphs || in.unicodeGlyphs;
-    if (in.unicodeGlyphs)
+    if (in.unicodeGlyphs) {
+        font_.newFrame(); // what this frame draws stays if a full atlas makes room
         in.glyphFor = [this](char32_t c) { return font_.glyphFor(c); };
+    }
 }
 
 const ConsoleFrame& FrameDisplay::draw(FrameInput& in, const int viewport[4]) {

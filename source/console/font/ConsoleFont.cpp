@@ -30,6 +30,7 @@ void ConsoleFont::build(int size, bool roomForMore) {
     size_ = size;
     images_ = loadFontImages(kFace, size);
     buildGlyphAtlas(images_.get(), &atlas_, roomForMore);
+    use_ = GlyphUse();
     faces_.reset(); // the next character opens the faces at the new size
 }
 
@@ -44,7 +45,7 @@ ConsoleFont::ConsoleFont()
       }) {}
 
 const AtlasGlyph* ConsoleFont::glyphFor(char32_t codePoint) {
-    return atlasGlyph(&atlas_, codePoint, rasterise_);
+    return atlasGlyph(&atlas_, codePoint, rasterise_, &use_);
 }
 
 bool ConsoleFont::addFallbackFont(const std::string& path) {
@@ -53,7 +54,8 @@ bool ConsoleFont::addFallbackFont(const std::string& path) {
         return false;
     fallbackFonts_.push_back(path);
     // Characters already stood in for by another face or U+FFFD keep their
-    // glyphs until the font changes; the file serves those not seen yet.
+    // glyphs until the font changes (or a full atlas drops them); the file
+    // serves those not seen yet.
     if (faces_)
         faces_->addFile(path);
     return true;

@@ -48,6 +48,10 @@ public:
     // Extended mode: the glyph of any code point, added to the atlas the first
     // time (see atlasGlyph); the faces open with the first that needs them.
     const AtlasGlyph* glyphFor(char32_t codePoint);
+    // A frame starts laying out: glyphs glyphFor gives from here on are this
+    // frame's, which a full atlas keeps when it makes room (GlyphUse).
+    void newFrame() { use_.newFrame(); }
+    const GlyphUse& use() const { return use_; }
     // A font file whose glyphs stand in for characters the face lacks, kept
     // for every later size. False when it cannot be opened as a face.
     bool addFallbackFont(const std::string& path);
@@ -56,6 +60,7 @@ private:
     int size_ = 0;
     std::unique_ptr<GlyphImages> images_;
     GlyphAtlas atlas_;
+    GlyphUse use_;                                // when each added glyph was last drawn
     std::unique_ptr<platform::GlyphFaces> faces_; // made with the first character that needs them
     std::vector<std::string> fallbackFonts_;      // the host's, in the order added
     GlyphRasteriser rasterise_; // through faces_, made once: glyphFor runs for every character drawn

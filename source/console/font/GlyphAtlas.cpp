@@ -163,31 +163,156 @@ platform::GlyphImage boxImage(const GlyphAtlas& a) {
 
 } // namespace
 
+namespace {
+
+// The rows the grid of 96 takes, from the bottom: the second row of cells
+// starts one cell up.
+int gridRows(const GlyphAtlas& a) {
+    return a.glyphs[kColumns].v * ((GlyphAtlas::kCount + kColumns - 1) / kColumns);
+}
+
+// The glyph's image moved from `from` in the old pixels to a fresh place in
+// the atlas; false when it no longer fits.
+bool moveImage(GlyphAtlas* a, const std::vector<std::uint8_t>& old, AtlasGlyph* g) {
+    const AtlasGlyph from = *g;
+    if (!reserve(a, g->width, g->height, &g->u, &g->v))
+        return false;
+    for (int r = 0; r < g->height; ++r)
+        std::copy_n(old.begin() + static_cast<long>(from.v + r) * a->width + from.u, g->width,
+                    a->pixels.begin() + static_cast<long>(g->v + r) * a->width + g->u);
+    return true;
+}
+
+struct Kept {
+    char32_t codePoint;
+    std::uint64_t frame; // the last that drew it
+    AtlasGlyph* glyph;
+};
+
+// The added glyphs with images, U+FFFD and the stand-ins aside, the most
+// recently drawn first; among equals, in the order they lie in the atlas.
+std::vector<Kept> byRecentUse(GlyphAtlas* a, const GlyphUse& use) {
+    std::vector<Kept> order;
+    for (auto& entry : a->added) {
+        const AtlasGlyph& g = entry.second;
+        if (entry.first == kReplacementCharacter || use.standIns.count(entry.first) ||
+            g.width == 0 || g.height == 0)
+            continue;
+        const auto drawn = use.drawn.find(entry.first);
+        order.push_back({entry.first, drawn == use.drawn.end() ? 0 : drawn->second, &entry.second});
+    }
+    std::sort(order.begin(), order.end(), [](const Kept& x, const Kept& y) {
+        if (x.frame != y.frame)
+            return x.frame > y.frame;
+        return x.glyph->v != y.glyph->v ? x.glyph->v < y.glyph->v : x.glyph->u < y.glyph->u;
+    });
+    return order;
+}
+
+// The stand-ins after a pass: those for want of room go (the next frame asks
+// again), the others take U+FFFD's new place.
+void refreshStandIns(GlyphAtlas* a, GlyphUse* use) {
+    const auto replacement = a->added.find(kReplacementCharacter);
+    for (auto s = use->standIns.begin(); s != use->standIns.end();) {
+        if (s->second || replacement == a->added.end()) {
+            a->added.erase(s->first);
+            use->drawn.erase(s->first);
+            s = use->standIns.erase(s);
+            continue;
+        }
+        a->added[s->first] = replacement->second;
+        ++s;
+    }
+}
+
+// The pass that makes room (GlyphUse): the glyphs of this frame are kept,
+// then the others by recent use while they fill no more than half the rows
+// above the grid, so that the next passes are far apart.
+bool makeRoom(GlyphAtlas* a, GlyphUse* use) {
+    if (use->madeRoom == use->frame)
+        return false;
+    use->madeRoom = use->frame;
+    std::vector<Kept> order = byRecentUse(a, *use);
+    const std::vector<std::uint8_t> old = std::move(a->pixels);
+    const int grid = gridRows(*a);
+    a->pixels.assign(old.begin(), old.begin() + static_cast<long>(grid) * a->width);
+    a->height = a->openRow = grid;
+    a->shelfX = a->shelfHeight = 0;
+    const auto replacement = a->added.find(kReplacementCharacter);
+    if (replacement != a->added.end() && replacement->second.width > 0 &&
+        !moveImage(a, old, &replacement->second))
+        replacement->second = AtlasGlyph();
+    const int keepBelow = grid + (kMaxRows - grid) / 2;
+    for (const Kept& k : order) {
+        const bool current = k.frame == use->frame;
+        if ((!current && a->openRow + a->shelfHeight >= keepBelow) || !moveImage(a, old, k.glyph)) {
+            a->added.erase(k.codePoint);
+            use->drawn.erase(k.codePoint);
+            ++use->evictions;
+        }
+    }
+    refreshStandIns(a, use);
+    a->generation = ++gGenerations;
+    ++a->revision;
+    return true;
+}
+
+// A stand-in for want of room, asked for by a later frame than made it, is
+// dropped so that the glyph is tried again.
+bool retryCrowded(GlyphAtlas* a, GlyphUse* use, char32_t codePoint) {
+    const auto s = use->standIns.find(codePoint);
+    if (s == use->standIns.end() || !s->second || use->drawn[codePoint] == use->frame)
+        return false;
+    use->standIns.erase(s);
+    a->added.erase(codePoint);
+    return true;
+}
+
+} // namespace
+
 const AtlasGlyph* atlasGlyph(GlyphAtlas* atlas, char32_t codePoint,
                              const GlyphRasteriser& rasterise) {
+    return atlasGlyph(atlas, codePoint, rasterise, nullptr);
+}
+
+const AtlasGlyph* atlasGlyph(GlyphAtlas* atlas, char32_t codePoint,
+                             const GlyphRasteriser& rasterise, GlyphUse* use) {
     if (atlas->width == 0)
         return nullptr;
     if (codePoint >= GlyphAtlas::kFirst && codePoint < GlyphAtlas::kFirst + GlyphAtlas::kCount)
         return &atlas->glyphs[codePoint - GlyphAtlas::kFirst];
     auto found = atlas->added.find(codePoint);
-    if (found != atlas->added.end())
+    if (found != atlas->added.end() && !(use && retryCrowded(atlas, use, codePoint))) {
+        if (use)
+            use->drawn[codePoint] = use->frame;
         return &found->second;
+    }
     // U+FFFD first, so that it has room whatever comes after.
-    const AtlasGlyph* replacement =
-        codePoint == kReplacementCharacter ? nullptr
-                                           : atlasGlyph(atlas, kReplacementCharacter, rasterise);
+    const AtlasGlyph* replacement = codePoint == kReplacementCharacter
+                                        ? nullptr
+                                        : atlasGlyph(atlas, kReplacementCharacter, rasterise, use);
     platform::GlyphImage image;
     AtlasGlyph glyph;
-    const bool drawn = rasterise && rasterise(codePoint, &image) && addImage(atlas, image, &glyph);
+    const bool rasterised = rasterise && rasterise(codePoint, &image);
+    bool drawn = rasterised && addImage(atlas, image, &glyph);
+    if (rasterised && !drawn && use && makeRoom(atlas, use))
+        drawn = addImage(atlas, image, &glyph);
+    bool crowded = rasterised && !drawn, standIn = false;
     if (drawn || cellWidth(codePoint) == 0) {
         // Drawn; or a mark or format character no face has, or that finds
         // the atlas full: nothing over the previous cell.
     } else if (replacement) {
         glyph = *replacement;
-    } else {
-        addImage(atlas, boxImage(*atlas), &glyph);
+        standIn = true;
+    } else if (!addImage(atlas, boxImage(*atlas), &glyph)) {
+        crowded = true;
     }
     ++atlas->revision;
+    if (use) {
+        use->drawn[codePoint] = use->frame;
+        if (standIn || crowded)
+            use->standIns[codePoint] = crowded;
+    }
     return &atlas->added.emplace(codePoint, glyph).first->second;
 }
 

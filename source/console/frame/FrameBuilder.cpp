@@ -7,6 +7,7 @@
 #include <vorlik/CVar.h>
 #include "text/Utf8.h"
 
+#include "layout/CellPlacement.h"
 #include "layout/GlyphPlacement.h"
 #include "layout/Layout.h"
 #include "output/StyledText.h"
@@ -40,16 +41,20 @@ const ConsoleColor& lineColor(const FrameInput& in, int flags) {
 struct ShownLine {
     const char* text;
     std::size_t length;
-    std::vector<StyledRun> runs; // empty: the whole line in its own colour
+    const std::vector<StyledRun>* runs; // none or empty: the whole line in its own colour
+    bool uniform() const { return !runs || runs->empty(); }
 };
 
-ShownLine shownLine(const FrameInput& in, const ConsoleLine& line, ConsoleFrame* f) {
+// The unwrapped rows' line: parsed for the frame, which keeps what it shows.
+ShownLine shownLine(const FrameInput& in, const ConsoleLine& line, ConsoleFrame* f,
+                    std::deque<std::vector<StyledRun>>* runs) {
     if (!in.styledText || !hasEscape(line.text))
-        return {line.text.data(), line.text.size(), {}};
+        return {line.text.data(), line.text.size(), nullptr};
     StyledText styled = parseStyled(line.text);
     f->shownTexts.push_back(std::move(styled.text));
+    runs->push_back(std::move(styled.runs));
     const std::string& shown = f->shownTexts.back();
-    return {shown.data(), shown.size(), std::move(styled.runs)};
+    return {shown.data(), shown.size(), &runs->back()};
 }
 
 // How far the pen moves over these bytes, as the text routines move it.
@@ -68,7 +73,7 @@ float penAdvance(const GlyphAtlas& atlas, const char* text, std::size_t length) 
 // the row crosses, each starting where the glyphs before it left the pen.
 void pushRow(const FrameInput& in, const ShownLine& line, std::size_t start, std::size_t count,
              int y, const ConsoleColor& color, ConsoleFrame* f) {
-    if (line.runs.empty() || !in.atlas || count == 0) {
+    if (line.uniform() || !in.atlas || count == 0) {
         f->texts.push_back(
             {false, Layout::kTextLeft, y, color.r, color.g, color.b, line.text + start, count});
         return;
@@ -78,10 +83,11 @@ void pushRow(const FrameInput& in, const ShownLine& line, std::size_t start, std
     std::size_t at = start;
     // The run holding the row's first byte: a long line's rows each look at
     // their own runs only.
+    const std::vector<StyledRun>& runs = *line.runs;
     auto run =
-        std::upper_bound(line.runs.begin(), line.runs.end(), start,
+        std::upper_bound(runs.begin(), runs.end(), start,
                          [](std::size_t byte, const StyledRun& r) { return byte < r.begin; });
-    for (--run; run != line.runs.end() && run->begin < end; ++run) {
+    for (--run; run != runs.end() && run->begin < end; ++run) {
         const std::size_t b = std::max(at, run->begin), e = std::min(end, run->begin + run->length);
         const float r = run->lineColor ? color.r : run->r, g = run->lineColor ? color.g : run->g,
                     bl = run->lineColor ? color.b : run->b;
@@ -144,6 +150,98 @@ std::size_t shownLength(const GlyphAtlas* atlas, int clipRight, std::size_t leng
     return length;
 }
 
+// The cells of the row's bytes [from, to), read in place.
+std::size_t cellsBetween(const PromptRow& row, std::size_t from, std::size_t to) {
+    std::size_t cells = 0;
+    const auto count = [&](const char* text, std::size_t length) {
+        CellScanner scan(text, length);
+        char32_t c;
+        std::size_t at, size;
+        int w;
+        while (scan.next(&c, &at, &size, &w))
+            cells += static_cast<std::size_t>(w) + scan.skipRepeats();
+    };
+    const std::size_t head = row.head.size();
+    if (from < head)
+        count(row.head.data() + from, std::min(to, head) - from);
+    if (to > head) {
+        const std::size_t lineFrom = std::max(from, head) - head;
+        count(row.line.data() + lineFrom, to - head - lineFrom);
+    }
+    return cells;
+}
+
+// The start of the first whole character at or after byte `at` of the row:
+// a scrolled row counts bytes, so it may begin inside a character of the
+// line, and then begins after it. Looks back three bytes at most.
+std::size_t wholeCharacterFrom(const PromptRow& row, std::size_t at) {
+    const std::size_t head = row.head.size();
+    if (at <= head || at >= row.size())
+        return at;
+    const char* line = row.line.data();
+    const std::size_t i = at - head;
+    for (std::size_t back = 1; back <= 3 && back <= i; ++back) {
+        std::size_t size = 0;
+        decodeUtf8(line, row.line.size(), i - back, &size);
+        if (size > back)
+            return at - back + size; // inside a well-formed character
+    }
+    return at;
+}
+
+// On the grid of cells: the row's characters from `start` as placeCharacters
+// draws them, copied into *out: whole characters until the pen stands past
+// the clip box by more than any glyph reaches back, without the marks past
+// those drawn over one character. Returns the row's byte where they end.
+std::size_t copyShownCharacters(const GlyphAtlas& atlas, const PromptRow& row, std::size_t start,
+                                int clipRight, std::string* out) {
+    out->clear();
+    float reachBack = 0.0f;
+    bool leftward = false; // a pen that moves left somewhere: everything may show
+    for (const AtlasGlyph& g : atlas.glyphs) {
+        leftward = leftward || g.xmove < 0.0f;
+        reachBack = std::max(reachBack, g.xorig);
+    }
+    const float cell = cellPixels(atlas);
+    float x = static_cast<float>(pixelBefore(Layout::kTextLeft));
+    MarkRun marks;
+    std::size_t end = start;
+    bool past = false;
+    const auto walk = [&](const char* text, std::size_t length, std::size_t offset) {
+        CellScanner scan(text, length);
+        char32_t c;
+        std::size_t at, size;
+        int cells;
+        while (!past && scan.next(&c, &at, &size, &cells)) {
+            const bool control = isControl(c);
+            if (!control && cells > 0 && !leftward &&
+                std::floor(x + kGlyphPlaceEpsilon - reachBack) >= clipRight) {
+                past = true;
+                return;
+            }
+            end = offset + at + size;
+            if (!control && !marks.drawn(cells)) {
+                scan.skipRepeats();
+                end = offset + scan.position();
+                continue;
+            }
+            out->append(text + at, size);
+            if (control)
+                continue;
+            const bool ascii =
+                c >= GlyphAtlas::kFirst && c < GlyphAtlas::kFirst + GlyphAtlas::kCount;
+            x += ascii ? atlas.glyphs[c - GlyphAtlas::kFirst].xmove
+                       : cell * static_cast<float>(cells);
+        }
+    };
+    const std::size_t head = row.head.size();
+    if (start < head)
+        walk(row.head.data() + start, head - start, start);
+    const std::size_t lineFrom = std::max(start, head) - head;
+    walk(row.line.data() + lineFrom, row.line.size() - lineFrom, head + lineFrom);
+    return end;
+}
+
 // The first byte of the row that shows. From the start, unless the row
 // scrolls and the cursor would stand past the cells that fit: then the row
 // moves left by half a row's cells at a time, so typing at the end moves it
@@ -174,11 +272,18 @@ void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
     const PromptRow row{in.promptHead, in.promptLine};
     const int clipRight = f->textBox[0] + f->textBox[2];
     const std::size_t full = std::min(in.promptColumn, row.size());
-    const std::size_t start = promptStart(in, full, clipRight);
+    std::size_t start = promptStart(in, full, clipRight);
+    if (in.glyphFor && in.promptCells)
+        start = std::min(full, wholeCharacterFrom(row, start));
     const std::size_t size = row.size() - start, column = full - start;
-    const std::size_t end = start + shownLength(in.atlas, clipRight, size,
-                                                [&](std::size_t i) { return row.at(start + i); });
-    row.copy(start, end, &f->prompt);
+    std::size_t end;
+    if (in.glyphFor) {
+        end = copyShownCharacters(*in.atlas, row, start, clipRight, &f->prompt);
+    } else {
+        end = start + shownLength(in.atlas, clipRight, size,
+                                  [&](std::size_t i) { return row.at(start + i); });
+        row.copy(start, end, &f->prompt);
+    }
     if (column == size) {
         if (end == row.size())
             f->prompt.push_back(shown ? '_' : ' ');
@@ -187,12 +292,7 @@ void layoutPrompt(const FrameInput& in, int y, ConsoleFrame* f) {
         f->texts.push_back(text(true, Layout::kTextLeft, y, in.commandColor, f->prompt));
         if (shown) {
             // The cursor's text: a space for each cell before it, then '_'.
-            std::size_t cells = column;
-            if (in.promptCells) {
-                std::string before;
-                row.copy(start, full, &before);
-                cells = cellCount(before);
-            }
+            const std::size_t cells = in.promptCells ? cellsBetween(row, start, full) : column;
             const std::size_t cursorEnd =
                 shownLength(in.atlas, clipRight, cells + 1,
                             [cells](std::size_t i) { return i < cells ? ' ' : '_'; });
@@ -258,8 +358,6 @@ void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
     const int maxLines = Layout::maxLines();
     const RowMetrics metrics(in.atlas, layout.cells);
     std::vector<FrameText> over; // the selection's characters, drawn after every row
-    std::size_t styledIndex = std::size_t(-1); // the styled line whose text is last in the frame
-    std::vector<StyledRun> styledRuns;          // and its colour runs
     for (int p = first; p <= above && p - first < maxLines; ++p) {
         const long long row = p - 1 + back;
         if (row >= total)
@@ -271,20 +369,11 @@ void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
         const RowPiece piece = pieces[pieceIndex];
         const ConsoleColor& color = lineColor(in, line.flags);
         const int y = yp + p * pitch;
-        // A line with colour escapes shows its text without them, kept in the
-        // frame (once for all its rows) so that the frame's texts point into it.
-        const std::string* shown = &line.text;
-        ShownLine sl{line.text.data(), line.text.size(), {}};
-        if (&rows.shownText(*in.scrollback, index) != &line.text) {
-            if (index != styledIndex) {
-                StyledText styled = parseStyled(line.text);
-                f->shownTexts.push_back(std::move(styled.text));
-                styledRuns = std::move(styled.runs);
-                styledIndex = index;
-            }
-            shown = &f->shownTexts.back();
-            sl = {shown->data(), shown->size(), styledRuns};
-        }
+        // A line with colour escapes shows its text without them, made once
+        // with its colour runs and kept with its rows, which the frame's texts
+        // point into.
+        const std::string* shown = &rows.shownText(*in.scrollback, index);
+        const ShownLine sl{shown->data(), shown->size(), &rows.shownRuns(*in.scrollback, index)};
         pushRow(in, sl, piece.begin, piece.end - piece.begin, y, color, f);
         std::size_t from, to;
         if (in.selection && in.selection->within(rows.sequence(index), shown->size(), &from, &to))
@@ -328,6 +417,7 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
     int rows = h / fs + s / fs;
     int y = yp + pitch;
     int drawn = 0;
+    std::deque<std::vector<StyledRun>> runs; // of the styled lines shown
     for (int n = 1; n < rows && perRow > 0; ++n) {
         if (drawn >= maxLines)
             break;
@@ -339,7 +429,7 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
             continue;
         }
         const ConsoleColor& color = lineColor(in, line.flags);
-        const ShownLine shown = shownLine(in, line, f);
+        const ShownLine shown = shownLine(in, line, f, &runs);
         const std::size_t length = shown.length;
         const int k = static_cast<int>(length / perRow);
         drawn += k + 1;
@@ -413,6 +503,19 @@ void resolveGlyphs(const FrameInput& in, const GlyphAtlas& atlas, ConsoleFrame* 
     }
 }
 
+// A full atlas that made room while the glyphs were resolved moved the
+// frame's glyphs found before: the second pass finds them all where they
+// now are (a frame makes room once at most, so it changes nothing more).
+void resolveAgainstAtlas(const FrameInput& in, ConsoleFrame* f) {
+    const std::uint64_t generation = in.atlas->generation;
+    resolveGlyphs(in, *in.atlas, f);
+    if (in.atlas->generation == generation || !in.glyphFor)
+        return;
+    f->glyphs.clear();
+    f->unicodeText = false;
+    resolveGlyphs(in, *in.atlas, f);
+}
+
 } // namespace
 
 void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame* f) {
@@ -445,7 +548,7 @@ void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame
     f->bandColor[3] = blend.getFloat();
     layoutText(in, f);
     if (in.glyphs && f->textShown && in.atlas)
-        resolveGlyphs(in, *in.atlas, f);
+        resolveAgainstAtlas(in, f);
 }
 
 } // namespace vorlik

@@ -6,8 +6,8 @@
 // exactly as the text routines put them (so a line of them has the pixels it
 // always had); any other character takes cellWidth's cells, its glyph
 // centred in them (a wide character's in its two); a mark takes none and is
-// drawn over the cells of the character before it. Bad UTF-8 decodes as one
-// U+FFFD a byte, and nothing is read past the text.
+// drawn over the cells of the character before it, up to kMarksDrawn of them. Bad UTF-8 decodes as
+// one U+FFFD a byte, and nothing is read past the text.
 #pragma once
 
 #include <vorlik/ConsoleFrame.h>
@@ -68,12 +68,19 @@ float placeCharacters(const GlyphAtlas& atlas, const GlyphLookup& lookup, const 
                       std::size_t length, float x, float y, F f) {
     const float cell = cellPixels(atlas);
     CellSpan previous{x, cell}; // a mark at the start stands in the first cell
-    for (std::size_t at = 0, size = 0; at < length; at += size) {
-        const char32_t c = decodeUtf8(text, length, at, &size);
+    CellScanner scan(text, length);
+    MarkRun marks;
+    char32_t c;
+    std::size_t at, size;
+    int cells;
+    while (scan.next(&c, &at, &size, &cells)) {
         const bool ascii = c >= GlyphAtlas::kFirst && c < GlyphAtlas::kFirst + GlyphAtlas::kCount;
-        const int cells = cellWidth(c);
         if (isControl(c))
             continue; // as the text routines treat these bytes: nothing, and no advance
+        if (!marks.drawn(cells)) {
+            scan.skipRepeats(); // a mark past those drawn over one character: no glyph
+            continue;
+        }
         const AtlasGlyph* g = ascii ? &atlas.glyphs[c - GlyphAtlas::kFirst] : lookup(c);
         if (!g)
             continue;

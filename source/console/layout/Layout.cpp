@@ -5,6 +5,7 @@
 #include <vorlik/CVarTrie.h>
 
 #include "output/StyledText.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,9 +66,75 @@ std::size_t Layout::shownLength(const ConsoleLine& line) const {
 }
 
 std::string Layout::shownText(const ConsoleLine& line) const {
-    if (!styledText || !hasEscape(line.text))
-        return line.text;
-    return parseStyled(line.text).text;
+    if (!cells) {
+        if (!styledText || !hasEscape(line.text))
+            return line.text;
+        return parseStyled(line.text).text;
+    }
+    return shownForm(line).text;
+}
+
+namespace {
+
+// Where byte `at` of a text lands once the ranges (in order, from *next on)
+// are taken out of it; *next and *taken follow the ranges passed.
+std::size_t landing(const std::vector<ByteRange>& ranges, std::size_t at, std::size_t* next,
+                    std::size_t* taken) {
+    for (; *next < ranges.size() && ranges[*next].end <= at; ++*next)
+        *taken += ranges[*next].end - ranges[*next].begin;
+    const std::size_t inside =
+        *next < ranges.size() && ranges[*next].begin < at ? at - ranges[*next].begin : 0;
+    return at - *taken - inside;
+}
+
+// The marks past those drawn taken out of the text, and its runs moved with it.
+void dropExcessMarks(StyledText* shown) {
+    std::vector<ByteRange> ranges;
+    excessMarks(shown->text.data(), shown->text.size(), &ranges);
+    if (ranges.empty())
+        return;
+    std::size_t next = 0, taken = 0;
+    std::vector<StyledRun> runs;
+    for (StyledRun run : shown->runs) {
+        const std::size_t begin = landing(ranges, run.begin, &next, &taken);
+        std::size_t endNext = next, endTaken = taken;
+        run.length = landing(ranges, run.begin + run.length, &endNext, &endTaken) - begin;
+        run.begin = begin;
+        if (run.length > 0)
+            runs.push_back(run);
+    }
+    std::string text;
+    std::size_t from = 0;
+    for (const ByteRange& r : ranges) {
+        text.append(shown->text, from, r.begin - from);
+        from = r.end;
+    }
+    text.append(shown->text, from, std::string::npos);
+    shown->text = std::move(text);
+    shown->runs = std::move(runs);
+}
+
+} // namespace
+
+bool Layout::showsAsWritten(const ConsoleLine& line) const {
+    if (styledText && hasEscape(line.text))
+        return false;
+    if (!cells)
+        return true;
+    std::vector<ByteRange> ranges;
+    excessMarks(line.text.data(), line.text.size(), &ranges);
+    return ranges.empty();
+}
+
+StyledText Layout::shownForm(const ConsoleLine& line) const {
+    StyledText shown;
+    if (styledText && hasEscape(line.text))
+        shown = parseStyled(line.text);
+    else
+        shown.text = line.text;
+    if (cells)
+        dropExcessMarks(&shown);
+    return shown;
 }
 
 bool Layout::sameShape(const Layout& other) const {

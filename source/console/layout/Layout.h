@@ -7,6 +7,7 @@
 #include <vorlik/ConsoleTypes.h>
 
 #include "output/LineFilter.h"
+#include "output/StyledText.h"
 
 #include <deque>
 
@@ -58,8 +59,12 @@ struct Layout {
     bool takesRows(const ConsoleLine& line) const;
     // The characters a row counts of the line: its bytes, its escapes taken out.
     std::size_t shownLength(const ConsoleLine& line) const;
-    // Those characters themselves: the line's text, its escapes taken out.
+    // Those characters themselves: the line's text, its escapes taken out
+    // (and, on the grid of cells, the marks past those drawn: kMarksDrawn).
     std::string shownText(const ConsoleLine& line) const;
+    // The same with the colour runs over it; and whether it is the line's text.
+    StyledText shownForm(const ConsoleLine& line) const;
+    bool showsAsWritten(const ConsoleLine& line) const;
     // The same lines take rows, and the same characters show, in both.
     bool sameShape(const Layout& other) const;
 

@@ -125,7 +125,7 @@ int RowMetrics::advance(const char* text, std::size_t from, std::size_t to) cons
 std::size_t TextRows::rowsOf(const ConsoleLine& line) const {
     if (!shape.takesRows(line))
         return 0;
-    if (!shape.styledText || !hasEscape(line.text))
+    if (shape.showsAsWritten(line))
         return wrappedRowCount(line.text, perRow, shape.cells);
     return wrappedRowCount(shape.shownText(line), perRow, shape.cells);
 }
@@ -197,17 +197,31 @@ const std::vector<RowPiece>& TextRows::pieces(const Scrollback& s, std::size_t i
     return cut.pieces;
 }
 
-const std::string& TextRows::shownText(const Scrollback& s, std::size_t index) {
-    const ConsoleLine& line = s[index];
-    if (!shape.styledText || !hasEscape(line.text))
-        return line.text;
+// A line's shown form is made once while it shows: its text is read again
+// only when it comes back after a frame that did not show it.
+TextRows::Cut& TextRows::formed(const Scrollback& s, std::size_t index) {
     Cut& cut = cuts[sequence(index)];
-    if (!cut.styled) {
-        cut.shown = shape.shownText(line);
-        cut.styled = true;
+    if (!cut.formed) {
+        const ConsoleLine& line = s[index];
+        cut.asWritten = shape.showsAsWritten(line);
+        if (!cut.asWritten) {
+            StyledText shown = shape.shownForm(line);
+            cut.shown = std::move(shown.text);
+            cut.runs = std::move(shown.runs);
+        }
+        cut.formed = true;
     }
     cut.used = true;
-    return cut.shown;
+    return cut;
+}
+
+const std::string& TextRows::shownText(const Scrollback& s, std::size_t index) {
+    const Cut& cut = formed(s, index);
+    return cut.asWritten ? s[index].text : cut.shown;
+}
+
+const std::vector<StyledRun>& TextRows::shownRuns(const Scrollback& s, std::size_t index) {
+    return formed(s, index).runs;
 }
 
 void TextRows::forgetUnused() {

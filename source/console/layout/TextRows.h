@@ -11,6 +11,7 @@
 #include <vorlik/ConsoleFrame.h>
 
 #include "layout/Layout.h"
+#include "output/StyledText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -91,8 +92,12 @@ public:
     // The pieces of the line at `index`, of its shown text (shownText), kept
     // for the lines asked for since the last forgetUnused().
     const std::vector<RowPiece>& pieces(const Scrollback& scrollback, std::size_t index);
-    // What the line at `index` shows: its text, colour escapes taken out.
+    // What the line at `index` shows: its text, colour escapes taken out (and
+    // on the grid of cells the marks past those drawn); and the colour runs
+    // over that text, none for a line in its own colour. Both are made once
+    // and kept with the line's pieces.
     const std::string& shownText(const Scrollback& scrollback, std::size_t index);
+    const std::vector<StyledRun>& shownRuns(const Scrollback& scrollback, std::size_t index);
     void forgetUnused(); // once a frame: the pieces of lines it did not show go
 
 private:
@@ -107,10 +112,13 @@ private:
     std::deque<long long> ends; // oldest line first: base plus the rows up to and with it
     struct Cut {
         std::vector<RowPiece> pieces;
-        std::string shown; // the shown text, when it differs from the line's
-        bool styled = false;
+        std::string shown;           // the shown text, when it differs from the line's
+        std::vector<StyledRun> runs; // its colour runs
+        bool formed = false;         // shown and runs are made
+        bool asWritten = true;       // the line shows its own text
         bool used = true;
     };
+    Cut& formed(const Scrollback& scrollback, std::size_t index);
     std::unordered_map<std::uint64_t, Cut> cuts; // by sequence, at this perRow
 };
 

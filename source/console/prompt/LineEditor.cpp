@@ -68,17 +68,50 @@ std::size_t LineEditor::wordRight(const std::string& line, std::size_t at) const
     return at;
 }
 
+void KillBuffer::clear() {
+    backward_.clear();
+    starts_.clear();
+    forward_.clear();
+    joined_.clear();
+    joinedCurrent_ = true;
+}
+
+void KillBuffer::addBefore(const std::string& text, std::size_t from, std::size_t count) {
+    starts_.push_back(backward_.size());
+    backward_.append(text, from, count);
+    joinedCurrent_ = false;
+}
+
+void KillBuffer::addAfter(const std::string& text, std::size_t from, std::size_t count) {
+    forward_.append(text, from, count);
+    joinedCurrent_ = false;
+}
+
+const std::string& KillBuffer::text() const {
+    if (joinedCurrent_)
+        return joined_;
+    joined_.clear();
+    joined_.reserve(backward_.size() + forward_.size());
+    std::size_t end = backward_.size();
+    for (auto start = starts_.rbegin(); start != starts_.rend(); ++start) {
+        joined_.append(backward_, *start, end - *start);
+        end = *start;
+    }
+    joined_ += forward_;
+    joinedCurrent_ = true;
+    return joined_;
+}
+
 void LineEditor::kill(std::string& line, std::size_t from, std::size_t to, bool backward) {
     if (from == to)
         return; // nothing killed: the buffer stays, as in readline
-    const std::string killed = line.substr(from, to - from);
     // Kills in a row gather into one buffer, each on the side it was cut from.
     if (!killing_)
-        kill_ = killed;
-    else if (backward)
-        kill_.insert(0, killed);
+        kill_.clear();
+    if (backward)
+        kill_.addBefore(line, from, to - from);
     else
-        kill_ += killed;
+        kill_.addAfter(line, from, to - from);
     line.erase(from, to - from);
 }
 
@@ -130,10 +163,12 @@ void LineEditor::apply(LineEdit edit, std::string& line, std::size_t& cursorFrom
         kill(line, at, line.size(), false);
         killing_ = true;
         break;
-    case LineEdit::Yank:
-        line.insert(at, kill_);
-        at += kill_.size();
+    case LineEdit::Yank: {
+        const std::string& killed = kill_.text();
+        line.insert(at, killed);
+        at += killed.size();
         break;
+    }
     }
     cursorFromEnd = line.size() - at;
 }

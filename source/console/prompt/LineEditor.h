@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vorlik {
 
@@ -36,6 +37,24 @@ std::size_t cursorIndex(const std::string& line, std::size_t cursorFromEnd);
 // The same on UTF-8 text: a cursor inside a character stands at its start.
 std::size_t characterCursorIndex(const std::string& line, std::size_t cursorFromEnd);
 
+// What kills in a row gather. Text cut backward goes before what is there,
+// so those pieces are kept in the order cut and joined only when read:
+// putting each in front would copy the whole buffer at every kill.
+class KillBuffer {
+public:
+    void clear();
+    void addBefore(const std::string& text, std::size_t from, std::size_t count);
+    void addAfter(const std::string& text, std::size_t from, std::size_t count);
+    const std::string& text() const; // the pieces joined, as the line had them
+
+private:
+    std::string backward_;            // the pieces cut backward, in the order cut
+    std::vector<std::size_t> starts_; // where each begins in backward_
+    std::string forward_;             // the pieces cut forward, in order
+    mutable std::string joined_;
+    mutable bool joinedCurrent_ = true;
+};
+
 class LineEditor {
 public:
     // How the line's text is read (TextRules): what a character, a step of
@@ -46,7 +65,7 @@ public:
     }
     void apply(LineEdit edit, std::string& line, std::size_t& cursorFromEnd);
     void insert(const std::string& text, std::string& line, std::size_t& cursorFromEnd);
-    const std::string& killBuffer() const { return kill_; }
+    const std::string& killBuffer() const { return kill_.text(); }
     void endKills() { killing_ = false; } // the next kill starts a new kill buffer
 
 private:
@@ -56,7 +75,7 @@ private:
     std::size_t wordLeft(const std::string& line, std::size_t at) const;
     std::size_t wordRight(const std::string& line, std::size_t at) const;
 
-    std::string kill_;
+    KillBuffer kill_;
     bool killing_ = false; // the last edit was a kill: the next one adds to the buffer
     const TextRules* rules_ = &byteText(); // never null
 };

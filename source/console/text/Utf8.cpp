@@ -3,6 +3,9 @@
 // rules out overlong forms, surrogates and code points past U+10FFFF.
 #include "text/Utf8.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "text/UnicodeTables.h"
 
 namespace vorlik {
@@ -224,6 +227,89 @@ std::size_t cellCount(const std::string& text, std::size_t from, std::size_t to)
     for (std::size_t at = from, size = 0; at < to; at += size)
         cells += std::size_t(cellWidth(decodeUtf8(text.data(), to, at, &size)));
     return cells;
+}
+
+bool CellScanner::next(char32_t* codePoint, std::size_t* at, std::size_t* size, int* cells) {
+    if (at_ >= length_)
+        return false;
+    *at = at_;
+    const unsigned char lead = static_cast<unsigned char>(text_[at_]);
+    if (lead < 0x80) {
+        *codePoint = lead;
+        *size = 1;
+        *cells = 1;
+    } else if (lastSize_ > 1 && at_ + lastSize_ <= length_ &&
+               std::memcmp(text_ + at_, text_ + last_, lastSize_) == 0) {
+        *codePoint = lastCode_; // the same character again
+        *size = lastSize_;
+        *cells = lastCells_;
+    } else {
+        *codePoint = decodeUtf8(text_, length_, at_, size);
+        *cells = cellWidth(*codePoint);
+        last_ = at_, lastSize_ = *size, lastCode_ = *codePoint, lastCells_ = *cells;
+    }
+    previousStart_ = lastStart_, previousRead_ = lastRead_, previousBad_ = lastBad_;
+    lastStart_ = at_, lastRead_ = *cells;
+    lastBad_ = *codePoint == kReplacementCharacter && *size == 1;
+    ++read_;
+    at_ += *size;
+    return true;
+}
+
+// The text equals itself `period` bytes back from at_ on: compared in large
+// blocks first, then byte by byte in the block that differs.
+std::size_t CellScanner::copiesOf(std::size_t period) const {
+    std::size_t end = at_;
+    const std::size_t block = 4096;
+    while (end < length_) {
+        const std::size_t n = std::min(block, length_ - end);
+        if (std::memcmp(text_ + end, text_ + end - period, n) == 0) {
+            end += n;
+            continue;
+        }
+        while (end < length_ && text_[end] == text_[end - period])
+            ++end;
+        break;
+    }
+    return (end - at_) / period;
+}
+
+std::size_t CellScanner::skipRepeats() {
+    if (read_ == 0 || lastBad_)
+        return 0;
+    // One character again and again; else two marks in turn.
+    std::size_t period = at_ - lastStart_, copies = copiesOf(period);
+    std::size_t cells = static_cast<std::size_t>(lastRead_);
+    if (copies == 0 && read_ >= 2 && lastRead_ == 0 && previousRead_ == 0 && !previousBad_) {
+        period = at_ - previousStart_;
+        copies = copiesOf(period);
+        cells = 0;
+    }
+    if (copies == 0)
+        return 0;
+    at_ += copies * period;
+    lastStart_ += copies * period;
+    previousStart_ += copies * period;
+    return copies * cells;
+}
+
+void excessMarks(const char* text, std::size_t length, std::vector<ByteRange>* ranges) {
+    ranges->clear();
+    CellScanner scan(text, length);
+    MarkRun run;
+    char32_t c;
+    std::size_t at, size;
+    int cells;
+    while (scan.next(&c, &at, &size, &cells)) {
+        if (run.drawn(cells))
+            continue;
+        scan.skipRepeats();
+        const std::size_t end = scan.position();
+        if (!ranges->empty() && ranges->back().end == at)
+            ranges->back().end = end;
+        else
+            ranges->push_back({at, end});
+    }
 }
 
 bool isWordCharacter(char32_t codePoint) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vorlik {
 
@@ -56,6 +57,61 @@ std::size_t utf8CutLength(const char* text, std::size_t length);
 int cellWidth(char32_t codePoint);
 std::size_t cellCount(const std::string& text); // the sum over the text's characters
 std::size_t cellCount(const std::string& text, std::size_t from, std::size_t to); // of [from, to)
+
+// How many characters of no cells the grid draws over one character: a
+// longer run of marks or zero-width characters stays in the text, but past
+// the first kMarksDrawn of it they take no glyph and no place in a frame.
+constexpr std::size_t kMarksDrawn = 8;
+
+// Bytes [begin, end) of a text that the grid does not draw.
+struct ByteRange {
+    std::size_t begin, end;
+};
+
+// Reads text[0, length) character by character with the cells each takes
+// (bad bytes as U+FFFD, one a byte). A character that repeats the last one
+// read is read at the speed of a byte compare, and skipRepeats steps over a
+// whole run of them at memcmp's speed: a flood of marks costs little to step
+// over.
+class CellScanner {
+public:
+    CellScanner(const char* text, std::size_t length) : text_(text), length_(length) {}
+    // The next character: false at the end.
+    bool next(char32_t* codePoint, std::size_t* at, std::size_t* size, int* cells);
+    // Steps over the copies that follow at once of the last character next
+    // gave, or of the last two when both take no cells (marks in turn).
+    // Returns the cells stepped over.
+    std::size_t skipRepeats();
+    std::size_t position() const { return at_; } // where the next character starts
+
+private:
+    std::size_t copiesOf(std::size_t period) const; // whole periods repeated from at_
+
+    const char* text_;
+    std::size_t length_, at_ = 0;
+    std::size_t last_ = 0, lastSize_ = 0; // the last character of several bytes decoded
+    char32_t lastCode_ = 0;
+    int lastCells_ = 1;
+    std::size_t lastStart_ = 0, previousStart_ = 0; // the last two characters read
+    int lastRead_ = 1, previousRead_ = 1;           // and their cells
+    bool lastBad_ = false, previousBad_ = false;    // and whether each was a bad byte, which
+                                                    //   may decode otherwise before other bytes
+    std::size_t read_ = 0;                          // characters read
+};
+
+// Counts the marks of a run, character by character: whether the grid draws
+// the next character (every character of cells is drawn, and starts a run).
+class MarkRun {
+public:
+    bool drawn(int cells) { return cells > 0 ? (marks_ = 0, true) : ++marks_ <= kMarksDrawn; }
+
+private:
+    std::size_t marks_ = 0;
+};
+
+// The marks past kMarksDrawn of each run in text[0, length), in order (a run
+// at the start counts as one).
+void excessMarks(const char* text, std::size_t length, std::vector<ByteRange>* ranges);
 
 // Letters and digits of any script, and the marks that join them.
 bool isWordCharacter(char32_t codePoint);

@@ -48,8 +48,9 @@ struct AtlasGlyph {
 // ever added or filled above `openRow`, so a renderer that uploaded the atlas
 // when it had `revision` r and `openRow` o brings its copy up to date by
 // uploading rows [o, height) once `revision` differs from r; nothing below o
-// has changed. `generation` changes only with the font, and then everything
-// is new.
+// has changed. `generation` changes with the font, and when a full atlas
+// makes room (the glyphs not drawn for longest go, the others move, the grid
+// stays): then everything is new.
 struct GlyphAtlas {
     static const int kFirst = 32, kCount = 96; // characters 32..127
     int width = 0, height = 0;            // texels; 0 x 0 when the font has no images
