@@ -7,6 +7,7 @@
 
 #include "platform/Windows.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 #include <fcntl.h>
@@ -188,17 +189,174 @@ bool appendFile(const char* path, const std::string& bytes, const FileStamp& exp
 }
 
 bool replaceFile(const char* path, const std::string& bytes) {
-    // One temporary name, so a save killed part-way leaves at most one stray
-    // file, which the next save replaces.
+    // A name of this save's own, so two programs saving at once never write or
+    // rename each other's half-written file. The single name of earlier
+    // versions ("path.tmp") is a stray of a killed save, removed.
     if (!replaceable(path))
         return false;
-    const std::string temp = std::string(path) + ".tmp";
-    DeleteFileA(temp.c_str());
+    DeleteFileA((std::string(path) + ".tmp").c_str());
+    const std::string temp = std::string(path) + ".tmp." + std::to_string(GetCurrentProcessId()) +
+                             "." + std::to_string(GetTickCount64());
     bool ok =
         writeText(temp.c_str(), bytes) &&
         MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     if (!ok)
         DeleteFileA(temp.c_str());
+    return ok;
+}
+
+namespace {
+
+// The lock is on one byte far past any content, so reading the file through
+// another handle is never refused: Windows' locks are mandatory.
+const DWORD kLockHigh = 0x7fffffff;
+
+bool fileSize(HANDLE handle, long long* size) {
+    LARGE_INTEGER n;
+    if (!GetFileSizeEx(handle, &n))
+        return false;
+    *size = n.QuadPart;
+    return true;
+}
+
+std::size_t readAt(HANDLE handle, long long at, char* into, DWORD n) {
+    OVERLAPPED where = {};
+    where.Offset = static_cast<DWORD>(at & 0xffffffff);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    return ReadFile(handle, into, n, &got, &where) ? got : 0;
+}
+
+bool writeAt(HANDLE handle, long long at, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        OVERLAPPED where = {};
+        const long long to = at + static_cast<long long>(done);
+        where.Offset = static_cast<DWORD>(to & 0xffffffff);
+        where.OffsetHigh = static_cast<DWORD>(to >> 32);
+        DWORD put = 0;
+        const DWORD n = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(handle, bytes.data() + done, n, &put, &where) || put == 0)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
+bool cutTo(HANDLE handle, long long size) {
+    LARGE_INTEGER to;
+    to.QuadPart = size;
+    return SetFilePointerEx(handle, to, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+}
+
+long long endOfLastLine(HANDLE handle, long long size) {
+    char chunk[65536];
+    long long end = size;
+    while (end > 0) {
+        const DWORD n = static_cast<DWORD>(std::min<long long>(end, sizeof chunk));
+        if (readAt(handle, end - n, chunk, n) != n)
+            return -1;
+        for (DWORD i = n; i > 0; --i)
+            if (chunk[i - 1] == '\n')
+                return end - static_cast<long long>(n - i);
+        end -= n;
+    }
+    return 0;
+}
+
+} // namespace
+
+LockedFile::~LockedFile() {
+    if (handle_)
+        CloseHandle(static_cast<HANDLE>(handle_)); // closing drops the lock
+}
+
+bool LockedFile::locked() const {
+    return handle_ != nullptr;
+}
+
+bool LockedFile::lock(const char* path) {
+    if (handle_)
+        return true;
+    for (int tries = 0; tries < 100; ++tries) {
+        OpenFailure why;
+        HANDLE handle = openHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, &why);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        OVERLAPPED where = {};
+        where.OffsetHigh = kLockHigh;
+        if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where)) {
+            CloseHandle(handle);
+            return false;
+        }
+        handle_ = handle;
+        // A save that replaced the file while this one waited left this
+        // handle on the old file: the lock must be on the new one.
+        if (stamp().id == fileStamp(path).id)
+            return true;
+        CloseHandle(handle);
+        handle_ = nullptr;
+    }
+    return false;
+}
+
+long long LockedFile::size() const {
+    long long n = -1;
+    return handle_ && fileSize(static_cast<HANDLE>(handle_), &n) ? n : -1;
+}
+
+FileStamp LockedFile::stamp() const {
+    FileStamp stamp;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle_ && GetFileInformationByHandle(static_cast<HANDLE>(handle_), &info)) {
+        stamp.size = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        stamp.id = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        stamp.changed = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                        info.ftLastWriteTime.dwLowDateTime;
+    }
+    return stamp;
+}
+
+long long LockedFile::lineFeedsFrom(long long from) const {
+    const long long end = size();
+    long long count = 0;
+    char chunk[65536];
+    for (long long at = from; at < end;) {
+        const std::size_t n = readAt(static_cast<HANDLE>(handle_), at, chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        for (std::size_t i = 0; i < n; ++i)
+            count += chunk[i] == '\n';
+        at += static_cast<long long>(n);
+    }
+    return count;
+}
+
+bool LockedFile::appendLines(const std::string& bytes) {
+    HANDLE handle = static_cast<HANDLE>(handle_);
+    long long size = this->size();
+    if (size < 0)
+        return false;
+    char last = '\n';
+    if (size > 0 && readAt(handle, size - 1, &last, 1) != 1)
+        return false;
+    std::string text;
+    if (last == '\0') {
+        size = endOfLastLine(handle, size); // an append cut short
+        if (size < 0 || !cutTo(handle, size))
+            return false;
+    } else if (last != '\n') {
+        text = "\r\n";
+    }
+    for (char c : bytes) { // text mode: CR LF on disk
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    const long long grown = size + static_cast<long long>(text.size());
+    bool ok = cutTo(handle, grown) && writeAt(handle, size, text) && FlushFileBuffers(handle);
+    if (!ok && cutTo(handle, size))
+        FlushFileBuffers(handle);
     return ok;
 }
 
