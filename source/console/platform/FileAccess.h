@@ -134,7 +134,11 @@ public:
 
 private:
 #if defined(_WIN32)
+    // Windows cannot rename over a file held open: the lock is on a file of
+    // its own beside it (`path`.lock, gone with its last handle), and the
+    // file itself is opened for each step.
     void* handle_ = nullptr;
+    std::string path_;
 #else
     int fd_ = -1;
 #endif

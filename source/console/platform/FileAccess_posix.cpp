@@ -61,7 +61,8 @@ OpenFailure kindOf(const struct stat& st) {
 
 bool refused(const struct stat& st, bool devices) {
     if (devices)
-        return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode); // a folder fails to open, with its error
+        return S_ISFIFO(st.st_mode) ||
+               S_ISSOCK(st.st_mode); // a folder fails to open, with its error
     return kindOf(st) != OpenFailure::None;
 }
 
@@ -94,7 +95,7 @@ int openPlain(const char* path, int flags, mode_t mode, OpenFailure* why, bool d
         *why = errno == ENXIO ? OpenFailure::NotPlainFile : OpenFailure::CannotOpen;
         return -1;
     }
-    *why = ::fstat(fd, &st) != 0   ? OpenFailure::CannotOpen
+    *why = ::fstat(fd, &st) != 0  ? OpenFailure::CannotOpen
            : refused(st, devices) ? kindOf(st)
                                   : OpenFailure::None;
     if (*why != OpenFailure::None) {
@@ -258,7 +259,8 @@ int openBeneath(const char* path, int flags, bool devices, OpenFailure* why) {
         }
         if (todo.empty() && !(exists && S_ISDIR(st.st_mode)))
             return openLast(walk.here(), part, flags, devices, why);
-        int fd = ::openat(walk.here(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int fd =
+            ::openat(walk.here(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return -1; // missing, or swapped for a link since the look: not followed
         walk.downTo(fd);

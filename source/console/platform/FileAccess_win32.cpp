@@ -48,8 +48,8 @@ OpenFailure kindOf(HANDLE handle) {
 std::wstring finalPath(HANDLE handle) {
     std::vector<wchar_t> buffer(MAX_PATH + 1);
     for (;;) {
-        DWORD n = GetFinalPathNameByHandleW(handle, buffer.data(),
-                                            static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+        DWORD n = GetFinalPathNameByHandleW(
+            handle, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
         if (n == 0)
             return std::wstring();
         if (n < buffer.size()) {
@@ -97,8 +97,9 @@ std::FILE* streamOn(HANDLE handle, int flags, const char* mode, OpenFailure* why
 }
 
 HANDLE openHandle(const char* path, DWORD access, DWORD disposition, OpenFailure* why) {
-    HANDLE handle = CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         *why = OpenFailure::CannotOpen;
         return handle;
@@ -127,9 +128,9 @@ std::FILE* openForReading(const char* path, bool beneath, OpenFailure* why) {
 
 std::FILE* openForAppending(const char* path, OpenFailure* why) {
     *why = OpenFailure::None;
-    HANDLE handle = CreateFileA(path, FILE_APPEND_DATA,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         *why = OpenFailure::CannotOpen;
         return nullptr;
@@ -165,9 +166,11 @@ FileStamp fileStamp(const char* path) {
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileInformationByHandle(handle, &info)) {
         stamp.size = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-        stamp.id = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-        stamp.changed = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                        info.ftLastWriteTime.dwLowDateTime;
+        stamp.id =
+            (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        stamp.changed =
+            (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+            info.ftLastWriteTime.dwLowDateTime;
     }
     CloseHandle(handle);
     return stamp;
@@ -206,10 +209,6 @@ bool replaceFile(const char* path, const std::string& bytes) {
 }
 
 namespace {
-
-// The lock is on one byte far past any content, so reading the file through
-// another handle is never refused: Windows' locks are mandatory.
-const DWORD kLockHigh = 0x7fffffff;
 
 bool fileSize(HANDLE handle, long long* size) {
     LARGE_INTEGER n;
@@ -268,7 +267,7 @@ long long endOfLastLine(HANDLE handle, long long size) {
 
 LockedFile::~LockedFile() {
     if (handle_)
-        CloseHandle(static_cast<HANDLE>(handle_)); // closing drops the lock
+        CloseHandle(static_cast<HANDLE>(handle_)); // drops the lock; the last one deletes the file
 }
 
 bool LockedFile::locked() const {
@@ -278,51 +277,74 @@ bool LockedFile::locked() const {
 bool LockedFile::lock(const char* path) {
     if (handle_)
         return true;
-    for (int tries = 0; tries < 100; ++tries) {
-        OpenFailure why;
-        HANDLE handle = openHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, &why);
-        if (handle == INVALID_HANDLE_VALUE)
-            return false;
+    OpenFailure why;
+    HANDLE file = openHandle(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, &why);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    const std::string lockPath = std::string(path) + ".lock";
+    for (int tries = 0; tries < 200; ++tries) {
+        // A lock file whose last holder is closing it refuses new handles: soon gone.
+        HANDLE handle =
+            CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            Sleep(1);
+            continue;
+        }
         OVERLAPPED where = {};
-        where.OffsetHigh = kLockHigh;
         if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where)) {
             CloseHandle(handle);
             return false;
         }
         handle_ = handle;
-        // A save that replaced the file while this one waited left this
-        // handle on the old file: the lock must be on the new one.
-        if (stamp().id == fileStamp(path).id)
-            return true;
-        CloseHandle(handle);
-        handle_ = nullptr;
+        path_ = path;
+        return true;
     }
     return false;
 }
 
+namespace {
+
+// The locked file itself, opened for one step.
+class Opened {
+public:
+    explicit Opened(const std::string& path) {
+        OpenFailure why;
+        handle = openHandle(path.c_str(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, &why);
+    }
+    ~Opened() {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+    HANDLE handle;
+};
+
+} // namespace
+
 long long LockedFile::size() const {
+    if (!handle_)
+        return -1;
+    Opened file(path_);
     long long n = -1;
-    return handle_ && fileSize(static_cast<HANDLE>(handle_), &n) ? n : -1;
+    return file.handle != INVALID_HANDLE_VALUE && fileSize(file.handle, &n) ? n : -1;
 }
 
 FileStamp LockedFile::stamp() const {
-    FileStamp stamp;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (handle_ && GetFileInformationByHandle(static_cast<HANDLE>(handle_), &info)) {
-        stamp.size = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-        stamp.id = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-        stamp.changed = (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                        info.ftLastWriteTime.dwLowDateTime;
-    }
-    return stamp;
+    return handle_ ? fileStamp(path_.c_str()) : FileStamp();
 }
 
 long long LockedFile::lineFeedsFrom(long long from) const {
-    const long long end = size();
-    long long count = 0;
+    if (!handle_)
+        return 0;
+    Opened file(path_);
+    long long end = -1, count = 0;
+    if (file.handle == INVALID_HANDLE_VALUE || !fileSize(file.handle, &end))
+        return 0;
     char chunk[65536];
     for (long long at = from; at < end;) {
-        const std::size_t n = readAt(static_cast<HANDLE>(handle_), at, chunk, sizeof chunk);
+        const std::size_t n = readAt(file.handle, at, chunk, sizeof chunk);
         if (n == 0)
             break;
         for (std::size_t i = 0; i < n; ++i)
@@ -333,9 +355,12 @@ long long LockedFile::lineFeedsFrom(long long from) const {
 }
 
 bool LockedFile::appendLines(const std::string& bytes) {
-    HANDLE handle = static_cast<HANDLE>(handle_);
-    long long size = this->size();
-    if (size < 0)
+    if (!handle_)
+        return false;
+    Opened file(path_);
+    HANDLE handle = file.handle;
+    long long size = -1;
+    if (handle == INVALID_HANDLE_VALUE || !fileSize(handle, &size))
         return false;
     char last = '\n';
     if (size > 0 && readAt(handle, size - 1, &last, 1) != 1)

@@ -143,8 +143,8 @@ bool CommandHistory::load(const char* path, platform::OpenFailure* why) {
     const std::size_t longest = 4 * kMaxEntryBytes + 1;
     std::string line;
     long long lines = 0;
-    for (platform::InputFile::Line got; (got = file.readLine(&line, longest)) !=
-                                        platform::InputFile::Line::End;) {
+    for (platform::InputFile::Line got;
+         (got = file.readLine(&line, longest)) != platform::InputFile::Line::End;) {
         lines += file.lineEnded();
         const bool cut = !file.lineEnded() && !line.empty() && line.back() == '\0';
         if (got == platform::InputFile::Line::Kept && !cut)

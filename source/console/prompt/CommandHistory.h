@@ -20,7 +20,7 @@ public:
     static constexpr std::size_t kMaxEntries = 1000;
     static constexpr std::size_t kMaxEntryBytes = std::size_t(1) << 20; // longer lines are not kept
     static constexpr std::size_t kMaxBytes = std::size_t(8) << 20;      // the oldest go past this
-    static const char* const kFileName; // "console_history.txt"
+    static const char* const kFileName;                                 // "console_history.txt"
 
     // Adds a line as the newest entry, with the serial number of the command
     // echo that went into the scrollback for it (0 for entries of earlier runs).

@@ -260,8 +260,8 @@ const char* loadCVarsReporting() {
         const std::string& text = record.type == CVAR_STRING ? unescaped : record.token;
         if (TrieNode* leaf = gCVarTrie.findLeaf(record.name)) {
             applyToRegistered(leaf, record.type, text);
-        } else if (newNames + record.name.size() > kMaxNewNameBytes) {
-            namesCut = true;
+        } else if (namesCut || newNames + record.name.size() > kMaxNewNameBytes) {
+            namesCut = true; // and every unknown name after it
         } else {
             newNames += record.name.size();
             registerRecord(record.type, record.name, text);
