@@ -307,9 +307,10 @@ TEST_F(SharedFiles, TwoProgramsAppendingTheHistoryKeepEveryEntry) {
 // "cvar.ini" saved by two programs
 //-----------------------------------------------------------------------------
 
-// The same program run twice in one folder: each sets its own variable and
-// exits. Whichever saves last, both values are in the file, and a variable
-// only the first one knows survives the second's save.
+// The same program run twice in one folder: each sets its own variable (one
+// through the registry, one by writing the cell) and exits. Whichever saves
+// last, both values are in the file, and a variable only the first one knows
+// survives the second's save.
 TEST_F(SharedFiles, TwoProgramsSavingCvarIniKeepWhatEachSet) {
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
@@ -323,8 +324,13 @@ TEST_F(SharedFiles, TwoProgramsSavingCvarIniKeepWhatEachSet) {
                 loadCVars();
                 barrier.arrive();
                 CVar own(mine, 0);
-                if (!cvarSetFromText(&own, "7") || (alone && !cvarSetFromText(&lonely, "3")))
+                if (alone) {
+                    own.value->i = 7; // code that writes the cell, past the registry
+                    if (!cvarSetFromText(&lonely, "3"))
+                        return 1;
+                } else if (!cvarSetFromText(&own, "7")) {
                     return 1;
+                }
                 saveCVars();
                 return 0;
             });

@@ -9,6 +9,7 @@
 #include "platform/FileAccess.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -178,6 +179,14 @@ std::size_t recordHash(const std::string& line) {
     return std::hash<std::string>()(line);
 }
 
+// By the hash of a name, the hash of the record of this program's own value
+// when it last loaded or saved it: a value that differs from it was changed
+// here, even by code that wrote the cell without the registry.
+std::unordered_map<std::size_t, std::size_t>& ownValues() {
+    static std::unordered_map<std::size_t, std::size_t> values;
+    return values;
+}
+
 // The saved text of one variable, as the record this program would write.
 std::string ownRecord(TrieNode* leaf) {
     CVar* variable = leaf->cvar;
@@ -204,6 +213,32 @@ std::unordered_map<std::string, Record> othersRecords(std::vector<std::string>* 
     return others;
 }
 
+// What a variable holds after the load: the value this program starts from.
+void rememberOwnValue(TrieNode* leaf) {
+    if (leaf && leaf->cvar->type != CVAR_FUNCTION)
+        ownValues()[recordHash(leaf->name)] = recordHash(ownRecord(leaf));
+}
+
+// Whether `record` (the variable's own) holds the default its code declared:
+// a value neither loaded nor saved here that is still the default was not
+// changed here. Without a default, it counts as changed.
+bool holdsDefault(TrieNode* leaf, const std::string& record) {
+    CVar* variable = leaf->cvar;
+    if (!(variable->value->state & CELL_DEFAULT))
+        return false;
+    std::string text;
+    if (variable->type == CVAR_STRING) {
+        text = cvarEscape(cvarInfo(variable).initialText);
+    } else if (variable->type == CVAR_INT) {
+        text = std::to_string(variable->value->initial.i);
+    } else {
+        char number[64];
+        std::snprintf(number, sizeof number, "%f", static_cast<double>(variable->value->initial.f));
+        text = number;
+    }
+    return record == std::to_string(variable->type) + ' ' + leaf->name + ' ' + text + '\n';
+}
+
 bool sameKind(long long type, CVarType registered) {
     return (type == CVAR_STRING) == (registered == CVAR_STRING);
 }
@@ -221,27 +256,36 @@ void saveCVars() {
     std::vector<std::string> order;
     std::unordered_map<std::string, Record> others = othersRecords(&order);
     std::string text;
-    std::vector<std::size_t> written;
-    auto write = [&](const std::string& line) {
-        text += line;
-        written.push_back(recordHash(line));
-    };
+    // This program's own records: known from now on. Another's, written again,
+    // stay unknown, so that the next save keeps them again.
+    std::vector<std::pair<std::size_t, std::size_t>> own;
     for (TrieNode* leaf : gCVarTrie.collectLeaves(gCVarTrie.rootNode())) {
         CVar* variable = leaf->cvar;
         if (variable->type == CVAR_FUNCTION || !savable(leaf->name) || !cvarSaved(variable))
             continue;
+        const std::string mine = ownRecord(leaf);
+        const std::size_t nameHash = recordHash(leaf->name), mineHash = recordHash(mine);
+        auto base = ownValues().find(nameHash);
+        const bool changedHere =
+            (variable->flags() & CVAR_MODIFIED) ||
+            (base != ownValues().end() ? base->second != mineHash : !holdsDefault(leaf, mine));
         auto other = others.find(leaf->name);
-        if (other != others.end() && !(variable->flags() & CVAR_MODIFIED) &&
-            sameKind(other->second.type, variable->type))
-            write(other->second.line());
-        else
-            write(ownRecord(leaf));
+        if (!changedHere && other != others.end() && sameKind(other->second.type, variable->type)) {
+            text += other->second.line();
+        } else {
+            text += mine;
+            own.emplace_back(nameHash, mineHash);
+        }
     }
     for (const std::string& name : order)
         if (!gCVarTrie.findLeaf(name) && savable(name))
-            write(others[name].line());
-    if (platform::replaceFile(kFileName, text)) // on failure the old file stays as it was
-        knownRecords().insert(written.begin(), written.end());
+            text += others[name].line();
+    if (!platform::replaceFile(kFileName, text)) // on failure the old file stays as it was
+        return;
+    for (const auto& record : own) {
+        knownRecords().insert(record.second);
+        ownValues()[record.first] = record.second;
+    }
 }
 
 const char* loadCVarsReporting() {
@@ -260,11 +304,13 @@ const char* loadCVarsReporting() {
         const std::string& text = record.type == CVAR_STRING ? unescaped : record.token;
         if (TrieNode* leaf = gCVarTrie.findLeaf(record.name)) {
             applyToRegistered(leaf, record.type, text);
+            rememberOwnValue(leaf);
         } else if (namesCut || newNames + record.name.size() > kMaxNewNameBytes) {
             namesCut = true; // and every unknown name after it
         } else {
             newNames += record.name.size();
             registerRecord(record.type, record.name, text);
+            rememberOwnValue(gCVarTrie.findLeaf(record.name));
         }
     });
     return fileCut ? kTooBig : namesCut ? kTooManyNames : nullptr;
