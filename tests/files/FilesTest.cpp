@@ -354,8 +354,9 @@ TEST_F(Files, AStartupScriptThatLeadsOutsideIsNotRun) {
 // The history file, appended to
 //-----------------------------------------------------------------------------
 
-// A save adds the new entries to the file only while the file is as the
-// console left it; a file changed by someone else is written whole again.
+// A save adds the new entries to the file, whatever another program did to
+// it meanwhile: its entries stay, and a file it replaced or removed is not
+// written whole again over its work.
 TEST_F(Files, TheHistoryFileAlwaysHoldsTheHistory) {
     const char* const kFile = "console_history.txt";
     writeFile(kFile, "old\n");
@@ -369,11 +370,10 @@ TEST_F(Files, TheHistoryFileAlwaysHoldsTheHistory) {
         {"the first save", [] {}, "a", "old\na\n"},
         {"appended", [] {}, "b", "old\na\nb\n"},
         {"a repeat", [] {}, "b", "old\na\nb\n"},
-        {"replaced by another program", [&] { writeFile(kFile, "other\n"); }, "c",
-         "old\na\nb\nc\n"},
+        {"replaced by another program", [&] { writeFile(kFile, "other\n"); }, "c", "other\nc\n"},
         {"grown by another program", [&] { writeFile(kFile, readFile(kFile) + "x\n"); }, "d",
-         "old\na\nb\nc\nd\n"},
-        {"removed", [&] { std::filesystem::remove(kFile); }, "e", "old\na\nb\nc\nd\ne\n"},
+         "other\nc\nx\nd\n"},
+        {"removed", [&] { std::filesystem::remove(kFile); }, "e", "e\n"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);

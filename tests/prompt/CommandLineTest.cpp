@@ -576,18 +576,23 @@ TEST_F(CommandLine, TheFileTakesEachEnterRepeatsOnceAndTheNewest1000) {
         enter(line);
     EXPECT_EQ(readFile(kHistoryFile), "a\nb\na\n\n") << "saved at each Enter";
 
-    // Pasted, so that the file is written once and not at 1,005 Enters.
+    // Pasted, so that the file is written once and not at 1,005 Enters. The
+    // file is appended to, and holds up to twice the newest 1000 before it is
+    // compacted: the history it loads is the newest 1000.
     std::string lines;
     for (int i = 0; i < 1005; ++i)
         lines += "n" + std::to_string(i) + "\n";
     console->paste(lines);
-    std::string expected;
+    std::string expected = "a\nb\na\n\n";
     for (int i = 5; i < 1005; ++i)
         expected += "n" + std::to_string(i) + "\n";
-    EXPECT_EQ(readFile(kHistoryFile), expected);
+    EXPECT_TRUE(readFile(kHistoryFile) == expected);
     restart();
-    EXPECT_EQ(readFile(kHistoryFile), expected) << "read and written back unchanged";
-    EXPECT_EQ(walk().size(), 1000u);
+    EXPECT_TRUE(readFile(kHistoryFile) == expected) << "read, and not written back";
+    const std::vector<std::string> walked = walk();
+    ASSERT_EQ(walked.size(), 1000u);
+    EXPECT_EQ(walked.front(), "n1004");
+    EXPECT_EQ(walked.back(), "n5");
 }
 
 TEST_F(CommandLine, APasteSavesTheHistoryOnce) {

@@ -23,7 +23,8 @@ namespace {
 
 const char* const kStartupScript = "autoexec.cfg";
 const int kMaxScriptDepth = 8; // exec inside exec, so a script that runs itself ends
-// Lines all the scripts of one command may run: scripts that exec each other
+// Commands all the scripts of one command may run (each of a line's
+// ';'-separated commands counts): scripts that exec each other
 // several times a line would otherwise multiply at every level.
 int gMaxScriptLines = 10000;
 
@@ -181,8 +182,8 @@ const char* unsafePath(const std::string& path) {
 }
 
 int gScriptDepth = 0;
-int gScriptLines = 0;     // run by the scripts of the outermost one so far
-bool gScriptsCut = false; // a line was left out for the limit
+int gScriptLines = 0;     // commands run by the scripts of the outermost one so far
+bool gScriptsCut = false; // a command was left out for the limit
 
 const std::size_t kMaxScriptLineBytes = std::size_t(1) << 20; // a longer line is not run
 
@@ -201,6 +202,27 @@ const char* openScript(const std::string& path, platform::InputFile* file) {
         return error("'" + path + "' leads outside the working folder");
     default: // a pipe or a device would block the console or never end
         return error("cannot read '" + path + "'");
+    }
+}
+
+// Runs a script's line command by command, each counted against the limit: a
+// line of many commands that exec scripts would otherwise multiply without end.
+void runCounted(Console* console, const LanguageSwitches& switches, const std::string& line) {
+    if (!switches.commandSeparators || line.find(';') == std::string::npos) {
+        if (++gScriptLines > gMaxScriptLines)
+            gScriptsCut = true;
+        else
+            runCommandLine(console, switches, line);
+        return;
+    }
+    for (const std::string& command : splitCommands(line)) {
+        if (++gScriptLines > gMaxScriptLines) {
+            gScriptsCut = true;
+            return;
+        }
+        runCommandLine(console, switches, command);
+        if (gConsole != console || gScriptsCut)
+            return;
     }
 }
 
@@ -232,11 +254,7 @@ void runScript(platform::InputFile& file, const std::string& name,
         std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line.compare(first, 2, "//") == 0 || line[first] == '#')
             continue;
-        if (++gScriptLines > gMaxScriptLines) {
-            gScriptsCut = true;
-            break;
-        }
-        runCommandLine(console, switches, line);
+        runCounted(console, switches, line);
     }
     --gScriptDepth;
 }

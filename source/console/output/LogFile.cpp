@@ -36,6 +36,10 @@ bool LogFile::open(std::string* error) {
         *error = std::string(kName) + " is a pipe, which would hold the console up";
         return false;
     }
+    if (why == platform::OpenFailure::Outside) {
+        *error = std::string(kName) + " leads outside the working folder: not written through";
+        return false;
+    }
     if (!file)
         return fail("cannot open", error);
     if (std::fseek(file, 0, SEEK_END) != 0 || (size = std::ftell(file)) < 0)

@@ -41,6 +41,7 @@ int InputFile::refill() {
 
 InputFile::Line InputFile::readLine(std::string* line, std::size_t max) {
     line->clear();
+    lineEnded_ = false;
     bool tooLong = false, any = false;
     for (;;) {
         if (pos_ == end_) {
@@ -60,6 +61,7 @@ InputFile::Line InputFile::readLine(std::string* line, std::size_t max) {
         pos_ += n;
         if (stop) {
             ++pos_;
+            lineEnded_ = true;
             break;
         }
     }

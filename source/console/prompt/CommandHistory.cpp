@@ -27,6 +27,8 @@ void CommandHistory::addEntry(std::string line, std::uint64_t echo) {
     while (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
         bytes_ -= entries_.front().line.size();
         entries_.pop_front();
+        if (saved_ > 0)
+            --saved_;
         inFile_ = kUnknown; // the file starts with an entry no longer here
     }
 }
@@ -125,25 +127,90 @@ bool CommandHistory::load(const char* path, platform::OpenFailure* why) {
     const platform::OpenFailure failure = file.open(path);
     if (why)
         *why = failure;
+    if (failure == platform::OpenFailure::CannotOpen && platform::replaceable(path) &&
+        platform::fileStamp(path).size < 0) {
+        shared_ = true; // no file yet: the first save makes it
+        saved_ = 0;
+        fileLines_ = fileEnd_ = 0;
+        fileId_ = 0;
+        compactAt_ = 2 * static_cast<long long>(kMaxBytes);
+        return false;
+    }
     if (failure != platform::OpenFailure::None)
         return false;
     CommandHistory loaded;
     // An entry escapes to at most four bytes a byte, and a CR may end its line.
     const std::size_t longest = 4 * kMaxEntryBytes + 1;
     std::string line;
-    for (platform::InputFile::Line got; (got = file.readLine(&line, longest)) !=
-                                        platform::InputFile::Line::End;)
-        if (got == platform::InputFile::Line::Kept)
+    long long lines = 0;
+    for (platform::InputFile::Line got;
+         (got = file.readLine(&line, longest)) != platform::InputFile::Line::End;) {
+        lines += file.lineEnded();
+        const bool cut = !file.lineEnded() && !line.empty() && line.back() == '\0';
+        if (got == platform::InputFile::Line::Kept && !cut)
             addFileLine(&loaded, line, 0, line.size());
+    }
     if (file.failed())
         return false;
+    const platform::FileStamp stamp = platform::fileStamp(path);
     entries_ = std::move(loaded.entries_);
     bytes_ = loaded.bytes_;
-    inFile_ = kUnknown; // the first save writes the file as this history holds it
+    inFile_ = kUnknown;
+    shared_ = true;
+    saved_ = entries_.size();
+    fileLines_ = lines;
+    fileEnd_ = stamp.size;
+    fileId_ = stamp.id;
+    compactAt_ = 2 * static_cast<long long>(std::max(text().size(), kMaxBytes));
+    return true;
+}
+
+// The file now holds twice what a history keeps: replaced by its newest
+// entries, read from the file itself so that other programs' entries stay.
+// The lock is still held, so no append falls between the read and the rename.
+void CommandHistory::compact(const char* path, const platform::LockedFile& file) const {
+    CommandHistory newest;
+    if (!newest.load(path))
+        return;
+    const std::string bytes = newest.text();
+    if (!platform::replaceFile(path, bytes)) {
+        fileEnd_ = file.size(); // left as it was; tried again at the next save
+        return;
+    }
+    const platform::FileStamp stamp = platform::fileStamp(path);
+    fileLines_ = static_cast<long long>(newest.size());
+    fileEnd_ = stamp.size;
+    fileId_ = stamp.id;
+    compactAt_ = 2 * static_cast<long long>(std::max(bytes.size(), kMaxBytes));
+}
+
+bool CommandHistory::appendShared(const char* path) const {
+    if (saved_ == entries_.size())
+        return true;
+    platform::LockedFile file;
+    if (!file.lock(path))
+        return false;
+    // The lines other programs appended since this one last looked, or all of
+    // them when the file was replaced meanwhile: counted, not read.
+    const platform::FileStamp stamp = file.stamp();
+    if (stamp.id != fileId_ || stamp.size < fileEnd_)
+        fileLines_ = file.lineFeedsFrom(0);
+    else
+        fileLines_ += file.lineFeedsFrom(fileEnd_);
+    if (!file.appendLines(text(saved_)))
+        return false;
+    fileLines_ += static_cast<long long>(entries_.size() - saved_);
+    saved_ = entries_.size();
+    fileEnd_ = file.size();
+    fileId_ = stamp.id;
+    if (fileLines_ >= 2 * static_cast<long long>(kMaxEntries) || fileEnd_ >= compactAt_)
+        compact(path, file);
     return true;
 }
 
 bool CommandHistory::save(const char* path) const {
+    if (shared_)
+        return appendShared(path);
     if (inFile_ != kUnknown && platform::fileStamp(path) == stamp_) {
         if (inFile_ == entries_.size())
             return true;

@@ -1,6 +1,9 @@
 // The history of executed lines kept across runs (extended mode): at most
 // 1,000 entries of at most 1 MiB each and 8 MiB in all, a line equal to the
 // newest not stored twice, in the file "console_history.txt" beside "cvar.ini".
+// The file is a log that every program in the folder appends to under a lock;
+// it may hold up to twice what a history keeps before one of them compacts it
+// to its newest entries, so an Enter writes one entry, not the whole file.
 #pragma once
 
 #include "platform/FileAccess.h"
@@ -17,7 +20,7 @@ public:
     static constexpr std::size_t kMaxEntries = 1000;
     static constexpr std::size_t kMaxEntryBytes = std::size_t(1) << 20; // longer lines are not kept
     static constexpr std::size_t kMaxBytes = std::size_t(8) << 20;      // the oldest go past this
-    static const char* const kFileName; // "console_history.txt"
+    static const char* const kFileName;                                 // "console_history.txt"
 
     // Adds a line as the newest entry, with the serial number of the command
     // echo that went into the scrollback for it (0 for entries of earlier runs).
@@ -37,11 +40,16 @@ public:
 
     // Loading reads the file a line at a time: a line whose entry would pass
     // kMaxEntryBytes is read past, and a file past the caps keeps its newest
-    // entries (the next save writes only those). Unreadable: false, entries
-    // unchanged; `why` says so when the file is a pipe or a device.
+    // entries. A last line that ends in NUL without its '\n' is an append cut
+    // short (see platform::LockedFile): dropped, never written back.
+    // Unreadable: false, entries unchanged; `why` says so when the file is a
+    // pipe or a device. A missing file counts as loaded, and empty.
     bool load(const char* path, platform::OpenFailure* why = nullptr);
-    // Atomic when it rewrites the file; once the file holds the older entries
-    // as this history wrote or read them, only the new entries are appended.
+    // After a load, appends the entries added since, under the file's lock,
+    // to whatever other programs appended meanwhile; once the file holds twice
+    // the caps it is replaced, atomically, by its newest entries. A history
+    // that never loaded the file replaces it with its own entries (atomic),
+    // then appends while nobody else writes it.
     bool save(const char* path) const;
 
 private:
@@ -51,6 +59,8 @@ private:
     };
     void addEntry(std::string line, std::uint64_t echo);
     std::string text(std::size_t from) const; // the file's lines of entries from `from` on
+    bool appendShared(const char* path) const;
+    void compact(const char* path, const platform::LockedFile& file) const;
 
     std::deque<Entry> entries_; // oldest first
     std::size_t bytes_ = 0;     // of all the entries' lines
@@ -59,6 +69,15 @@ private:
     static constexpr std::size_t kUnknown = ~std::size_t(0);
     mutable std::size_t inFile_ = kUnknown;
     mutable platform::FileStamp stamp_;
+
+    // After a load: the file is shared with other programs. The first
+    // `saved_` entries are in it; it held `fileLines_` lines up to byte
+    // `fileEnd_` of the file `fileId_` when last seen, and is compacted once
+    // it reaches `compactAt_` bytes or twice kMaxEntries lines.
+    bool shared_ = false;
+    mutable std::size_t saved_ = 0;
+    mutable long long fileLines_ = 0, fileEnd_ = 0, compactAt_ = 0;
+    mutable unsigned long long fileId_ = 0;
 };
 
 } // namespace vorlik
