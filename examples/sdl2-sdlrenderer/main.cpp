@@ -14,6 +14,7 @@
 #include <vorlik/Sdl2Backend.h>
 
 #include "DemoBanner.h"
+#include "DemoFunctions.h"
 #include "DemoScene.h"
 #include "DemoVariables.h"
 
@@ -144,6 +145,7 @@ int main(int, char**) {
     // on extended mode. It sets gConsole, loads "cvar.ini" and registers its
     // built-in functions; it starts open, sliding in.
     new Console(nullptr, nullptr, kFontSize, 0.75f, &gSoftwareRenderer);
+    demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
 
     // Step 3: attach the backend; every event goes to it first (the loop below).

@@ -34,6 +34,7 @@ struct Console::Parts {
     std::unique_ptr<DisplayPart> display;
     bool extendedStarted = false; // enableExtendedMode has run
     ConsoleClipboard clipboard;   // empty until a backend or host sets it
+    std::string helpText;         // the host's lines for extended mode's "help"
 
 
     std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line

@@ -71,20 +71,52 @@ std::size_t shownCharacter(const std::string& text, std::size_t at, bool utf8, s
     return at + size;
 }
 
+// The length of the CSI sequence at text[at] (ESC [ parameters final), 0 when
+// there is none complete; *sgr: it sets colours (digits and ';' before 'm').
+std::size_t csiLength(const std::string& text, std::size_t at, bool* sgr) {
+    if (at + 1 >= text.size() || text[at] != '\x1b' || text[at + 1] != '[')
+        return 0;
+    *sgr = true;
+    for (std::size_t i = at + 2; i < text.size() && i < at + 64; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x40 && c <= 0x7e) {
+            *sgr = *sgr && c == 'm';
+            return i + 1 - at;
+        }
+        if (c < 0x20 || c > 0x3f)
+            return 0;
+        *sgr = *sgr && ((c >= '0' && c <= '9') || c == ';');
+    }
+    return 0;
+}
+
 // A line as the terminal may print it: every character as shownCharacter
-// gives it; a line break begins a new row; a tab stays.
-std::string printable(const std::string& text, const char* lineBreak, bool utf8) {
+// gives it; a line break begins a new row; a tab stays. With styled text the
+// colour escapes are read: passed on when colours are shown (they set colours
+// and nothing else), dropped otherwise, as is every other complete sequence.
+std::string printable(const std::string& text, const char* lineBreak, bool utf8, bool styled,
+                      bool colours) {
     std::string out;
     out.reserve(text.size());
     int cells = 0;
+    bool coloured = false;
     for (std::size_t at = 0; at < text.size();) {
-        if (text[at] == '\n' || text[at] == '\t') {
+        bool sgr = false;
+        if (const std::size_t n = styled ? csiLength(text, at, &sgr) : 0) {
+            if (sgr && colours) {
+                out.append(text, at, n);
+                coloured = true;
+            }
+            at += n;
+        } else if (text[at] == '\n' || text[at] == '\t') {
             out += text[at] == '\n' ? lineBreak : "\t";
             ++at;
         } else {
             at = shownCharacter(text, at, utf8, &out, &cells);
         }
     }
+    if (coloured)
+        out += "\x1b[0m";
     return out;
 }
 
@@ -93,6 +125,8 @@ const char* colourOf(int flags) {
         return "\x1b[32m";
     if (flags & LINE_ERROR)
         return "\x1b[31m";
+    if (flags & LINE_WARNING)
+        return "\x1b[33m";
     return nullptr;
 }
 
@@ -351,11 +385,18 @@ bool TerminalBackend::runLines() {
 }
 
 void TerminalBackend::showLine(const ConsoleLine& line) {
+    // A command shows as "] " and its text at a terminal, from its hidden
+    // line, or in extended mode from its drawn echo; piped lines show none.
     std::string text;
+    const bool echoes = console && gConsole == console && console->features().commandEchoes;
     if (line.flags & LINE_HIDDEN) {
-        if (!raw || !(line.flags & LINE_COMMAND))
+        if (!raw || !(line.flags & LINE_COMMAND) || echoes)
             return;
         text = "] " + line.text; // the command as the prompt showed it
+    } else if (line.flags & LINE_ECHO) {
+        if (!raw)
+            return;
+        text = line.text;
     } else {
         text = line.text;
     }
@@ -368,7 +409,8 @@ void TerminalBackend::showLine(const ConsoleLine& line) {
     const char* colour = colours ? colourOf(line.flags) : nullptr;
     if (colour)
         out += colour;
-    out += printable(text, raw ? "\r\n" : "\n", utf8);
+    const bool styled = console && gConsole == console && console->features().styledText;
+    out += printable(text, raw ? "\r\n" : "\n", utf8, styled, colours);
     if (colour)
         out += "\x1b[0m";
     out += raw ? "\r\n" : "\n";

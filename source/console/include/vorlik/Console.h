@@ -7,7 +7,7 @@
 //                           operations, the events, drawing
 //   - consoleAddLine        printing from any thread without a console pointer
 //   - firstWord             the word rule of the command language
-//   - registerBuiltins      "help", "exit", "quit" and "add"
+//   - registerBuiltins      "help", "exit" and "quit"
 //
 // How a host embeds it:
 //   1. Create the GL window and make its context current (not needed with
@@ -205,6 +205,11 @@ public:
     // shows, but it has no echo, makes no history entry and Up never reaches it.
     // commandLine and the history walk stay as they were.
     void executeQuietly(const std::string& line);
+    // Extended mode's "help" lists the commands, and first this text of the
+    // host's (its lines split at '\n'; "" adds none): how to leave, what the
+    // program's own commands do. Classic mode's "help" shows what it always has.
+    void setHelpText(const std::string& text);
+    const std::string& helpText() const; // "" until set
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
     void setClipboard(ConsoleClipboard clipboard); // what the paste and copy keys use
     const ConsoleClipboard& clipboard() const;     // empty functions until set
@@ -333,11 +338,13 @@ void consolePrint(const char* format, ...)
 // Strips leading spaces from text and cuts it at the next space; returns it.
 std::string firstWord(std::string& text);
 
-// Registers "help", "exit", "quit" and "add"; a name already registered keeps
-// its registration. The constructor calls it after loading "cvar.ini".
+// Registers "help", "exit" and "quit"; a name already registered keeps its
+// registration. The constructor calls it after loading "cvar.ini". Demo
+// functions such as "add" are the examples' own (examples/common).
 void registerBuiltins();
+// Classic mode: the help text of old. Extended mode: the host's help text
+// (Console::setHelpText), how commands are written, and every command by name.
 const char* helpFunction(std::vector<std::string>* args);
 const char* exitFunction(std::vector<std::string>* args); // deletes gConsole and exits 0
-const char* addFunction(std::vector<std::string>* args);
 
 } // namespace vorlik
