@@ -36,7 +36,6 @@ struct Console::Parts {
     ConsoleClipboard clipboard;   // empty until a backend or host sets it
     std::string helpText;         // the host's lines for extended mode's "help"
 
-
     std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line
     TextRows rows;                // the wrapped rows' counts (extended mode)
     int lastBand = -1;            // the band of the last frame with text; -1: none yet

@@ -18,8 +18,7 @@ namespace vorlik {
 namespace test {
 
 Screen::Screen(int columns, int rowCount)
-    : width(columns), height(rowCount),
-      rows(rowCount, std::vector<std::string>(columns, " ")) {}
+    : width(columns), height(rowCount), rows(rowCount, std::vector<std::string>(columns, " ")) {}
 
 void Screen::feed(const std::string& bytes) {
     for (char c : bytes) {

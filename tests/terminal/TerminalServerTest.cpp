@@ -230,7 +230,9 @@ std::size_t c1Controls(const std::string& out, bool utf8) {
 // source the terminal prints: a saved value, a script's echo, a pasted and
 // recalled command, its echo, in a UTF-8 and in an 8-bit locale.
 TEST_F(TerminalServer, NoC1ControlReachesTheTerminal) {
-    const std::string c1 = "\x9b" "2J\xc2\x9d" "0,t\x07\xc2\x9c\x90";
+    const std::string c1 = "\x9b"
+                           "2J\xc2\x9d"
+                           "0,t\x07\xc2\x9c\x90";
     struct Case {
         const char* locale;
         bool utf8;
@@ -255,7 +257,8 @@ TEST_F(TerminalServer, NoC1ControlReachesTheTerminal) {
     }
     // Piped mode prints the same lines plainly.
     test::writeFile("input.txt", "player.name\nexec c1.cfg\necho p" + c1 + "q\n");
-    const std::string command = std::string("LC_ALL=C.UTF-8 ") + kDemo + " < input.txt > output.txt";
+    const std::string command =
+        std::string("LC_ALL=C.UTF-8 ") + kDemo + " < input.txt > output.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string out = test::readFile("output.txt");
     EXPECT_NE(out.find("0,t?"), std::string::npos) << out; // the lines are there

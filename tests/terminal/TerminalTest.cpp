@@ -70,11 +70,17 @@ TEST_F(TerminalTest, EditingKeysFromTheirSequences) {
         {"typing; capitals kept, as extended mode types them", "Ab1 =", "] Ab1 =", 7},
         {"Left, CSI and SS3", "abc\x1b[D\x1bODx", "] axbc", 4},
         {"Right", "abc\x01\x1b[C\x1bOCx", "] abxc", 5},
-        {"Home: CSI H, SS3 H, CSI 1~, CSI 7~", "bc\x1b[Ha\x1b[C\x1bOH_\x05\x1b[1~-\x05\x1b[7~+", "] +-_abc", 3},
-        {"End: CSI F, SS3 F, CSI 4~, CSI 8~", "ab\x01\x1b[Fc\x01\x1bOFd\x01\x1b[4~e\x01\x1b[8~f", "] abcdef", 8},
+        {"Home: CSI H, SS3 H, CSI 1~, CSI 7~", "bc\x1b[Ha\x1b[C\x1bOH_\x05\x1b[1~-\x05\x1b[7~+",
+         "] +-_abc", 3},
+        {"End: CSI F, SS3 F, CSI 4~, CSI 8~", "ab\x01\x1b[Fc\x01\x1bOFd\x01\x1b[4~e\x01\x1b[8~f",
+         "] abcdef", 8},
         {"Delete", "abc\x01\x1b[3~", "] bc", 2},
         {"Ctrl-Left, Ctrl-Right", "one two\x1b[1;5Dx\x01\x1b[1;5Cy", "] oney xtwo", 6},
-        {"Alt-B, Alt-F", "one two\x1b" "bx\x01\x1b" "fy", "] oney xtwo", 6},
+        {"Alt-B, Alt-F",
+         "one two\x1b"
+         "bx\x01\x1b"
+         "fy",
+         "] oney xtwo", 6},
         {"Ctrl-A, Ctrl-E", "abc\x01x\x05y", "] xabcy", 7},
         {"Ctrl-K", "abcdef\x01\x1b[C\x1b[C\x0b", "] ab", 4},
         {"Ctrl-U", "abc def\x1b[D\x1b[D\x1b[D\x15", "] def", 2},
@@ -82,7 +88,8 @@ TEST_F(TerminalTest, EditingKeysFromTheirSequences) {
         {"Ctrl-Y yanks what Ctrl-W killed", "one two\x17\x01\x19", "] twoone ", 5},
         {"Backspace as 127 and as 8", "abcd\x7f\x08", "] ab", 4},
         {"Ctrl-D on a line deletes", "abc\x01\x04", "] bc", 2},
-        {"bracketed paste keeps case, drops control bytes", "\x1b[200~Anna\x1b[D\x1b[201~", "] Anna[D", 8},
+        {"bracketed paste keeps case, drops control bytes", "\x1b[200~Anna\x1b[D\x1b[201~",
+         "] Anna[D", 8},
         {"Escape alone types nothing", "a\x1b", "] a", 3},
     };
     for (const Case& c : cases) {

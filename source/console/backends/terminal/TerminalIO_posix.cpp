@@ -26,16 +26,16 @@ namespace terminal {
 
 namespace {
 
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers need lock-free flags");
+static_assert(ATOMIC_INT_LOCK_FREE == 2, "the signal handlers need lock-free flags");
 
-struct termios gSaved;               // the modes before raw mode
-std::atomic<int> gRaw{0};            // raw mode is set
-std::atomic<int> gStop{0};           // a stop was asked
+struct termios gSaved;     // the modes before raw mode
+std::atomic<int> gRaw{0};  // raw mode is set
+std::atomic<int> gStop{0}; // a stop was asked
 std::atomic<int> gResized{0};
 std::atomic<int> gResumed{0};
 std::atomic<int> gPromptShown{0};
-std::atomic<int> gOutputClosed{0};   // a write met EPIPE: nothing more is written
-int gWake[2] = {-1, -1};             // written once a stop is asked: wakes the waits
+std::atomic<int> gOutputClosed{0}; // a write met EPIPE: nothing more is written
+int gWake[2] = {-1, -1};           // written once a stop is asked: wakes the waits
 bool gAtExit = false;
 bool gStopSignals = false;
 bool gTerminalSignals = false;
@@ -52,7 +52,8 @@ void askStop() {
     if (gWake[1] >= 0) {
         const int saved = errno;
         const char byte = 1;
-        [[maybe_unused]] const ssize_t n = ::write(gWake[1], &byte, 1);
+        const ssize_t n = ::write(gWake[1], &byte, 1);
+        static_cast<void>(n);
         errno = saved;
     }
 }
@@ -280,8 +281,8 @@ Input readInput(int timeoutMs, std::string* bytes, bool fromInput) {
     p[1].fd = gWake[0];
     p[1].events = POLLIN;
     const int ready = ::poll(p, 2, timeoutMs < 0 ? 0 : timeoutMs);
-    if (ready < 0)
-        return errno == EINTR || !fromInput ? Input::Timeout : Input::End; // a signal: its flag is read next
+    if (ready < 0) // a signal: its flag is read next
+        return errno == EINTR || !fromInput ? Input::Timeout : Input::End;
     if (ready == 0 || !fromInput || !(p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
         return Input::Timeout; // nothing, or a stop, which the caller reads next
     char buffer[4096];

@@ -131,14 +131,14 @@ private:
     Console* console = nullptr;
     bool raw = false;
     bool ended = false;
-    bool inputOpen = false;     // standard input may still bring bytes
-    bool noInput = false;       // there was never any to read
-    bool utf8 = true;           // the terminal reads UTF-8 (from the locale)
+    bool inputOpen = false; // standard input may still bring bytes
+    bool noInput = false;   // there was never any to read
+    bool utf8 = true;       // the terminal reads UTF-8 (from the locale)
     bool colours = false;
     int width = 80;
     InputEnd inputEnd = InputEnd::Automatic;
     std::unique_ptr<terminal::KeyDecoder> keys;
-    std::string pending;        // piped input not yet run, from pendingAt
+    std::string pending; // piped input not yet run, from pendingAt
     std::size_t pendingAt = 0;
     std::chrono::steady_clock::time_point lastByte;
     // The prompt row as drawn.
