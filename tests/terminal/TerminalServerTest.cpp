@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vorlik {
 namespace {
@@ -27,6 +28,7 @@ const char* const kDemo = VORLIK_TTY_DEMO_PATH;
 #else
 const char* const kDemo = nullptr;
 #endif
+const char* const kHost = VORLIK_SERVER_HOST_PATH; // ServerHost.cpp
 
 class TerminalServer : public test::TempDirTest {
 protected:
@@ -40,11 +42,14 @@ protected:
 // What standard input a detached server starts with.
 enum class Stdin { DevNull, Closed, WriteOnly, Pipe };
 
-// The demo in a session of its own (setsid: no controlling terminal), its
-// standard output a pipe read here, its standard input as asked.
+// A program (the demo unless named) in a session of its own (setsid: no
+// controlling terminal), its standard output a pipe read here, its standard
+// error in "stderr.txt", its standard input as asked.
 class Detached {
 public:
-    explicit Detached(Stdin in) {
+    explicit Detached(Stdin in, const char* program = kDemo, std::vector<const char*> args = {}) {
+        args.insert(args.begin(), program);
+        args.push_back(nullptr);
         int out[2], inPipe[2] = {-1, -1};
         if (::pipe(out) != 0 || (in == Stdin::Pipe && ::pipe(inPipe) != 0))
             return;
@@ -66,7 +71,9 @@ public:
                 if (fd > 0)
                     ::close(fd);
             }
-            ::execl(kDemo, kDemo, static_cast<char*>(nullptr));
+            const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, 2);
+            ::execv(program, const_cast<char* const*>(args.data()));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -88,6 +95,11 @@ public:
     void send(const std::string& bytes) {
         if (::write(input, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             ADD_FAILURE() << "short write";
+    }
+    void closeInput() {
+        if (input >= 0)
+            ::close(input);
+        input = -1;
     }
     void closeOutput() {
         if (output >= 0)
@@ -184,6 +196,56 @@ TEST_F(TerminalServer, ServesWithNoInputUntilAStopSignal) {
         for (const char* drawn : {"console.overlay", "console.font_size", "console.filter"})
             EXPECT_EQ(saved.find(drawn), std::string::npos) << saved;
     }
+}
+
+// A host that asks to serve on after its piped commands: they run, and the
+// loop then waits (no spinning) until a stop signal, which saves.
+TEST_F(TerminalServer, ServeOutlivesPipedInput) {
+    Detached server(Stdin::Pipe, kHost, {"serve"});
+    server.send("Player.Name = Anna\n");
+    server.closeInput();
+    ASSERT_TRUE(server.waitForText("player.name: Anna\n")) << server.read;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_TRUE(server.running());
+    ::kill(server.pid, SIGTERM);
+    const int status = server.wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_LT(server.cpuSeconds(), 0.3) << "the loop spun";
+    EXPECT_NE(test::readFile("cvar.ini").find("4 player.name Anna\n"), std::string::npos);
+}
+
+// A host with a loop of its own waits on the backend's descriptors: they wake
+// it for a line of input and for stop() from another thread, and otherwise
+// it sleeps (its loop runs a handful of times, not thousands).
+TEST_F(TerminalServer, HostLoopWaitsOnDescriptorsAndStopsFromAThread) {
+    Detached server(Stdin::Pipe, kHost, {"ownloop", "serve"});
+    server.send("echo hi\n");
+    ASSERT_TRUE(server.waitForText("hi\n")) << server.read;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    server.send("host.stop\n");
+    const int status = server.wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string err = test::readFile("stderr.txt");
+    ASSERT_EQ(err.compare(0, 6, "loops "), 0) << err;
+    EXPECT_LT(std::stol(err.substr(6)), 20) << err;
+    EXPECT_LT(server.cpuSeconds(), 0.3) << "the loop spun";
+}
+
+// Threads printing without pause and thousands of piped commands: a signal
+// still ends the program (each slice of work between two looks at the stop
+// is bounded), with the settings saved.
+TEST_F(TerminalServer, PrintFloodEndsOnSignal) {
+    Detached server(Stdin::Pipe, kHost, {"flood"});
+    std::string lines = "Player.Name = Anna\n";
+    for (int i = 0; i < 3000; ++i)
+        lines += "echo x\n";
+    server.send(lines);
+    ASSERT_TRUE(server.waitForText("player.name: Anna\n"));
+    ASSERT_TRUE(server.waitForText("flood 1 "));
+    ::kill(server.pid, SIGINT);
+    const int status = server.wait(); // ten seconds at most
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(test::readFile("cvar.ini").find("4 player.name Anna\n"), std::string::npos);
 }
 
 // A closed standard output (`... | head -c1`) ends the loop as SIGTERM does:
