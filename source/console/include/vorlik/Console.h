@@ -98,7 +98,11 @@ public:
     // A program that links vorlik::core alone (a server, a terminal) has no
     // display: every console draws nothing, whatever renderer it names, makes
     // no GL call, and its font is null; the rest works as ever. render,
-    // drawLines and buildFrame come with vorlik::console alone.
+    // drawLines and buildFrame come with vorlik::console alone. Such a console
+    // declares none of the variables that only say how to draw
+    // ("console.overlay"; in extended mode "console.font_size" and the
+    // display filters), so "cvar.ini" does not gain them; `overlay` is then a
+    // handle registered nowhere.
     // The renderer: Automatic (classic mode's) takes the fixed-function one on
     // a compatibility context and the shader one on GL 3.3 core or OpenGL ES 3.0;
     // one the context cannot run falls back to the other, with a line on
