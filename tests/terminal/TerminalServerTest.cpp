@@ -184,12 +184,12 @@ TEST_F(TerminalServer, ServesWithNoInputUntilAStopSignal) {
         Detached server(c.in);
         ASSERT_TRUE(server.waitForText("[worker] hello\n")) << server.read;
         // A bounded wait: a loop that spins burns it all on the processor.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         EXPECT_TRUE(server.running());
         ::kill(server.pid, c.signal);
         const int status = server.wait();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_LT(server.cpuSeconds(), 0.3) << "the loop spun";
+        EXPECT_LT(server.cpuSeconds(), 0.4) << "the loop spun";
         EXPECT_EQ(server.read.find('\x1b'), std::string::npos) << "escapes in plain output";
         const std::string saved = test::readFile("cvar.ini");
         EXPECT_NE(saved.find("4 player.name Anna\n"), std::string::npos) << saved;
@@ -205,12 +205,12 @@ TEST_F(TerminalServer, ServeOutlivesPipedInput) {
     server.send("Player.Name = Anna\n");
     server.closeInput();
     ASSERT_TRUE(server.waitForText("player.name: Anna\n")) << server.read;
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(server.running());
     ::kill(server.pid, SIGTERM);
     const int status = server.wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_LT(server.cpuSeconds(), 0.3) << "the loop spun";
+    EXPECT_LT(server.cpuSeconds(), 0.4) << "the loop spun";
     EXPECT_NE(test::readFile("cvar.ini").find("4 player.name Anna\n"), std::string::npos);
 }
 
@@ -221,14 +221,14 @@ TEST_F(TerminalServer, HostLoopWaitsOnDescriptorsAndStopsFromAThread) {
     Detached server(Stdin::Pipe, kHost, {"ownloop", "serve"});
     server.send("echo hi\n");
     ASSERT_TRUE(server.waitForText("hi\n")) << server.read;
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     server.send("host.stop\n");
     const int status = server.wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const std::string err = test::readFile("stderr.txt");
     ASSERT_EQ(err.compare(0, 6, "loops "), 0) << err;
     EXPECT_LT(std::stol(err.substr(6)), 20) << err;
-    EXPECT_LT(server.cpuSeconds(), 0.3) << "the loop spun";
+    EXPECT_LT(server.cpuSeconds(), 0.4) << "the loop spun";
 }
 
 // Threads printing without pause and thousands of piped commands: a signal

@@ -296,6 +296,16 @@ TEST_F(TerminalTest, DumbTerminalGetsPlainLines) {
     ASSERT_TRUE(p.waitForText("or between A and B\n----------------- HELP -----------------\n"))
         << p.screen().all();
     EXPECT_TRUE(sameModes(p.modes(), p.initialModes()));
+    // Extended mode's help: the host's own lines, then every command, the
+    // program's among them; nothing of a window's keys or pointer.
+    const std::string help = p.screen().all();
+    for (const char* line :
+         {"\nVorlik terminal example: a server's console on its terminal\n", "\nCommands:\n",
+          "\n  server.say WORDS: a worker thread prints the words\n",
+          "\n  quit: saves the variables and ends the program\n"})
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    for (const char* absent : {"~ key", "mouse", "  add"})
+        EXPECT_EQ(help.find(absent), std::string::npos) << absent;
     p.send("server.gravity = 2\n");
     EXPECT_TRUE(p.waitForText("server.gravity: 2.000000\n"));
     EXPECT_EQ(p.screen().all().find("\n] "), std::string::npos);
