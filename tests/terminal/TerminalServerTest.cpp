@@ -308,10 +308,13 @@ TEST_F(TerminalServer, NoC1ControlReachesTheTerminal) {
         p.send("player.name\rexec c1.cfg\r");
         ASSERT_TRUE(p.waitForText("y\n")) << p.screen().all();
         p.send("\x1b[200~echo p" + c1 + "q\x1b[201~"); // on the prompt row
-        ASSERT_TRUE(p.waitFor([](const Screen& s) { return s.cursorRow().back() == 'q'; }));
+        const auto endsInQ = [](const std::string& row) {
+            return !row.empty() && row.back() == 'q';
+        };
+        ASSERT_TRUE(p.waitFor([&](const Screen& s) { return endsInQ(s.cursorRow()); }));
         p.send("\r\x1b[A"); // run, then recalled
-        ASSERT_TRUE(p.waitFor([](const Screen& s) {
-            return s.cursorRow().back() == 'q' && s.row(s.cursorRowIndex() - 1).back() == 'q';
+        ASSERT_TRUE(p.waitFor([&](const Screen& s) {
+            return endsInQ(s.cursorRow()) && endsInQ(s.row(s.cursorRowIndex() - 1));
         })) << p.screen().all();
         EXPECT_EQ(c1Controls(p.output(), c.utf8), 0u) << p.screen().all();
         p.send("\x05\x15\x04");
