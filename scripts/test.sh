@@ -34,7 +34,7 @@ ctest --test-dir build/test-sanitize --output-on-failure -j "$jobs" ||
   ctest --test-dir build/test-sanitize --output-on-failure --rerun-failed
 
 echo "== thread sanitizer build and tests (console core and threading only)"
-tsan_tests="console_test interpreter_test completion_test completion_inside_test editing_test editing_pixels_test builtins_test threading_test variable_threads_test"
+tsan_tests="console_test interpreter_test completion_test completion_inside_test editing_test editing_pixels_test builtins_test threading_test variable_threads_test terminal_signal_test"
 cmake -S . -B build/test-thread -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_TEST=ON \
   -DVORLIK_SANITIZE=thread -DVORLIK_DEMO=OFF -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF >/dev/null
 cmake --build build/test-thread -j "$jobs" --target $tsan_tests

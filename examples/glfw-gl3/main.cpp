@@ -11,6 +11,7 @@
 #include <vorlik/GlfwBackend.h>
 
 #include "DemoBanner.h"
+#include "DemoFunctions.h"
 #include "DemoScene.h"
 #include "DemoVariables.h"
 
@@ -79,6 +80,7 @@ int main() {
     // and turn on extended mode. It sets gConsole, loads "cvar.ini" and
     // registers its built-in functions; it starts open, sliding in.
     new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
+    demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
 
     // Step 3: attach the backend. Its callbacks go in front of the host's and

@@ -14,6 +14,7 @@
 
 #include "Clipboard.h"
 #include "DemoBanner.h"
+#include "DemoFunctions.h"
 #include "DemoScene.h"
 #include "DemoVariables.h"
 #include "platform/GL.h" // the platform's GL and GLU headers, in the right order
@@ -236,8 +237,10 @@ int main(int argc, char** argv) {
     glutCloseFunc(windowClosed);
 
     // Step 2: create the console. It sets gConsole, loads "cvar.ini" and
-    // registers its built-in functions; it starts open, sliding in.
+    // registers its built-in functions; it starts open, sliding in. Then the
+    // program's own functions ("add"), before anything else is declared.
     new Console(nullptr, nullptr, 12, 0.75f);
+    demo::registerFunctions();
     // "--extended": extended mode, among its features the history of earlier
     // runs, and the input through the console's events; glutInit has taken
     // its own arguments out.

@@ -11,6 +11,7 @@
 #include <vorlik/Sdl2Backend.h>
 
 #include "DemoBanner.h"
+#include "DemoFunctions.h"
 #include "DemoScene.h"
 #include "DemoVariables.h"
 
@@ -82,6 +83,7 @@ int main(int, char**) {
     // turn on extended mode. It sets gConsole, loads "cvar.ini" and registers
     // its built-in functions; it starts open, sliding in.
     new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
+    demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
 
     // Step 3: attach the backend; every event goes to it first (the loop below).

@@ -14,6 +14,7 @@
 #include <vorlik/Sdl2Backend.h>
 
 #include "DemoBanner.h"
+#include "DemoFunctions.h"
 #include "DemoScene.h"
 #include "DemoVariables.h"
 
@@ -94,6 +95,7 @@ int main(int, char**) {
     // functions; it starts open, sliding in.
     std::unique_ptr<sdl2::RendererLayer> layer(new sdl2::RendererLayer(renderer));
     new Console(nullptr, nullptr, kFontSize, 0.75f, layer.get());
+    demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
 
     // Step 3: attach the backend; every event goes to it first (the loop below).

@@ -1,9 +1,16 @@
 // vorlik-tty-demo: how a program with no window (a dedicated server, a tool)
-// puts the console on its terminal, step by step.
+// puts the console on its terminal, step by step, in extended mode.
 //
-// Try: Tab on an empty line, "player.name = anna", Up, Ctrl-R and a few
-// letters, "server.say hello" (a worker thread prints it a moment later), and
-// Ctrl-D, "quit" or Ctrl-C to leave; the values are back on the next run.
+// Try: Tab on an empty line, "Player.Name = Anna", Up, Ctrl-R and a few
+// letters, "server.say hello" (a worker thread prints it a moment later),
+// "find server", and Ctrl-D, "quit" or Ctrl-C to leave; the values and the
+// commands are back on the next run.
+//
+// As a service: `vorlik-tty-demo < /dev/null > server.log &` (or under a
+// service manager, or detached with setsid) serves on with no input, its lines
+// on standard output and, with "console.log 1", in vorlik.log; SIGTERM or
+// SIGINT ends it, saving "cvar.ini". Piped commands run, and the program
+// ends with them: `printf 'Player.Name = Anna\n' | vorlik-tty-demo`.
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 #include <vorlik/TerminalBackend.h>
@@ -90,11 +97,17 @@ const char* sayFunction(std::vector<std::string>* args) {
 
 int main() {
     // Step 2: create the console with no renderer: no window, no GL context,
-    // no GL call. It loads "cvar.ini" and sets gConsole.
+    // no GL call. It loads "cvar.ini" and sets gConsole. Then extended mode:
+    // capitals as typed, ';', "Did you mean", the history of earlier runs,
+    // find, echo, exec and "autoexec.cfg".
     new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
+    CVar("server.say", sayFunction,
+         CVarOptions().describe("server.say WORDS: a worker thread prints the words"));
+    gConsole->enableExtendedMode();
 
-    // Step 3: the program's own functions, once the console has registered its built-ins.
-    CVar("server.say", sayFunction);
+    // Step 3: what "help" says of this program, before the commands it lists.
+    gConsole->setHelpText("Vorlik terminal example: a server's console on its terminal\n"
+                          "Ctrl-D on an empty line, \"quit\", Ctrl-C or SIGTERM saves and exits");
 
     // Step 4: attach the terminal: raw mode, the prompt row below the lines.
     // Piped input (`echo help | vorlik-tty-demo`) runs line by line instead.
@@ -103,16 +116,13 @@ int main() {
     // Step 5: what the console shows first; printed above the prompt.
     gConsole->print("Vorlik terminal example version %f", static_cast<double>(kDemoVersion));
     gConsole->print("Ctrl-D on an empty line, \"quit\" or Ctrl-C saves and exits");
-    // "help" goes in as typed, through the events the terminal sends, so Up
-    // finds it like any command of the user's.
-    for (char key : std::string("help")) {
-        gConsole->keyEvent(static_cast<ConsoleKey>(key), 0);
-        gConsole->textEvent(static_cast<unsigned int>(key));
-    }
-    gConsole->keyEvent(ConsoleKey::Enter, 0);
+    // "help" as start-up text: kept out of the history, so the first Up of a
+    // run recalls what the user typed last time.
+    gConsole->executeQuietly("help");
 
     // Step 6: run. poll waits for keys at most one tick, then the server's
     // tick would run; lines printed meanwhile, by any thread, show at once.
+    // With no input at all (/dev/null) it waits the tick too, and serves on.
     long long ticks = 0;
     while (terminal.poll(1000 / gTickRate.getInt()))
         ++ticks; // the server's work goes here

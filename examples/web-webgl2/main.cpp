@@ -18,6 +18,7 @@
 #include <vorlik/WebBackend.h>
 
 #include "DemoBanner.h"
+#include "DemoFunctions.h"
 #include "DemoScene.h"
 #include "DemoVariables.h"
 
@@ -223,6 +224,7 @@ EMSCRIPTEN_KEEPALIVE void startConsole(int persistent) {
     CVar("exit", endFunction); // before the console: the built-ins keep what is registered
     CVar("quit", endFunction);
     new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
+    demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
     // Step 3: attach the backend; a paste runs its lines, so the page saves.
     web::PageCallbacks page;

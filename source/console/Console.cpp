@@ -98,7 +98,13 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
         windowHeight = new int(viewport[3]);
         ownsSizeCells = true;
     }
-    overlay.bind("console.overlay", overlayDefault);
+    // A console that draws nothing (the core alone: a server, a terminal)
+    // declares none of the variables that only say how to draw; its overlay
+    // is a handle of its own, registered nowhere.
+    if (parts->display)
+        overlay.bind("console.overlay", overlayDefault);
+    else
+        overlay.value->f = overlayDefault;
     slideTimer.reset();
     blinkTimer.reset();
     if (parts->display)
@@ -131,6 +137,14 @@ Console::~Console() {
     // overlay is destroyed next (its cell stays registered); ~ConsoleBase clears gConsole last.
 }
 
+void Console::setHelpText(const std::string& text) {
+    parts->helpText = text;
+}
+
+const std::string& Console::helpText() const {
+    return parts->helpText;
+}
+
 //-----------------------------------------------------------------------------
 // Extended mode
 //-----------------------------------------------------------------------------
@@ -145,9 +159,10 @@ void Console::enableExtendedMode() {
     if (const char* refused = parts->prompt.loadHistory())
         addLine(refused, LINE_ERROR);
     if (parts->features.ownVariables)
-        parts->output.bindVariables(parts->display ? parts->display->baseFontSize() : fontSize);
-    if (parts->features.displayFilters)
-        parts->output.bindFilterVariables();
+        parts->output.bindVariables(parts->display ? parts->display->baseFontSize() : fontSize,
+                                    parts->display != nullptr);
+    if (parts->features.displayFilters && parts->display)
+        parts->output.bindFilterVariables(); // they choose the lines drawn
     if (parts->features.longScrollback)
         parts->output.useLongScrollback();
     if (parts->features.extendedBuiltins)

@@ -40,6 +40,7 @@ struct Console::Parts {
     const std::function<void(const ConsoleLine&)>* remoteReply = nullptr;
     std::function<void(const std::string&)> commandRunner;
 
+    std::string helpText;         // the host's lines for extended mode's "help"
 
     std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line
     TextRows rows;                // the wrapped rows' counts (extended mode)

@@ -7,6 +7,8 @@
 
 #include <vorlik/Console.h>
 
+#include "DemoFunctions.h"
+
 #include <algorithm>
 #include <functional>
 #include <ostream>
@@ -98,11 +100,15 @@ protected:
 // A console at the demo's figures that nothing draws, in a fresh working
 // directory: it types, runs, completes, prints and saves as a drawn one does
 // and makes no GL call, so the test needs no GL context. Its size cells hold
-// the demo window's size, which a drawn console reads from the viewport.
+// the demo window's size, which a drawn console reads from the viewport. The
+// demo's functions ("add") are registered as the demo registers them.
 class ConsoleTest : public ConsoleFixture<TempDirTest> {
 protected:
     Console* newConsole() override {
-        return new Console(&windowSize[0], &windowSize[1], 12, 0.75f, ConsoleRenderer::Headless);
+        Console* made =
+            new Console(&windowSize[0], &windowSize[1], 12, 0.75f, ConsoleRenderer::Headless);
+        demo::registerFunctions();
+        return made;
     }
 
     int windowSize[2] = {kWidth, kHeight};

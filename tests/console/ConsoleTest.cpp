@@ -62,7 +62,7 @@ TEST_F(Construction, StartsOpenAndSlidingWithItsDefaults) {
     ASSERT_NE(leaf, nullptr);
     EXPECT_EQ(leaf->cvar->value, console->overlay.value);
 
-    for (const char* name : {"help", "exit", "quit", "add"}) {
+    for (const char* name : {"help", "exit", "quit"}) { // "add" is the demo's
         SCOPED_TRACE(name);
         TrieNode* function = gCVarTrie.findLeaf(name);
         ASSERT_NE(function, nullptr);

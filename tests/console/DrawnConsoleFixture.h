@@ -12,7 +12,11 @@ namespace test {
 // its size read from the viewport), in a fresh working directory.
 class DrawnConsoleTest : public ConsoleFixture<GLTest> {
 protected:
-    Console* newConsole() override { return new Console(nullptr, nullptr, 12, 0.75f); }
+    Console* newConsole() override {
+        Console* made = new Console(nullptr, nullptr, 12, 0.75f);
+        demo::registerFunctions(); // "add", as the demo registers it
+        return made;
+    }
 };
 
 } // namespace test

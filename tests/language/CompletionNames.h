@@ -7,6 +7,8 @@
 #include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 
+#include "DemoFunctions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +29,8 @@ public:
         CVar("console.max_lines", 200);
         CVar("triangle.size", 1.0f);
         CVar("triangle.size.max", 2.0f); // begins with the whole name "triangle.size"
-        registerBuiltins();              // help, exit, quit, add
+        registerBuiltins();              // help, exit, quit
+        demo::registerFunctions();       // add
         CVar("fnx.one", doesNothing);
         CVar("fnx.two", doesNothing);
         CVar("Mixed.Case", 1);

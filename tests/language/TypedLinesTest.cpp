@@ -185,8 +185,10 @@ TEST_F(TypedLines, StartupTextLeavesNoHistory) {
     typeLine("echo before");
     type("half typed");
     std::vector<ConsoleLine> added = linesAddedBy([this] { console->executeQuietly("help"); });
-    ASSERT_EQ(added.size(), 15u);
+    // Extended mode's help: between its two banners, a line a command and more.
+    ASSERT_GE(added.size(), 15u);
     EXPECT_EQ(added[1], text("----------------- HELP -----------------"));
+    EXPECT_EQ(added.back(), text("----------------- HELP -----------------"));
     for (const ConsoleLine& l : added)
         EXPECT_FALSE(l.flags & (LINE_COMMAND | LINE_ECHO)) << l.text;
     EXPECT_EQ(console->commandLine, "half typed");

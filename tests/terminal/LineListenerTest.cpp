@@ -5,6 +5,8 @@
 
 #include <vorlik/Console.h>
 
+#include "DemoFunctions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +20,7 @@ using LineListenerTest = test::TempDirTest;
 
 TEST_F(LineListenerTest, HearsEveryLineInOrder) {
     new Console(nullptr, nullptr, 12, 0.75f, ConsoleRenderer::Headless);
+    demo::registerFunctions(); // "add"
     std::vector<std::string> heard;
     const std::thread::id consoleThread = std::this_thread::get_id();
     gConsole->setLineListener([&](const ConsoleLine& line) {

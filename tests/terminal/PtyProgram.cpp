@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
+#include <cwchar>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,7 +18,7 @@ namespace vorlik {
 namespace test {
 
 Screen::Screen(int columns, int rowCount)
-    : width(columns), height(rowCount), rows(rowCount, std::string(columns, ' ')) {}
+    : width(columns), height(rowCount), rows(rowCount, std::vector<std::string>(columns, " ")) {}
 
 void Screen::feed(const std::string& bytes) {
     for (char c : bytes) {
@@ -44,24 +47,77 @@ void Screen::feed(const std::string& bytes) {
 
 void Screen::resize(int columns) {
     width = columns;
-    for (std::string& r : rows)
-        r.resize(width, ' ');
+    for (std::vector<std::string>& r : rows)
+        r.resize(width, " ");
     cursorX = std::min(cursorX, width - 1);
 }
 
+namespace {
+
+// The cells of a UTF-8 character as a UTF-8 terminal gives them: wcwidth
+// under a UTF-8 locale, one for what it does not know.
+int cellsOf(const std::string& bytes) {
+    static locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (!utf8)
+        return 1;
+    const locale_t before = ::uselocale(utf8);
+    wchar_t wide = 0;
+    std::mbstate_t state{};
+    const std::size_t n = std::mbrtowc(&wide, bytes.data(), bytes.size(), &state);
+    const int cells = n == bytes.size() ? ::wcwidth(wide) : 1;
+    ::uselocale(before);
+    return cells < 0 ? 1 : cells;
+}
+
+std::size_t sequenceLength(unsigned char lead) {
+    return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+}
+
+} // namespace
+
+void Screen::putCharacter(const std::string& bytes) {
+    const int cells = cellsOf(bytes);
+    if (cells == 0) { // a mark joins the character before it
+        if (cursorX > 0)
+            rows[cursorY][cursorX - 1] += bytes;
+        return;
+    }
+    if (cursorX + cells > width) { // wraps, as the terminal does
+        cursorX = 0;
+        lineFeed();
+    }
+    rows[cursorY][cursorX++] = bytes;
+    if (cells == 2 && cursorX < width)
+        rows[cursorY][cursorX++] = "";
+}
+
 void Screen::put(char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (!partial.empty() || byte >= 0xc0) {
+        if (byte >= 0xc0)
+            partial.clear();
+        if (byte >= 0x80) {
+            partial += c;
+            if (partial.size() < sequenceLength(static_cast<unsigned char>(partial[0])))
+                return;
+            putCharacter(partial);
+            partial.clear();
+            return;
+        }
+        partial.clear();
+    }
+    if (byte >= 0x80) {
+        putCharacter(std::string(1, c)); // a stray byte: one cell, as a replacement
+        return;
+    }
     if (c == '\r') {
         cursorX = 0;
     } else if (c == '\n') {
         lineFeed();
     } else if (c == '\b') {
         cursorX = cursorX > 0 ? cursorX - 1 : 0;
-    } else if (static_cast<unsigned char>(c) >= 32) {
-        if (cursorX >= width) { // wraps, as the terminal does
-            cursorX = 0;
-            lineFeed();
-        }
-        rows[cursorY][cursorX++] = c;
+    } else if (byte >= 32) {
+        putCharacter(std::string(1, c));
     }
 }
 
@@ -72,13 +128,14 @@ void Screen::lineFeed() {
     }
     scrolled.push_back(row(0));
     rows.erase(rows.begin());
-    rows.push_back(std::string(width, ' '));
+    rows.push_back(std::vector<std::string>(width, " "));
 }
 
 void Screen::control(char final, const std::string& p) {
     const int n = p.empty() ? 1 : std::atoi(p.c_str());
     if (final == 'K')
-        rows[cursorY].replace(cursorX, width - cursorX, width - cursorX, ' ');
+        for (int x = cursorX; x < width; ++x)
+            rows[cursorY][x] = " ";
     else if (final == 'C')
         cursorX = std::min(width - 1, cursorX + n);
     else if (final == 'D')
@@ -86,7 +143,9 @@ void Screen::control(char final, const std::string& p) {
 }
 
 std::string Screen::row(int r) const {
-    std::string s = rows[r];
+    std::string s;
+    for (const std::string& cell : rows[r])
+        s += cell;
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
 }
@@ -175,14 +234,23 @@ PtyProgram::~PtyProgram() {
         ::close(slave);
 }
 
+// While the terminal's input is full, the program's output is read: a long
+// paste never leaves both sides waiting on each other.
 void PtyProgram::send(const std::string& bytes) {
+    const int flags = ::fcntl(master, F_GETFL);
+    ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            readSome(10);
+            continue;
+        }
         if (n <= 0)
-            return;
+            break;
         done += static_cast<std::size_t>(n);
     }
+    ::fcntl(master, F_SETFL, flags);
 }
 
 void PtyProgram::readSome(int timeoutMs) {
@@ -226,7 +294,7 @@ int PtyProgram::wait() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!exited && std::chrono::steady_clock::now() < until) {
         readSome(20);
-        if (::waitpid(pid_, &status, WNOHANG) == pid_)
+        if (::wait4(pid_, &status, WNOHANG, &usage_) == pid_)
             exited = true;
     }
     readSome(0);

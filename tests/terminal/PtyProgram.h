@@ -2,11 +2,13 @@
 // terminal of that size would show it: the rows, the cursor, the rows that
 // scrolled off the top. The screen knows what the terminal backend sends (text,
 // CR, LF, erase to the end of the row, cursor right, colours) and ignores the
-// rest.
+// rest. It reads UTF-8 as a UTF-8 terminal does, a character's cells as the C
+// library's wcwidth gives them (a wide one two, a mark none).
 #pragma once
 
-#include <termios.h>
+#include <sys/resource.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <functional>
 #include <string>
@@ -28,12 +30,14 @@ public:
 
 private:
     void put(char c);
+    void putCharacter(const std::string& bytes);
     void lineFeed();
     void control(char final, const std::string& params);
 
     int width, height;
-    std::vector<std::string> rows;
+    std::vector<std::vector<std::string>> rows; // a cell's text; "" right of a wide character
     std::vector<std::string> scrolled;
+    std::string partial; // a UTF-8 sequence's bytes so far
     int cursorX = 0, cursorY = 0;
     enum class State { Text, Escape, Csi } state = State::Text;
     std::string params;
@@ -57,6 +61,7 @@ public:
     bool waitForCursorRow(const std::string& text, int column = -1); // the cursor's row reads `text`, up to trailing spaces
     bool waitForText(const std::string& text);                        // anywhere on screen
     int wait();                   // the exit status as waitpid gives it, reading output meanwhile
+    const struct rusage& usage() const { return usage_; } // the program's, once wait() saw it end
     struct termios modes() const; // the terminal's modes now
     void setModes(const struct termios& modes); // as a shell sets them
     void resize(int columns, int rows);          // as a terminal window resized (SIGWINCH)
@@ -73,6 +78,7 @@ private:
     pid_t pid_ = -1;
     bool exited = false;
     int status = 0;
+    struct rusage usage_ {};
     struct termios initial;
     Screen screen_;
     std::string output_;

@@ -67,14 +67,20 @@ TEST_F(TerminalTest, EditingKeysFromTheirSequences) {
         int column;      // the cursor's column on it
     };
     const Case cases[] = {
-        {"typing; capitals lowered as the console types them", "Ab1 =", "] ab1 =", 7},
+        {"typing; capitals kept, as extended mode types them", "Ab1 =", "] Ab1 =", 7},
         {"Left, CSI and SS3", "abc\x1b[D\x1bODx", "] axbc", 4},
         {"Right", "abc\x01\x1b[C\x1bOCx", "] abxc", 5},
-        {"Home: CSI H, SS3 H, CSI 1~, CSI 7~", "bc\x1b[Ha\x1b[C\x1bOH_\x05\x1b[1~-\x05\x1b[7~+", "] +-_abc", 3},
-        {"End: CSI F, SS3 F, CSI 4~, CSI 8~", "ab\x01\x1b[Fc\x01\x1bOFd\x01\x1b[4~e\x01\x1b[8~f", "] abcdef", 8},
+        {"Home: CSI H, SS3 H, CSI 1~, CSI 7~", "bc\x1b[Ha\x1b[C\x1bOH_\x05\x1b[1~-\x05\x1b[7~+",
+         "] +-_abc", 3},
+        {"End: CSI F, SS3 F, CSI 4~, CSI 8~", "ab\x01\x1b[Fc\x01\x1bOFd\x01\x1b[4~e\x01\x1b[8~f",
+         "] abcdef", 8},
         {"Delete", "abc\x01\x1b[3~", "] bc", 2},
         {"Ctrl-Left, Ctrl-Right", "one two\x1b[1;5Dx\x01\x1b[1;5Cy", "] oney xtwo", 6},
-        {"Alt-B, Alt-F", "one two\x1b" "bx\x01\x1b" "fy", "] oney xtwo", 6},
+        {"Alt-B, Alt-F",
+         "one two\x1b"
+         "bx\x01\x1b"
+         "fy",
+         "] oney xtwo", 6},
         {"Ctrl-A, Ctrl-E", "abc\x01x\x05y", "] xabcy", 7},
         {"Ctrl-K", "abcdef\x01\x1b[C\x1b[C\x0b", "] ab", 4},
         {"Ctrl-U", "abc def\x1b[D\x1b[D\x1b[D\x15", "] def", 2},
@@ -82,7 +88,8 @@ TEST_F(TerminalTest, EditingKeysFromTheirSequences) {
         {"Ctrl-Y yanks what Ctrl-W killed", "one two\x17\x01\x19", "] twoone ", 5},
         {"Backspace as 127 and as 8", "abcd\x7f\x08", "] ab", 4},
         {"Ctrl-D on a line deletes", "abc\x01\x04", "] bc", 2},
-        {"bracketed paste keeps case, drops control bytes", "\x1b[200~Anna\x1b[D\x1b[201~", "] Anna[D", 8},
+        {"bracketed paste keeps case, drops control bytes", "\x1b[200~Anna\x1b[D\x1b[201~",
+         "] Anna[D", 8},
         {"Escape alone types nothing", "a\x1b", "] a", 3},
     };
     for (const Case& c : cases) {
@@ -114,12 +121,16 @@ TEST_F(TerminalTest, TabUpReverseSearchAndLinesAbovePrompt) {
     EXPECT_EQ(s.row(s.cursorRowIndex() - 2), "Suggestions: server.tick_rate server.gravity");
     EXPECT_EQ(s.row(s.cursorRowIndex() - 1), "server.say");
 
-    // Up and Down walk the commands, newest first.
-    p.send(kClearLine + "\x1b[A");
+    // Up and Down walk the commands, newest first; the start-up "help" is none.
+    p.send(kClearLine + "echo one\r");
+    ASSERT_TRUE(p.waitForCursorRow("] ", 2));
+    p.send("\x1b[A");
+    EXPECT_TRUE(p.waitForCursorRow("] echo one"));
+    p.send("\x1b[A");
     EXPECT_TRUE(p.waitForCursorRow("] player.name = anna"));
     p.send("\x1b[A");
-    EXPECT_TRUE(p.waitForCursorRow("] help"));
-    p.send("\x1b[B\x1b[B");
+    EXPECT_TRUE(p.waitForCursorRow("] player.name = anna")) << "the oldest";
+    p.send("\x1b[B\x1b[B\x1b[B");
     EXPECT_TRUE(p.waitForCursorRow("] ", 2));
 
     // Ctrl-R finds the assignment; Enter runs it again.
@@ -159,8 +170,9 @@ TEST_F(TerminalTest, LongLineScrollsSideways) {
 }
 
 TEST_F(TerminalTest, NoTextCanDriveTheTerminal) {
-    // A saved value holding ESC and a line break: printed with a '?' for the
-    // ESC, so the erase never reaches the terminal, and the break as a new row.
+    // A saved value holding an erase sequence and a line break: the sequence
+    // read and dropped, as extended mode's styled text drops it, so the erase
+    // never reaches the terminal, and the break as a new row.
     test::writeFile("cvar.ini", "4 player.name a\\1b[2Jb\\0ac\n");
     PtyProgram p(kDemo);
     started(p);
@@ -168,7 +180,8 @@ TEST_F(TerminalTest, NoTextCanDriveTheTerminal) {
     ASSERT_TRUE(p.waitForText("\nc\n"));
     ASSERT_TRUE(p.waitForCursorRow("] ", 2));
     const Screen& s = p.screen();
-    EXPECT_EQ(s.row(s.cursorRowIndex() - 2), "player.name: a?[2Jb") << s.all();
+    EXPECT_EQ(s.row(s.cursorRowIndex() - 2), "player.name: ab") << s.all();
+    EXPECT_EQ(p.output().find("\x1b[2J"), std::string::npos);
     EXPECT_EQ(s.row(s.cursorRowIndex() - 1), "c");
 }
 
@@ -280,10 +293,21 @@ TEST_F(TerminalTest, CtrlZGivesTheTerminalBackUntilContinued) {
 TEST_F(TerminalTest, DumbTerminalGetsPlainLines) {
     // TERM=dumb cannot redraw a row: lines as from a pipe, the modes untouched.
     PtyProgram p(kDemo, 80, 24, {"TERM=dumb"});
-    ASSERT_TRUE(p.waitForText("the mouse\n----------------- HELP -----------------\n")) << p.screen().all();
+    ASSERT_TRUE(p.waitForText("or between A and B\n----------------- HELP -----------------\n"))
+        << p.screen().all();
     EXPECT_TRUE(sameModes(p.modes(), p.initialModes()));
-    p.send("add 1 2\n");
-    EXPECT_TRUE(p.waitForText("Sum: 3.000000\n"));
+    // Extended mode's help: the host's own lines, then every command, the
+    // program's among them; nothing of a window's keys or pointer.
+    const std::string help = p.screen().all();
+    for (const char* line :
+         {"\nVorlik terminal example: a server's console on its terminal\n", "\nCommands:\n",
+          "\n  server.say WORDS: a worker thread prints the words\n",
+          "\n  quit: saves the variables and ends the program\n"})
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    for (const char* absent : {"~ key", "mouse", "  add"})
+        EXPECT_EQ(help.find(absent), std::string::npos) << absent;
+    p.send("server.gravity = 2\n");
+    EXPECT_TRUE(p.waitForText("server.gravity: 2.000000\n"));
     EXPECT_EQ(p.screen().all().find("\n] "), std::string::npos);
     p.send("\x04"); // the end of input, as the terminal's line discipline gives it
     const int status = p.wait();
@@ -309,13 +333,13 @@ TEST_F(TerminalTest, RawModeAgainAfterContinue) {
 TEST_F(TerminalTest, PipedLinesRunAndPrintPlainly) {
     // Not a terminal: every line runs as typed, case kept, the last one even
     // without its line break; the output holds the lines and nothing else.
-    test::writeFile("input.txt", "player.name = Bob\r\nadd 1 2\nfoo\nserver.tick_rate = 5");
+    test::writeFile("input.txt", "Player.Name = Bob\r\nserver.gravity\nfoo\nserver.tick_rate = 5");
     const std::string command = std::string(kDemo) + " < input.txt > output.txt 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const std::string out = test::readFile("output.txt");
     const std::string expected = "player.name: Bob\n"
-                                 "Sum: 3.000000\n"
+                                 "server.gravity: 9.810000\n"
                                  "Syntax Error: invalid command/function ('help' for help)\n"
                                  "server.tick_rate: 5\n";
     ASSERT_GE(out.size(), expected.size()) << out;

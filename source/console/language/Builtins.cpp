@@ -1,25 +1,81 @@
-// The console functions every console has: "help", "exit", "quit" and "add".
+// The console functions every console has: "help", "exit" and "quit".
+#include <vorlik/CVarTrie.h>
 #include <vorlik/Console.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vorlik {
 
 namespace {
+
 const char* const kNoParameters = "this takes no parameters!";
+const char* const kBanner = "----------------- HELP -----------------";
+
+void helpLine(const std::string& line) {
+    gConsole->addLine(line.c_str(), LINE_TEXT);
 }
+
+// What a function's line in the help says: its description, which begins
+// with how it is written, or else its name.
+std::string commandLine(const CVar& function) {
+    if (!function.description().empty())
+        return "  " + function.description();
+    if (function.name == "help")
+        return "  help: this text";
+    if (function.name == "exit" || function.name == "quit")
+        return "  " + function.name + ": saves the variables and ends the program";
+    return "  " + function.name;
+}
+
+// Every registered function by name, a line each: the built-ins and the host's.
+void commandLines() {
+    std::vector<const CVar*> functions;
+    for (TrieNode* leaf : gCVarTrie.collectLeaves(gCVarTrie.rootNode()))
+        if (leaf->cvar->type == CVAR_FUNCTION)
+            functions.push_back(leaf->cvar);
+    std::sort(functions.begin(), functions.end(),
+              [](const CVar* a, const CVar* b) { return a->name < b->name; });
+    helpLine("Commands:");
+    for (const CVar* function : functions)
+        helpLine(commandLine(*function));
+}
+
+// Extended mode's help: the same on every host, so it names no key or
+// pointer of one; the host's own text says what is its.
+void extendedHelp() {
+    helpLine("");
+    helpLine(kBanner);
+    const std::string& own = gConsole->helpText();
+    for (std::size_t at = 0; !own.empty() && at <= own.size();) {
+        const std::size_t end = std::min(own.find('\n', at), own.size());
+        helpLine(own.substr(at, end - at));
+        at = end + 1;
+    }
+    helpLine("Showing a value: NAME; setting it: NAME = VALUE (values are saved in cvar.ini)");
+    helpLine("Calling a function: NAME ARGUMENT ...; ';' separates commands on one line");
+    helpLine("Tab completes a name or lists the names that begin with it");
+    helpLine("Up and Down recall earlier commands, Ctrl-R searches them");
+    commandLines();
+    helpLine(kBanner);
+}
+
+} // namespace
 
 void registerBuiltins() {
     // Temporary handles: the registry keeps the registrations.
     CVar("help", helpFunction, CVarOptions().remote());
     CVar("exit", exitFunction);
     CVar("quit", exitFunction);
-    CVar("add", addFunction, CVarOptions().remote());
 }
 
 const char* helpFunction(std::vector<std::string>* args) {
     if (!args->empty())
         return kNoParameters;
+    if (gConsole && gConsole->features().extendedBuiltins) {
+        extendedHelp();
+        return "";
+    }
     static const char* const kHelp[] = {
         "",
         "----------------- HELP -----------------",
@@ -48,21 +104,6 @@ const char* exitFunction(std::vector<std::string>* args) {
         return kNoParameters;
     delete gConsole; // writes "cvar.ini" and clears gConsole
     std::exit(0);
-}
-
-const char* addFunction(std::vector<std::string>* args) {
-    if (args->empty())
-        return "Enter any number of digits (can be floats) separated by spaces and they will be "
-               "added!";
-    float sum = 0.0f;
-    for (const std::string& arg : *args) {
-        // The longest leading number, after white space; no number counts as 0.
-        // strtof reads what scanf's "%f" reads, and is defined for overflow too.
-        sum += std::strtof(arg.c_str(), nullptr);
-    }
-    if (gConsole)
-        gConsole->print("Sum: %f\n", static_cast<double>(sum));
-    return "";
 }
 
 } // namespace vorlik

@@ -49,13 +49,17 @@ bool ConsoleOutput::onThread() const {
     return thread.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
-void ConsoleOutput::bindVariables(int fontSize) {
+void ConsoleOutput::bindVariables(int fontSize, bool drawn) {
     if (variablesBound)
         return;
     logVariable.emplace("console.log", 0, CVarOptions().localOnly()); // it writes a file of its own
     // The range holds a saved value too: a size of 0 in "cvar.ini" loads as 6.
-    fontSizeVariable.emplace("console.font_size", fontSize,
-                             CVarOptions().range(kMinFontSize, kMaxFontSize));
+    // Undrawn, the size is a handle of its own, registered nowhere.
+    if (drawn)
+        fontSizeVariable.emplace("console.font_size", fontSize,
+                                 CVarOptions().range(kMinFontSize, kMaxFontSize));
+    else
+        fontSizeVariable.emplace().value->f = static_cast<float>(fontSize); // read as a float
     variablesBound = true;
     fontSizeSeen = fontSize; // a saved size or one out of range differs: the next frame applies it
     if (log.isOpen())        // the host turned the log on already: the variable says so

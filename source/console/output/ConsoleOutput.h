@@ -36,7 +36,8 @@ public:
 
     // Extended mode: declares "console.log" and "console.font_size" (as
     // integers, the latter at fontSize); a saved "console.log 1" starts the log.
-    void bindVariables(int fontSize);
+    // A console that draws nothing declares no font size (`drawn` false).
+    void bindVariables(int fontSize, bool drawn = true);
     // Extended mode: declares "console.filter_severity" (an integer, 0) and
     // "console.filter" (a string, "").
     void bindFilterVariables();

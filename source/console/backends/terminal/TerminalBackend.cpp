@@ -6,10 +6,11 @@
 
 #include "backends/terminal/TerminalIO.h"
 #include "backends/terminal/TerminalKeys.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <vector>
 
 namespace vorlik {
 
@@ -17,26 +18,105 @@ namespace {
 
 const int kEscapeWaitMs = 50; // a lone ESC is the Escape key once this passes with no byte
 const std::size_t kLongestLine = 1 << 20; // piped input past this with no line break runs as it is
+// Piped lines run per poll at most: the host's tick and a stop come between
+// slices, and a stop between any two lines, however much the lines print.
+const int kLinesPerPoll = 64;
 
 const char kClearRow[] = "\r\x1b[K";
 
-// A line as the terminal may print it: control characters (ESC among them)
-// become '?', so no text moves the cursor or sets a mode; a line break
-// begins a new row; a tab stays only in the lines above the prompt.
-std::string printable(const std::string& text, const char* lineBreak, bool tabs) {
+// The locale says how the terminal reads bytes: UTF-8, or one byte a character
+// (where 0x80-0x9F are the C1 controls).
+bool utf8Locale() {
+#ifdef _WIN32
+    return true; // the backend sets the console's code page to UTF-8
+#else
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        std::string lower(value);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+    }
+    return false;
+#endif
+}
+
+// One character of text as the terminal may be given it: appended to *out
+// (a control as '?', a byte that is no UTF-8 as U+FFFD), its cells returned
+// in *cells. Returns where the next character starts.
+std::size_t shownCharacter(const std::string& text, std::size_t at, bool utf8, std::string* out,
+                           int* cells) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    *cells = 1;
+    if (c < 0x20 || c == 0x7f || (!utf8 && c >= 0x80 && c < 0xa0)) {
+        *out += '?';
+        return at + 1;
+    }
+    if (c < 0x80 || !utf8) {
+        *out += static_cast<char>(c);
+        return at + 1;
+    }
+    std::size_t size = 1;
+    const char32_t cp = decodeUtf8(text.data(), text.size(), at, &size);
+    if (cp >= 0x80 && cp < 0xa0) {
+        *out += '?'; // a C1 control in its UTF-8 form
+    } else if (cp == kReplacementCharacter && size == 1) {
+        appendUtf8(*out, kReplacementCharacter); // a bad byte
+    } else {
+        out->append(text, at, size);
+        *cells = cellWidth(cp);
+    }
+    return at + size;
+}
+
+// The length of the CSI sequence at text[at] (ESC [ parameters final), 0 when
+// there is none complete; *sgr: it sets colours (digits and ';' before 'm').
+std::size_t csiLength(const std::string& text, std::size_t at, bool* sgr) {
+    if (at + 1 >= text.size() || text[at] != '\x1b' || text[at + 1] != '[')
+        return 0;
+    *sgr = true;
+    for (std::size_t i = at + 2; i < text.size() && i < at + 64; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x40 && c <= 0x7e) {
+            *sgr = *sgr && c == 'm';
+            return i + 1 - at;
+        }
+        if (c < 0x20 || c > 0x3f)
+            return 0;
+        *sgr = *sgr && ((c >= '0' && c <= '9') || c == ';');
+    }
+    return 0;
+}
+
+// A line as the terminal may print it: every character as shownCharacter
+// gives it; a line break begins a new row; a tab stays. With styled text the
+// colour escapes are read: passed on when colours are shown (they set colours
+// and nothing else), dropped otherwise, as is every other complete sequence.
+std::string printable(const std::string& text, const char* lineBreak, bool utf8, bool styled,
+                      bool colours) {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\n')
-            out += lineBreak;
-        else if (c < 32 && !(tabs && c == '\t'))
-            out += '?';
-        else if (c == 127)
-            out += '?';
-        else
-            out += ch;
+    int cells = 0;
+    bool coloured = false;
+    for (std::size_t at = 0; at < text.size();) {
+        bool sgr = false;
+        if (const std::size_t n = styled ? csiLength(text, at, &sgr) : 0) {
+            if (sgr && colours) {
+                out.append(text, at, n);
+                coloured = true;
+            }
+            at += n;
+        } else if (text[at] == '\n' || text[at] == '\t') {
+            out += text[at] == '\n' ? lineBreak : "\t";
+            ++at;
+        } else {
+            at = shownCharacter(text, at, utf8, &out, &cells);
+        }
     }
+    if (coloured)
+        out += "\x1b[0m";
     return out;
 }
 
@@ -45,17 +125,28 @@ const char* colourOf(int flags) {
         return "\x1b[32m";
     if (flags & LINE_ERROR)
         return "\x1b[31m";
+    if (flags & LINE_WARNING)
+        return "\x1b[33m";
     return nullptr;
 }
 
-// Where each character of the prompt row begins: a UTF-8 sequence is one
-// character; every other byte is one.
-std::vector<std::size_t> characterStarts(const std::string& text) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (i == 0 || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            starts.push_back(i);
-    return starts;
+// The byte of the prompt's text the cursor stands at. The console gives a
+// column: bytes with byte text, cells with UTF-8 (a mark takes none, so the
+// cursor stands after the marks of the character before it).
+std::size_t cursorByte(const std::string& text, std::size_t column, bool utf8Text) {
+    if (!utf8Text)
+        return std::min(column, text.size());
+    std::size_t at = 0, cells = 0;
+    while (at < text.size()) {
+        std::size_t size = 1;
+        const char32_t cp = decodeUtf8(text.data(), text.size(), at, &size);
+        const int width = cellWidth(cp);
+        if (cells >= column && width > 0)
+            break;
+        cells += static_cast<std::size_t>(width);
+        at += size;
+    }
+    return at;
 }
 
 } // namespace
@@ -74,9 +165,14 @@ bool TerminalBackend::attach(Console* c) {
     console = c;
     ended = false;
     *keys = terminal::KeyDecoder();
-    pendingLine.clear();
-    raw = terminal::enterRaw();
+    pending.clear();
+    pendingAt = 0;
+    const terminal::InputKind kind = terminal::inputKind();
+    noInput = kind == terminal::InputKind::None;
+    inputOpen = !noInput;
+    raw = kind == terminal::InputKind::Terminal && terminal::enterRaw();
     terminal::installStopSignals();
+    utf8 = utf8Locale();
     const char* noColour = std::getenv("NO_COLOR");
     colours = raw && !(noColour && *noColour);
     width = raw ? terminal::columns() : 80;
@@ -122,14 +218,46 @@ int TerminalBackend::columns() const {
     return width;
 }
 
+void TerminalBackend::setInputEnd(InputEnd end) {
+    inputEnd = end;
+    if (!inputOpen && pendingAt == pending.size())
+        inputOver(); // already over: the new rule applies now
+}
+
+bool TerminalBackend::inputEnded() const {
+    return !inputOpen;
+}
+
+void TerminalBackend::stop() {
+    terminal::requestStop();
+}
+
+std::vector<int> TerminalBackend::descriptors() const {
+    std::vector<int> fds;
+    const int input = terminal::inputDescriptor();
+    if (console && inputOpen && input >= 0)
+        fds.push_back(input);
+    const int wake = terminal::wakeDescriptor();
+    if (wake >= 0)
+        fds.push_back(wake);
+    return fds;
+}
+
 void TerminalBackend::redraw() {
     if (console && gConsole == console)
         drawPrompt(true);
 }
 
+bool TerminalBackend::finished() const {
+    return ended || terminal::stopRequested();
+}
+
 bool TerminalBackend::poll(int timeoutMs) {
-    if (!console || gConsole != console || ended)
+    if (!console || gConsole != console || finished()) {
+        ended = true;
+        terminal::sleepFor(timeoutMs); // a host that goes on calling does not spin
         return false;
+    }
     if (raw && terminal::takeResize()) {
         width = terminal::columns();
         promptShown = false; // drawn again at the new width
@@ -137,8 +265,21 @@ bool TerminalBackend::poll(int timeoutMs) {
     if (raw && terminal::takeResume())
         promptShown = false; // the shell wrote over the row meanwhile
     console->takeQueuedLines(); // lines other threads printed come in, and are printed, here
-    drawPrompt(false);
+    // Piped lines that wait run first; more are read only once none waits.
+    const bool more = runLines();
+    if (!finished() && gConsole == console)
+        readOnce(more ? 0 : timeoutMs);
+    if (gConsole != console) // a function of the host's deleted it
+        return false;
+    if (terminal::stopRequested())
+        ended = true;
+    console->takeQueuedLines();
+    if (!ended)
+        drawPrompt(false);
+    return !ended;
+}
 
+void TerminalBackend::readOnce(int timeoutMs) {
     // While a sequence is unfinished, wait only as long as its next byte may take.
     using Clock = std::chrono::steady_clock;
     int wait = std::max(timeoutMs, 0);
@@ -148,37 +289,47 @@ bool TerminalBackend::poll(int timeoutMs) {
         wait = static_cast<int>(std::min<long long>(wait, std::max(0LL, kEscapeWaitMs - since)));
     }
     std::string bytes;
-    const terminal::Input input = terminal::readInput(wait, &bytes);
-    if (terminal::stopRequested()) {
-        ended = true;
-        return false;
-    }
+    const terminal::Input input = terminal::readInput(wait, &bytes, inputOpen);
+    if (terminal::stopRequested())
+        return;
     if (input == terminal::Input::Bytes) {
         lastByte = Clock::now();
-        if (raw)
+        if (raw) {
             runKeys(bytes);
-        else
-            runLines(bytes, false);
+        } else {
+            pending += bytes;
+            runLines();
+        }
     } else if (input == terminal::Input::End) {
-        if (!raw)
-            runLines("", true);
-        ended = true;
+        if (raw) {
+            ended = true; // the terminal went away
+            inputOpen = false;
+            return;
+        }
+        if (pendingAt < pending.size() && pending.back() != '\n')
+            pending += '\n'; // the last line, unended, runs too
+        inputOpen = false;
+        runLines();
     } else if (keys->waiting() && Clock::now() - lastByte >= std::chrono::milliseconds(kEscapeWaitMs)) {
         keys->timeOut();
     }
-    if (gConsole != console) // a function of the host's deleted it
-        return false;
-    console->takeQueuedLines();
-    if (!ended)
-        drawPrompt(false);
-    return !ended;
+    if (!inputOpen && pendingAt == pending.size())
+        inputOver();
+}
+
+// Standard input is over and every line of it has run: the loop ends or
+// serves on, as the host chose (or, by default, as the input was).
+void TerminalBackend::inputOver() {
+    const bool serve = inputEnd == InputEnd::Serve || (inputEnd == InputEnd::Automatic && noInput);
+    if (!serve)
+        ended = true;
 }
 
 void TerminalBackend::runKeys(const std::string& bytes) {
     std::vector<terminal::KeyEvent> events;
     keys->feed(bytes, events);
     for (const terminal::KeyEvent& e : events) {
-        if (ended || gConsole != console)
+        if (finished() || gConsole != console)
             return;
         switch (e.kind) {
         case terminal::KeyEvent::Kind::Character:
@@ -206,29 +357,46 @@ void TerminalBackend::typeCharacter(char c) {
     console->textEvent(std::string(1, c));
 }
 
-void TerminalBackend::runLines(const std::string& bytes, bool end) {
-    // Whole lines run as a paste runs them; the rest waits for its line break.
-    pendingLine += bytes;
-    std::size_t last = pendingLine.rfind('\n');
-    if (end && !pendingLine.empty()) {
-        pendingLine += '\n'; // the last line, unended, runs too
-        last = pendingLine.size() - 1;
-    } else if (last == std::string::npos && pendingLine.size() >= kLongestLine) {
-        last = pendingLine.size() - 1; // typed in as it is; its break will run it
+// Whole lines run one by one, each as a paste runs it, at most a slice of
+// them; the rest of a line waits for its break (or runs as it is, typed in,
+// once it is too long to wait for one).
+bool TerminalBackend::runLines() {
+    for (int n = 0; n < kLinesPerPoll; ++n) {
+        if (finished() || gConsole != console || pendingAt == pending.size())
+            break;
+        std::size_t end = pending.find('\n', pendingAt);
+        if (end == std::string::npos) {
+            if (pending.size() - pendingAt < kLongestLine)
+                break;
+            end = pending.size() - 1;
+        }
+        const std::string line = pending.substr(pendingAt, end + 1 - pendingAt);
+        pendingAt = end + 1;
+        console->pasteEvent(line);
     }
-    if (last == std::string::npos)
-        return;
-    const std::string ready = pendingLine.substr(0, last + 1);
-    pendingLine.erase(0, last + 1);
-    console->pasteEvent(ready);
+    if (pendingAt == pending.size()) {
+        pending.clear();
+        pendingAt = 0;
+    } else if (pendingAt > pending.size() / 2) {
+        pending.erase(0, pendingAt); // what ran leaves, in linear time overall
+        pendingAt = 0;
+    }
+    return pending.find('\n', pendingAt) != std::string::npos;
 }
 
 void TerminalBackend::showLine(const ConsoleLine& line) {
+    // A command shows as "] " and its text at a terminal, from its hidden
+    // line, or in extended mode from its drawn echo; piped lines show none.
     std::string text;
+    const bool echoes = console && gConsole == console && console->features().commandEchoes;
     if (line.flags & LINE_HIDDEN) {
-        if (!raw || !(line.flags & LINE_COMMAND))
+        if (!raw || !(line.flags & LINE_COMMAND) || echoes)
             return;
         text = "] " + line.text; // the command as the prompt showed it
+    } else if (line.flags & LINE_ECHO) {
+        if (!raw)
+            return;
+        text = line.text;
     } else {
         text = line.text;
     }
@@ -241,7 +409,8 @@ void TerminalBackend::showLine(const ConsoleLine& line) {
     const char* colour = colours ? colourOf(line.flags) : nullptr;
     if (colour)
         out += colour;
-    out += printable(text, raw ? "\r\n" : "\n", true);
+    const bool styled = console && gConsole == console && console->features().styledText;
+    out += printable(text, raw ? "\r\n" : "\n", utf8, styled, colours);
     if (colour)
         out += "\x1b[0m";
     out += raw ? "\r\n" : "\n";
@@ -257,45 +426,71 @@ void TerminalBackend::clearPrompt(std::string* out) {
 }
 
 void TerminalBackend::drawPrompt(bool force) {
-    if (!raw || !console)
+    // Inside a paste the row is drawn once, at its end: drawing it at every
+    // read would cost the whole line each time.
+    if (!raw || !console || (!force && keys->pasting()))
         return;
     const std::string text = console->promptText();
-    const std::size_t cursor = console->promptCursorColumn();
-    if (!force && promptShown && text == shownText && cursor == shownCursor)
+    const std::size_t column = console->promptCursorColumn();
+    if (!force && promptShown && column == shownCursor && text == shownText)
         return;
+    const std::size_t cursor = cursorByte(text, column, console->features().utf8Text);
 
-    // Sideways: the row shows width - 1 characters (the last column is left
-    // free, so the terminal never wraps), the cursor always among them or
-    // just after the last.
-    const std::vector<std::size_t> starts = characterStarts(text);
-    const std::size_t count = starts.size();
-    const std::size_t cursorCell = static_cast<std::size_t>(
-        std::lower_bound(starts.begin(), starts.end(), cursor) - starts.begin());
-    const std::size_t room = static_cast<std::size_t>(std::max(width - 1, 1));
-    if (count < room) {
+    // The cells before the cursor, and of the whole row.
+    std::string scratch;
+    int cells = 0;
+    std::size_t cursorCell = 0, total = 0;
+    for (std::size_t at = 0; at < text.size(); scratch.clear()) {
+        if (at < cursor)
+            cursorCell = total;
+        at = shownCharacter(text, at, utf8, &scratch, &cells);
+        total += static_cast<std::size_t>(cells);
+        if (at <= cursor)
+            cursorCell = total;
+    }
+
+    // Sideways: the row shows width - 1 cells (the last column is left free,
+    // so the terminal never wraps), the cursor always among them or just
+    // after the last.
+    const std::size_t room = static_cast<std::size_t>(std::max(width - 1, 2));
+    if (total < room) {
         firstCell = 0;
     } else {
         if (cursorCell < firstCell) // back to the start when the cursor fits there
             firstCell = cursorCell < room ? 0 : cursorCell;
         if (cursorCell >= firstCell + room)
             firstCell = cursorCell - room + 1;
-        firstCell = std::min(firstCell, count + 1 - room);
+        firstCell = std::min(firstCell, total + 1 - room);
     }
-    const std::size_t lastCell = std::min(count, firstCell + room);
-    const std::size_t from = firstCell < count ? starts[firstCell] : text.size();
-    const std::size_t to = lastCell < count ? starts[lastCell] : text.size();
 
-    std::string out = "\r";
-    out += printable(text.substr(from, to - from), "?", false);
+    // The characters that fit whole from the first cell on; a wide one cut
+    // by the left edge leaves its cell blank.
+    std::string out = "\r", shown;
+    std::size_t cell = 0, column0 = firstCell;
+    for (std::size_t at = 0; at < text.size();) {
+        shown.clear();
+        at = shownCharacter(text, at, utf8, &shown, &cells);
+        const std::size_t from = cell;
+        cell += static_cast<std::size_t>(cells);
+        if (cell <= firstCell)
+            continue;
+        if (from < firstCell) { // cut by the left edge
+            out.append(cell - firstCell, ' ');
+            continue;
+        }
+        if (cell - column0 > room)
+            break;
+        out += shown;
+    }
     out += "\x1b[K\r";
-    const std::size_t column = cursorCell - firstCell;
-    if (column > 0)
-        out += "\x1b[" + std::to_string(column) + "C";
+    const std::size_t shownColumn = cursorCell - firstCell;
+    if (shownColumn > 0)
+        out += "\x1b[" + std::to_string(shownColumn) + "C";
     terminal::writeOutput(out);
     promptShown = true;
     terminal::setPromptShown(true);
     shownText = text;
-    shownCursor = cursor;
+    shownCursor = column;
 }
 
 } // namespace vorlik

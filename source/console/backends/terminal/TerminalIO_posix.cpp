@@ -3,14 +3,21 @@
 // second one ends the process at once with the terminal given back; SIGQUIT
 // gives the terminal back and ends the process as it would; SIGTSTP gives
 // the terminal back, stops, and takes raw mode again on SIGCONT; SIGWINCH
-// marks a new width. Every handler uses only async-signal-safe calls.
+// marks a new width; SIGPIPE is caught and does nothing, so that a write to
+// a closed output fails with EPIPE, which asks for the stop (a host's own
+// sockets get EPIPE too, instead of the end of the process). Every handler
+// uses only async-signal-safe calls. The flags are lock-free atomics: a
+// signal may be handled on any thread, and the loop reads them on its own.
 #include "backends/terminal/TerminalIO.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,27 +26,68 @@ namespace terminal {
 
 namespace {
 
-struct termios gSaved;                    // the modes before raw mode
-volatile std::sig_atomic_t gRaw = 0;      // raw mode is set
-volatile std::sig_atomic_t gStop = 0;     // a stop was asked
-volatile std::sig_atomic_t gResized = 0;
-volatile std::sig_atomic_t gResumed = 0;
-volatile std::sig_atomic_t gPromptShown = 0;
+static_assert(ATOMIC_INT_LOCK_FREE == 2, "the signal handlers need lock-free flags");
+
+struct termios gSaved;     // the modes before raw mode
+std::atomic<int> gRaw{0};  // raw mode is set
+std::atomic<int> gStop{0}; // a stop was asked
+std::atomic<int> gResized{0};
+std::atomic<int> gResumed{0};
+std::atomic<int> gPromptShown{0};
+std::atomic<int> gOutputClosed{0}; // a write met EPIPE: nothing more is written
+int gWake[2] = {-1, -1};           // written once a stop is asked: wakes the waits
 bool gAtExit = false;
 bool gStopSignals = false;
 bool gTerminalSignals = false;
-struct sigaction gOldInt, gOldTerm, gOldHup, gOldQuit, gOldTstp, gOldCont, gOldWinch;
+struct sigaction gOldInt, gOldTerm, gOldHup, gOldQuit, gOldTstp, gOldCont, gOldWinch, gOldPipe;
 
 const char kClearRow[] = "\r\x1b[K";
 // Bracketed paste: asked for in raw mode, so a paste comes marked as one.
 const char kPasteOn[] = "\x1b[?2004h";
 const char kPasteOff[] = "\x1b[?2004l";
 
+// Async-signal-safe: the flag, then a byte in the wake pipe (full already is as good).
+void askStop() {
+    gStop.store(1);
+    if (gWake[1] >= 0) {
+        const int saved = errno;
+        const char byte = 1;
+        const ssize_t n = ::write(gWake[1], &byte, 1);
+        static_cast<void>(n);
+        errno = saved;
+    }
+}
+
+void openWakePipe() {
+    if (gWake[0] >= 0 || ::pipe(gWake) != 0)
+        return;
+    for (int fd : gWake) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    if (gStop.load())
+        askStop(); // asked before the pipe was there
+}
+
+// A closed output (EPIPE) ends the loop as SIGTERM does, and is written to no
+// more. An output set non-blocking by someone else is waited for a moment.
 void writeAll(const char* data, std::size_t size) {
-    while (size > 0) {
+    while (size > 0 && !gOutputClosed.load()) {
         const ssize_t n = ::write(STDOUT_FILENO, data, size);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            struct pollfd p {};
+            p.fd = STDOUT_FILENO;
+            p.events = POLLOUT;
+            if (::poll(&p, 1, 1000) > 0)
+                continue;
+            return;
+        }
+        if (n < 0 && errno == EPIPE) {
+            gOutputClosed.store(1);
+            askStop();
+        }
         if (n <= 0)
             return;
         data += n;
@@ -77,8 +125,8 @@ void restoreAtExit() {
 }
 
 void onStop(int sig) {
-    if (!gStop) {
-        gStop = 1;
+    if (!gStop.load()) {
+        askStop();
         return;
     }
     // Asked twice: the loop is not listening. The terminal back, then the
@@ -134,6 +182,8 @@ void onWinch(int) {
     gResized = 1;
 }
 
+void onPipe(int) {} // the write that raised it fails with EPIPE, which is read there
+
 void install(int sig, void (*handler)(int), struct sigaction* old) {
     struct sigaction sa {};
     sa.sa_handler = handler;
@@ -150,6 +200,20 @@ void installUnlessIgnored(int sig, void (*handler)(int), struct sigaction* old) 
 }
 
 } // namespace
+
+InputKind inputKind() {
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0)
+        return InputKind::None;
+    const int mode = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (mode < 0 || (mode & O_ACCMODE) == O_WRONLY)
+        return InputKind::None; // nohup's: open, but never readable
+    if (::isatty(STDIN_FILENO))
+        return InputKind::Terminal;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode))
+        return InputKind::None; // /dev/null: a server's standard input, never a command
+    return InputKind::Stream;
+}
 
 bool enterRaw() {
     if (gRaw)
@@ -187,6 +251,11 @@ void leaveRaw() {
 void installStopSignals() {
     if (gStopSignals)
         return;
+    openWakePipe();
+    // A host's own SIGPIPE handler, or its choice to ignore it, stays.
+    ::sigaction(SIGPIPE, nullptr, &gOldPipe);
+    if (gOldPipe.sa_handler == SIG_DFL)
+        install(SIGPIPE, onPipe, nullptr);
     installUnlessIgnored(SIGINT, onStop, &gOldInt);
     installUnlessIgnored(SIGTERM, onStop, &gOldTerm);
     installUnlessIgnored(SIGHUP, onStop, &gOldHup); // the terminal went away: save and end
@@ -201,18 +270,21 @@ void removeStopSignals() {
     ::sigaction(SIGTERM, &gOldTerm, nullptr);
     ::sigaction(SIGHUP, &gOldHup, nullptr);
     ::sigaction(SIGQUIT, &gOldQuit, nullptr);
+    ::sigaction(SIGPIPE, &gOldPipe, nullptr);
     gStopSignals = false;
 }
 
-Input readInput(int timeoutMs, std::string* bytes) {
-    struct pollfd p {};
-    p.fd = STDIN_FILENO;
-    p.events = POLLIN;
-    const int ready = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
-    if (ready < 0)
-        return errno == EINTR ? Input::Timeout : Input::End; // a signal: its flag is read next
-    if (ready == 0)
-        return Input::Timeout;
+Input readInput(int timeoutMs, std::string* bytes, bool fromInput) {
+    struct pollfd p[2] = {};
+    p[0].fd = fromInput ? STDIN_FILENO : -1; // a negative descriptor is not waited on
+    p[0].events = POLLIN;
+    p[1].fd = gWake[0];
+    p[1].events = POLLIN;
+    const int ready = ::poll(p, 2, timeoutMs < 0 ? 0 : timeoutMs);
+    if (ready < 0) // a signal: its flag is read next
+        return errno == EINTR || !fromInput ? Input::Timeout : Input::End;
+    if (ready == 0 || !fromInput || !(p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
+        return Input::Timeout; // nothing, or a stop, which the caller reads next
     char buffer[4096];
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
@@ -221,6 +293,11 @@ Input readInput(int timeoutMs, std::string* bytes) {
         return Input::End;
     bytes->append(buffer, static_cast<std::size_t>(n));
     return Input::Bytes;
+}
+
+void sleepFor(int timeoutMs) {
+    if (timeoutMs > 0)
+        ::poll(nullptr, 0, timeoutMs);
 }
 
 void writeOutput(const std::string& bytes) {
@@ -235,19 +312,28 @@ int columns() {
 }
 
 bool stopRequested() {
-    return gStop;
+    return gStop.load() != 0;
+}
+
+void requestStop() {
+    askStop();
+}
+
+int wakeDescriptor() {
+    openWakePipe();
+    return gWake[0];
+}
+
+int inputDescriptor() {
+    return STDIN_FILENO;
 }
 
 bool takeResize() {
-    const bool r = gResized;
-    gResized = 0;
-    return r;
+    return gResized.exchange(0) != 0;
 }
 
 bool takeResume() {
-    const bool r = gResumed;
-    gResumed = 0;
-    return r;
+    return gResumed.exchange(0) != 0;
 }
 
 void setPromptShown(bool shown) {

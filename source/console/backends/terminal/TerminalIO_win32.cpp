@@ -213,9 +213,35 @@ void removeStopSignals() {
     gStopHandler = false;
 }
 
-Input readInput(int timeoutMs, std::string* bytes) {
+InputKind inputKind() {
+    const HANDLE in = input();
+    if (in == nullptr || in == INVALID_HANDLE_VALUE)
+        return InputKind::None;
+    DWORD mode = 0;
+    if (GetConsoleMode(in, &mode))
+        return InputKind::Terminal;
+    switch (GetFileType(in)) {
+    case FILE_TYPE_PIPE:
+    case FILE_TYPE_DISK:
+        return InputKind::Stream;
+    default:
+        return InputKind::None; // NUL, or no handle: a service's standard input
+    }
+}
+
+void sleepFor(int timeoutMs) {
+    if (timeoutMs > 0)
+        Sleep(static_cast<DWORD>(timeoutMs));
+}
+
+Input readInput(int timeoutMs, std::string* bytes, bool fromInput) {
     if (timeoutMs < 0)
         timeoutMs = 0;
+    if (!fromInput) { // only a stop can come: look for it every few milliseconds
+        for (int waited = 0; waited < timeoutMs && !gStop; waited += 10)
+            Sleep(10);
+        return Input::Timeout;
+    }
     return gRaw ? readConsoleKeys(timeoutMs, bytes) : readStream(timeoutMs, bytes);
 }
 
@@ -232,6 +258,18 @@ int columns() {
 
 bool stopRequested() {
     return gStop != 0;
+}
+
+void requestStop() {
+    InterlockedExchange(&gStop, 1);
+}
+
+int wakeDescriptor() {
+    return -1;
+}
+
+int inputDescriptor() {
+    return -1;
 }
 
 bool takeResize() {

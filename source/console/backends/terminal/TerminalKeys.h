@@ -39,6 +39,7 @@ public:
     // here) or an unfinished sequence is dropped. A paste keeps waiting for its end.
     void timeOut();
     bool waiting() const; // an unfinished sequence is held (timeOut would drop it)
+    bool pasting() const { return state == State::Paste; } // inside a bracketed paste
 
     static constexpr std::size_t kPasteChunk = 64 * 1024; // a longer paste is handed on in parts
 

@@ -7,7 +7,7 @@
 //                           operations, the events, drawing
 //   - consoleAddLine        printing from any thread without a console pointer
 //   - firstWord             the word rule of the command language
-//   - registerBuiltins      "help", "exit", "quit" and "add"
+//   - registerBuiltins      "help", "exit" and "quit"
 //
 // How a host embeds it:
 //   1. Create the GL window and make its context current (not needed with
@@ -98,7 +98,11 @@ public:
     // A program that links vorlik::core alone (a server, a terminal) has no
     // display: every console draws nothing, whatever renderer it names, makes
     // no GL call, and its font is null; the rest works as ever. render,
-    // drawLines and buildFrame come with vorlik::console alone.
+    // drawLines and buildFrame come with vorlik::console alone. Such a console
+    // declares none of the variables that only say how to draw
+    // ("console.overlay"; in extended mode "console.font_size" and the
+    // display filters), so "cvar.ini" does not gain them; `overlay` is then a
+    // handle registered nowhere.
     // The renderer: Automatic (classic mode's) takes the fixed-function one on
     // a compatibility context and the shader one on GL 3.2 core or later (3.2
     // with GL_ARB_instanced_arrays), OpenGL ES 3.0 or WebGL 2;
@@ -206,6 +210,11 @@ public:
     // shows, but it has no echo, makes no history entry and Up never reaches it.
     // commandLine and the history walk stay as they were.
     void executeQuietly(const std::string& line);
+    // Extended mode's "help" lists the commands, and first this text of the
+    // host's (its lines split at '\n'; "" adds none): how to leave, what the
+    // program's own commands do. Classic mode's "help" shows what it always has.
+    void setHelpText(const std::string& text);
+    const std::string& helpText() const; // "" until set
     std::string historyLine(int n); // the n-th newest command, or commandLine when there is none
     // Remote clients (see <vorlik/RemoteConsole.h>). Runs a line a remote
     // client sent, as executeQuietly does, after one line naming the client
@@ -363,11 +372,13 @@ const char* remoteCommandPeer();
 // Strips leading spaces from text and cuts it at the next space; returns it.
 std::string firstWord(std::string& text);
 
-// Registers "help", "exit", "quit" and "add"; a name already registered keeps
-// its registration. The constructor calls it after loading "cvar.ini".
+// Registers "help", "exit" and "quit"; a name already registered keeps its
+// registration. The constructor calls it after loading "cvar.ini". Demo
+// functions such as "add" are the examples' own (examples/common).
 void registerBuiltins();
+// Classic mode: the help text of old. Extended mode: the host's help text
+// (Console::setHelpText), how commands are written, and every command by name.
 const char* helpFunction(std::vector<std::string>* args);
 const char* exitFunction(std::vector<std::string>* args); // deletes gConsole and exits 0
-const char* addFunction(std::vector<std::string>* args);
 
 } // namespace vorlik
