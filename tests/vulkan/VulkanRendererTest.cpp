@@ -464,6 +464,69 @@ TEST_F(VulkanRendererTest, TheAtlasGrowsAndTheFontChangesBetweenFramesInFlight) 
     }
 }
 
+// The zero the other tests expect means something: a fault of the test's own
+// (a buffer with no usage) is reported through the same messenger.
+TEST_F(VulkanRendererTest, TheValidationLayersReportAFault) {
+    VkBufferCreateInfo bi{};
+    bi.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    bi.size = 64;
+    bi.usage = 0;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    vkCreateBuffer(gpu.device, &bi, nullptr, &buffer);
+    if (buffer)
+        vkDestroyBuffer(gpu.device, buffer, nullptr);
+    EXPECT_FALSE(gVulkanMessages.empty());
+    gVulkanMessages.clear();
+}
+
+// A new swapchain: restore() on the same device keeps the pipeline when the
+// format, samples and render pass are the same, and makes one for a new
+// format. A lost device: release() destroys all the renderer made, and
+// restore() on a new device draws the same pixels again.
+TEST_F(VulkanRendererTest, ANewSwapchainAndALostDeviceGoThroughReleaseAndRestore) {
+    const Case c = cases().front();
+    const auto drawCase = [&](std::uint32_t slot, const char* name) {
+        const auto settings = settingsOf(c.settings);
+        Console* console = consoleOf(c, clock);
+        drawFrame(console, c.viewport, slot, name);
+        delete console;
+    };
+    open(kUnormDynamic, 2);
+    drawCase(0, "first swapchain");
+    drawCase(1, "first swapchain, second slot");
+    gpu.finish();
+
+    int pipelines = gCalls.pipelines;
+    ASSERT_TRUE(gpu.makeTarget(kWidth, kHeight, kUnormDynamic.format, false, 2));
+    ASSERT_TRUE(renderer.restore(infoOf(2)));
+    EXPECT_EQ(gCalls.pipelines, pipelines) << "the same format: the same pipeline";
+    drawCase(0, "a new swapchain of the same format");
+    gpu.finish();
+
+    target = kSrgbDynamic;
+    ASSERT_TRUE(gpu.makeTarget(kWidth, kHeight, kSrgbDynamic.format, false, 2));
+    ASSERT_TRUE(renderer.restore(infoOf(2)));
+    EXPECT_EQ(gCalls.pipelines, pipelines + 1) << "a new format: a new pipeline";
+    drawCase(1, "a new swapchain in sRGB");
+    gpu.finish();
+
+    renderer.release();
+    EXPECT_FALSE(renderer.ready());
+    for (const auto& kind : gCalls.live)
+        EXPECT_EQ(kind.second, 0) << kind.first << " objects left after release()";
+    gpu.close();
+    std::string why;
+    ASSERT_TRUE(gpu.open(true, &why)) << why;
+    target = kUnormPass;
+    ASSERT_TRUE(gpu.makeTarget(kWidth, kHeight, kUnormPass.format, true, 3));
+    ASSERT_TRUE(renderer.restore(infoOf(3)));
+    expected.assign(3, Expected());
+    for (std::uint32_t slot = 0; slot < 3; ++slot)
+        drawCase(slot, "a new device");
+    gpu.finish();
+    EXPECT_EQ(checked, 7) << "every frame read back";
+}
+
 } // namespace
 } // namespace test
 } // namespace vorlik
