@@ -65,6 +65,7 @@ void registerShaderFrameBenchmarks();
 void registerBandBenchmarks();
 void registerSoftwareFrameBenchmarks();
 void registerGlyphBenchmarks(); // consoles of their own, extended mode's characters only
+void registerVulkanFrameBenchmarks(); // where the Vulkan renderer is built
 
 } // namespace bench
 } // namespace vorlik

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     bench::registerBandBenchmarks();
     bench::registerSoftwareFrameBenchmarks();
     bench::registerGlyphBenchmarks();
+#ifdef VORLIK_BENCH_VULKAN
+    bench::registerVulkanFrameBenchmarks();
+#endif
     bench::registerOutputBenchmarks();
     bench::registerStyledTextBenchmarks();
     bench::registerCostBenchmarks();

@@ -39,8 +39,7 @@ namespace {
 const int kFontSize = 12; // at a content scale of 1; the backend passes the scale on
 const std::uint32_t kFramesInFlight = 2;
 
-template <class T>
-T vkStruct(VkStructureType type) {
+template <class T> T vkStruct(VkStructureType type) {
     T value{};
     value.sType = type;
     return value;
@@ -152,9 +151,9 @@ VkSurfaceFormatKHR surfaceFormat() {
     for (const VkSurfaceFormatKHR& f : formats)
         if (f.format == VK_FORMAT_B8G8R8A8_UNORM || f.format == VK_FORMAT_R8G8B8A8_UNORM)
             return f;
-    return formats.empty() ? VkSurfaceFormatKHR{VK_FORMAT_B8G8R8A8_UNORM,
-                                                VK_COLOR_SPACE_SRGB_NONLINEAR_KHR}
-                           : formats.front();
+    return formats.empty()
+               ? VkSurfaceFormatKHR{VK_FORMAT_B8G8R8A8_UNORM, VK_COLOR_SPACE_SRGB_NONLINEAR_KHR}
+               : formats.front();
 }
 
 void makeRenderPass() {
@@ -239,7 +238,8 @@ void makeScenePipeline() {
         VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
     dynamic.dynamicStateCount = 2;
     dynamic.pDynamicStates = dynamics;
-    auto pi = vkStruct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
+    auto pi =
+        vkStruct<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO);
     pi.stageCount = 2;
     pi.pStages = stages;
     pi.pVertexInputState = &input;
@@ -288,7 +288,8 @@ bool makeSwapchain(GLFWwindow* window) {
     gHost.format = format.format;
     auto si = vkStruct<VkSwapchainCreateInfoKHR>(VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR);
     si.surface = gHost.surface;
-    si.minImageCount = std::max(caps.minImageCount, 3u); // not the frames in flight: any count works
+    si.minImageCount =
+        std::max(caps.minImageCount, 3u); // not the frames in flight: any count works
     if (caps.maxImageCount)
         si.minImageCount = std::min(si.minImageCount, caps.maxImageCount);
     si.imageFormat = format.format;
@@ -359,7 +360,9 @@ bool restoreRenderer() {
 }
 
 bool gResized = false;
-void resized(GLFWwindow*, int, int) { gResized = true; }
+void resized(GLFWwindow*, int, int) {
+    gResized = true;
+}
 
 // A new swapchain; the host waits for its own device before destroying it.
 void remakeSwapchain(GLFWwindow* window) {
@@ -376,8 +379,8 @@ void drawScene(VkCommandBuffer cmd) {
     const float h = static_cast<float>(gHost.extent.height);
     float corners[24];
     int i = 0;
-    const auto triangle = demo::flatTriangle(static_cast<int>(w), static_cast<int>(h),
-                                             demo::triangleSize());
+    const auto triangle =
+        demo::flatTriangle(static_cast<int>(w), static_cast<int>(h), demo::triangleSize());
     for (const demo::FlatCorner& c : triangle) {
         corners[i * 4 + 0] = c.x;
         corners[i * 4 + 1] = c.y;

@@ -283,7 +283,7 @@ void OffscreenVulkan::wait(Slot& s, std::uint32_t index) {
         return;
     vkWaitForFences(device, 1, &s.fence, VK_TRUE, UINT64_MAX);
     s.pending = false;
-    if (done) {
+    if (done && copies) {
         // The image's rows run top first; the window's bottom first.
         const std::uint8_t* p = static_cast<const std::uint8_t*>(s.data);
         const std::size_t row = static_cast<std::size_t>(width) * 4;
@@ -323,29 +323,36 @@ void OffscreenVulkan::frame(std::uint32_t index, const std::vector<std::uint8_t>
     Slot& s = slots_[index];
     wait(s, index);
     vkResetFences(device, 1, &s.fence);
-    // The scene's rows run bottom first; the image's top first.
-    for (std::uint32_t y = 0; y < height; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(s.data) +
-                        static_cast<std::size_t>(height - 1 - y) * width * 4,
-                    scene.data() + static_cast<std::size_t>(y) * width * 4, width * 4);
     vkResetCommandBuffer(s.cmd, 0);
     auto bi = vkStruct<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
     bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(s.cmd, &bi);
-    imageBarrier(s.cmd, image_,
-                 first_ ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                 VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT, 0,
-                 VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
-    first_ = false;
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {width, height, 1};
-    vkCmdCopyBufferToImage(s.cmd, s.staging, image_, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                           &region);
-    imageBarrier(s.cmd, image_, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
-                 VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                 VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT);
+    if (copies || first_) {
+        // The scene's rows run bottom first; the image's top first.
+        for (std::uint32_t y = 0; y < height; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(s.data) +
+                            static_cast<std::size_t>(height - 1 - y) * width * 4,
+                        scene.data() + static_cast<std::size_t>(y) * width * 4, width * 4);
+        imageBarrier(s.cmd, image_,
+                     first_ ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT, 0,
+                     VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT);
+        vkCmdCopyBufferToImage(s.cmd, s.staging, image_, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                               &region);
+        imageBarrier(s.cmd, image_, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                     VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                     VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                     VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT);
+    } else {
+        imageBarrier(s.cmd, image_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                     VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT, 0,
+                     VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                     VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT);
+    }
+    first_ = false;
     if (outside)
         outside(s.cmd);
     if (renderPass) {
@@ -379,8 +386,9 @@ void OffscreenVulkan::frame(std::uint32_t index, const std::vector<std::uint8_t>
                  VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                  VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
                  VK_ACCESS_TRANSFER_READ_BIT);
-    vkCmdCopyImageToBuffer(s.cmd, image_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, s.staging, 1,
-                           &region);
+    if (copies)
+        vkCmdCopyImageToBuffer(s.cmd, image_, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, s.staging, 1,
+                               &region);
     // The CPU reads the pixels after the fence.
     auto mb = vkStruct<VkMemoryBarrier>(VK_STRUCTURE_TYPE_MEMORY_BARRIER);
     mb.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;

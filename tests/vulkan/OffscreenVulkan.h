@@ -44,6 +44,10 @@ public:
     void waitFor(std::uint32_t slot) { wait(slots_[slot], slot); }
     void finish();
     std::function<void(std::uint32_t slot, const std::vector<std::uint8_t>& pixels)> done;
+    // False: frame() neither copies the scene in nor reads the pixels back (the
+    // benchmarks, which time the console's work alone); the image keeps what
+    // the frame before left.
+    bool copies = true;
 
     VkInstance instance = VK_NULL_HANDLE;
     VkPhysicalDevice physical = VK_NULL_HANDLE;
