@@ -19,6 +19,19 @@ install(EXPORT vorlikTargets NAMESPACE vorlik:: DESTINATION ${VORLIK_CMAKE_DIR})
 export(EXPORT vorlikTargets NAMESPACE vorlik::
   FILE ${PROJECT_BINARY_DIR}/vorlikTargets.cmake)
 
+# The Vulkan renderer, where it was built: a file of its own, which the
+# package's config reads when it is there (and then finds Vulkan).
+if(TARGET vorlik_vulkan)
+  install(TARGETS vorlik_vulkan EXPORT vorlikVulkanTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(EXPORT vorlikVulkanTargets NAMESPACE vorlik:: DESTINATION ${VORLIK_CMAKE_DIR})
+  export(EXPORT vorlikVulkanTargets NAMESPACE vorlik::
+    FILE ${PROJECT_BINARY_DIR}/vorlikVulkanTargets.cmake)
+endif()
+
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vorlikConfig.cmake.in
   ${PROJECT_BINARY_DIR}/vorlikConfig.cmake INSTALL_DESTINATION ${VORLIK_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/vorlikConfigVersion.cmake

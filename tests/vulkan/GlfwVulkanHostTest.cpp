@@ -29,6 +29,8 @@ protected:
 
 TEST_F(GlfwVulkanHost, StartsOpenTheBackquoteTogglesAndATypedAssignmentIsSaved) {
 #if defined(VORLIK_GLFW_VULKAN_DEMO_PATH)
+    const int kBandBottom = 450; // first window row (from the top) below the open band
+    const auto isText = [](Rgb c) { return c.r > 180 && c.g > 180 && c.b < 100; }; // yellow
     startProgram(VORLIK_GLFW_VULKAN_DEMO_PATH, "Vorlik GLFW Vulkan Demo");
     waitForOpenBand();
     Shot open = shot();
