@@ -10,12 +10,6 @@ namespace vorlik {
 namespace test {
 namespace {
 
-const int kBandBottom = 450; // first window row (from the top) below the open band
-
-bool isText(Rgb c) {
-    return c.r > 180 && c.g > 180 && c.b < 100;
-} // yellow lines
-
 class GlfwVulkanHost : public XProgramTest {
 protected:
     void SetUp() override {
