@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds a demo and starts it in run/, where its "cvar.ini" stays between runs.
-# Usage: scripts/demo.sh [glut|glfw|sdl2|sdlrenderer|tty] [arguments for the demo...]
+# Usage: scripts/demo.sh [glut|glfw|glfw-vulkan|sdl2|sdlrenderer|tty] [arguments for the demo...]
 #   glut, the default: vorlik-demo; glfw: vorlik-glfw-demo on GL 3.3 core;
+#   glfw-vulkan: vorlik-glfw-vulkan-demo, GLFW with a Vulkan swapchain;
 #   sdl2: vorlik-sdl2-demo on OpenGL ES 3.0; sdlrenderer: vorlik-sdlrenderer-demo
 #   on SDL_Renderer's software renderer, with no GL; tty: vorlik-tty-demo, the
 #   console on this terminal, with no window.
@@ -17,6 +18,7 @@ target=vorlik-demo dir=glut-gl1 title="Vorlik Demo"
 case "${1:-}" in
   glut) shift ;;
   glfw) shift; target=vorlik-glfw-demo dir=glfw-gl3 title="Vorlik GLFW Demo" ;;
+  glfw-vulkan) shift; target=vorlik-glfw-vulkan-demo dir=glfw-vulkan title="Vorlik GLFW Vulkan Demo" ;;
   sdl2) shift; target=vorlik-sdl2-demo dir=sdl2-es3 title="Vorlik SDL2 Demo" ;;
   sdlrenderer) shift; target=vorlik-sdlrenderer-demo dir=sdl2-sdlrenderer title="Vorlik SDL_Renderer Demo" ;;
   tty) shift; target=vorlik-tty-demo dir=terminal title="" ;;
