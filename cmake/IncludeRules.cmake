@@ -133,6 +133,19 @@ foreach(file ${files})
   endforeach()
 endforeach()
 
+# Vulkan is the Vulkan renderer's alone (renderers/vulkan/, its own library, and
+# its public header): the core and the console library link none.
+foreach(file ${files})
+  if(NOT file MATCHES "^renderers/vulkan/" AND NOT file STREQUAL "include/vorlik/VulkanRenderer.h")
+    file(STRINGS ${ROOT}/${file} lines
+         REGEX "^[ \t]*#[ \t]*include[ \t]*<(vulkan/|vorlik/VulkanRenderer\\.h)")
+    foreach(line ${lines})
+      string(REGEX MATCH "<[^>]+>" header "${line}")
+      list(APPEND broken "${file}: ${header} is the Vulkan renderer's alone (renderers/vulkan/)")
+    endforeach()
+  endif()
+endforeach()
+
 # The core links nothing that draws: no part of it includes one that does.
 foreach(file ${files})
   if(file MATCHES "^backends/terminal/")
