@@ -38,7 +38,8 @@ namespace {
 struct Calls {
     std::set<std::string> asked;
     int submits = 0, waits = 0, pipelines = 0;
-    std::map<std::string, int> live; // objects made and not destroyed, by kind
+    int wholeCopies = 0, rowCopies = 0; // atlas uploads from row 0, and from a row above it
+    std::map<std::string, int> live;    // objects made and not destroyed, by kind
 };
 Calls gCalls;
 
@@ -58,6 +59,7 @@ VORLIK_REAL(vkCreateGraphicsPipelines)
 VORLIK_REAL(vkDestroyPipeline)
 VORLIK_REAL(vkCreateDescriptorPool)
 VORLIK_REAL(vkDestroyDescriptorPool)
+VORLIK_REAL(vkCmdCopyBufferToImage)
 #undef VORLIK_REAL
 
 VKAPI_ATTR VkResult VKAPI_CALL countedSubmit(VkQueue q, std::uint32_t n, const VkSubmitInfo* s,
@@ -144,6 +146,13 @@ VKAPI_ATTR void VKAPI_CALL countedDestroyPool(VkDevice d, VkDescriptorPool p,
     real_vkDestroyDescriptorPool(d, p, a);
 }
 
+VKAPI_ATTR void VKAPI_CALL countedCopy(VkCommandBuffer cmd, VkBuffer b, VkImage i, VkImageLayout l,
+                                       std::uint32_t n, const VkBufferImageCopy* regions) {
+    for (std::uint32_t k = 0; k < n; ++k)
+        ++(regions[k].imageOffset.y == 0 ? gCalls.wholeCopies : gCalls.rowCopies);
+    real_vkCmdCopyBufferToImage(cmd, b, i, l, n, regions);
+}
+
 VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL countingGetDeviceProcAddr(VkDevice d, const char* name) {
     gCalls.asked.insert(name);
     const struct {
@@ -153,20 +162,23 @@ VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL countingGetDeviceProcAddr(VkDevice d, c
     } wrapped[] = {
 #define VORLIK_WRAP(name, counted)                                                                 \
     {#name, reinterpret_cast<PFN_vkVoidFunction*>(&real_##name),                                   \
-     reinterpret_cast<PFN_vkVoidFunction>(counted)},
-        VORLIK_WRAP(vkQueueSubmit, countedSubmit) VORLIK_WRAP(vkQueueSubmit2, countedSubmit2)
-            VORLIK_WRAP(vkQueueWaitIdle, countedQueueWait) VORLIK_WRAP(
-                vkDeviceWaitIdle, countedDeviceWait) VORLIK_WRAP(vkWaitForFences, countedFenceWait)
-                VORLIK_WRAP(vkCreateBuffer, countedCreateBuffer) VORLIK_WRAP(vkDestroyBuffer,
-                                                                             countedDestroyBuffer)
-                    VORLIK_WRAP(vkCreateImage, countedCreateImage)
-                        VORLIK_WRAP(vkDestroyImage, countedDestroyImage)
-                            VORLIK_WRAP(vkAllocateMemory, countedAllocate) VORLIK_WRAP(vkFreeMemory,
-                                                                                       countedFree)
-                                VORLIK_WRAP(vkCreateGraphicsPipelines, countedCreatePipelines)
-                                    VORLIK_WRAP(vkDestroyPipeline, countedDestroyPipeline)
-                                        VORLIK_WRAP(vkCreateDescriptorPool, countedCreatePool)
-                                            VORLIK_WRAP(vkDestroyDescriptorPool, countedDestroyPool)
+     reinterpret_cast<PFN_vkVoidFunction>(counted)}
+        VORLIK_WRAP(vkQueueSubmit, countedSubmit),
+        VORLIK_WRAP(vkQueueSubmit2, countedSubmit2),
+        VORLIK_WRAP(vkQueueWaitIdle, countedQueueWait),
+        VORLIK_WRAP(vkDeviceWaitIdle, countedDeviceWait),
+        VORLIK_WRAP(vkWaitForFences, countedFenceWait),
+        VORLIK_WRAP(vkCreateBuffer, countedCreateBuffer),
+        VORLIK_WRAP(vkDestroyBuffer, countedDestroyBuffer),
+        VORLIK_WRAP(vkCreateImage, countedCreateImage),
+        VORLIK_WRAP(vkDestroyImage, countedDestroyImage),
+        VORLIK_WRAP(vkAllocateMemory, countedAllocate),
+        VORLIK_WRAP(vkFreeMemory, countedFree),
+        VORLIK_WRAP(vkCreateGraphicsPipelines, countedCreatePipelines),
+        VORLIK_WRAP(vkDestroyPipeline, countedDestroyPipeline),
+        VORLIK_WRAP(vkCreateDescriptorPool, countedCreatePool),
+        VORLIK_WRAP(vkDestroyDescriptorPool, countedDestroyPool),
+        VORLIK_WRAP(vkCmdCopyBufferToImage, countedCopy),
 #undef VORLIK_WRAP
     };
     const PFN_vkVoidFunction real = vkGetDeviceProcAddr(d, name);
@@ -458,6 +470,15 @@ TEST_F(VulkanRendererTest, TheAtlasGrowsAndTheFontChangesBetweenFramesInFlight) 
         gConsole->buildFrame(viewport, &probe);
         EXPECT_GT(probe.atlas->height, firstHeight) << "the atlas grew";
         EXPECT_NE(probe.atlas->generation, firstGeneration) << "the font was made again";
+        // A glyph added copies the rows from the open row up; a new font all of it.
+        EXPECT_GT(gCalls.rowCopies, 0);
+        EXPECT_GT(gCalls.wholeCopies, 0);
+        // Once every slot has been recorded again, what the atlas outgrew is
+        // gone: one atlas image, and per slot a vertex and a staging buffer.
+        for (std::uint32_t i = 0; i < slots; ++i)
+            drawFrame(gConsole, viewport, frame++ % slots, "each slot once more");
+        EXPECT_EQ(gCalls.live["image"], 1);
+        EXPECT_LE(gCalls.live["buffer"], static_cast<int>(2 * slots));
         gpu.finish();
         delete gConsole;
         renderer.release();
@@ -525,6 +546,47 @@ TEST_F(VulkanRendererTest, ANewSwapchainAndALostDeviceGoThroughReleaseAndRestore
         drawCase(slot, "a new device");
     gpu.finish();
     EXPECT_EQ(checked, 7) << "every frame read back";
+}
+
+// Out of order or out of time, the renderer records nothing and the scene
+// stays: a draw() with no upload() of its frame, an upload() and draw() before
+// restore() or after release(), and a slot past the frames in flight.
+TEST_F(VulkanRendererTest, WhatCannotBeDrawnRecordsNothing) {
+    const Case c = cases().front();
+    const auto settings = settingsOf(c.settings);
+    Console* console = consoleOf(c, clock);
+    ConsoleFrame frame;
+    console->buildFrame(c.viewport, &frame);
+    const struct {
+        const char* name;
+        bool restored, upload;
+        std::uint32_t slot;
+    } table[] = {
+        {"draw with no upload", true, false, 0},
+        {"a slot past the frames in flight", true, true, 2},
+        {"released", false, true, 0},
+    };
+    ASSERT_TRUE(gpu.makeTarget(kWidth, kHeight, kUnormPass.format, true, 1));
+    expected.assign(1, Expected());
+    for (const auto& t : table) {
+        SCOPED_TRACE(t.name);
+        if (t.restored)
+            ASSERT_TRUE(renderer.restore(infoOf(2)));
+        else
+            renderer.release();
+        gpu.waitFor(0);
+        expected[0] = {t.name, scene};
+        gpu.frame(
+            0, scene,
+            [&](VkCommandBuffer cmd) {
+                if (t.upload)
+                    renderer.upload(frame, cmd, t.slot);
+            },
+            [&](VkCommandBuffer cmd) { renderer.draw(frame, cmd, t.slot); });
+    }
+    gpu.finish();
+    EXPECT_EQ(checked, 3) << "every frame read back";
+    delete console;
 }
 
 } // namespace
