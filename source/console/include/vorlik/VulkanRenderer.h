@@ -79,10 +79,14 @@ public:
     VulkanRenderer(const VulkanRenderer&) = delete;
     VulkanRenderer& operator=(const VulkanRenderer&) = delete;
 
-    // Device lost, or the swapchain made anew: release() destroys every object
-    // the renderer made on the device (call it once the device is idle, or lost);
-    // restore() takes the device and target, new or the same. Between them
-    // upload() and draw() record nothing. The atlas is uploaded again at the next frame.
+    // A new swapchain: restore() again with the new target, on the same device
+    // and frames in flight; the atlas and buffers stay, and the pipeline too
+    // unless the format, samples, render pass or subpass changed. A lost device
+    // (or any other change): release() destroys every object the renderer made
+    // on the device (call it once the device is idle, or lost), then restore()
+    // on the new one; between them upload() and draw() record nothing, and the
+    // atlas is uploaded whole at the next frame. A render pass made anew is told
+    // apart from the old one by its handle alone.
     bool restore(const VulkanRendererInfo& info); // false: the device lacks what it needs
     void release();
     bool ready() const; // restored, and not released since
