@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__unix__)
+#include <dlfcn.h>
+#endif
+
 namespace vorlik {
 namespace test {
 
@@ -36,7 +40,18 @@ bool hasLayer(const char* name) {
 
 } // namespace
 
+// The Vulkan loader unloads the driver with the instance, and LeakSanitizer
+// would then find lavapipe's never-freed blocks with no module to suppress
+// them by (tests/lsan.supp): loaded here once more and never unloaded, it stays.
+static void keepSoftwareDriverLoaded() {
+#if defined(__unix__)
+    static void* lavapipe = dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NODELETE);
+    (void)lavapipe;
+#endif
+}
+
 bool OffscreenVulkan::open(bool validation, std::string* why) {
+    keepSoftwareDriverLoaded();
     const char* layer = "VK_LAYER_KHRONOS_validation";
     if (validation && !hasLayer(layer)) {
         *why = "no VK_LAYER_KHRONOS_validation";
