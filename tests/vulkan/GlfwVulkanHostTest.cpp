@@ -4,7 +4,9 @@
 // prompt is saved to "cvar.ini" when Escape ends the program.
 #include "XProgram.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace vorlik {
 namespace test {
@@ -43,6 +45,27 @@ TEST_F(GlfwVulkanHost, StartsOpenTheBackquoteTogglesAndATypedAssignmentIsSaved) 
     ASSERT_EQ(exitStatus(), 0);
     EXPECT_NE(readFile("cvar.ini").find("2 triangle.size 2.000000\n"), std::string::npos)
         << readFile("cvar.ini");
+#endif
+}
+
+// A new window size: the example makes a new swapchain and restores the
+// renderer with it, and the band covers three quarters of the new height.
+TEST_F(GlfwVulkanHost, ANewWindowSizeGetsANewSwapchainAndTheBandFollows) {
+#if defined(VORLIK_GLFW_VULKAN_DEMO_PATH)
+    startProgram(VORLIK_GLFW_VULKAN_DEMO_PATH, "Vorlik GLFW Vulkan Demo");
+    waitForOpenBand();
+    xdo("windowsize " + window + " 640 480");
+    const auto resized = [](const Shot& s) {
+        return s.w == 640 && s.h == 480 && isBand(s.at(620, 355)) && !isBand(s.at(620, 365));
+    };
+    Shot s = shot();
+    for (int tries = 0; tries < 300 && !resized(s); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        s = shot();
+    }
+    EXPECT_TRUE(resized(s)) << "the window is " << s.w << " x " << s.h;
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
 #endif
 }
 
