@@ -44,10 +44,21 @@ class D3D11RendererTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        if (!makeDevice())
+            GTEST_SKIP() << "no Direct3D 11 device to test on";
+        scene = sceneOf(kWidth, kHeight);
+    }
+    void TearDown() override {
+        dropDevice();
+        TempDirTest::TearDown();
+    }
+
+    // The device, its context and an 800 x 600 UNORM target with its read-back copy.
+    bool makeDevice() {
         D3D_FEATURE_LEVEL level;
         if (FAILED(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
                                      D3D11_SDK_VERSION, &device, &level, &context)))
-            GTEST_SKIP() << "no Direct3D 11 device to test on";
+            return false;
         D3D11_TEXTURE2D_DESC td{};
         td.Width = kWidth;
         td.Height = kHeight;
@@ -56,21 +67,19 @@ protected:
         td.SampleDesc.Count = 1;
         td.Usage = D3D11_USAGE_DEFAULT;
         td.BindFlags = D3D11_BIND_RENDER_TARGET;
-        ASSERT_TRUE(SUCCEEDED(device->CreateTexture2D(&td, nullptr, &target)));
-        ASSERT_TRUE(SUCCEEDED(device->CreateRenderTargetView(target, nullptr, &view)));
+        bool ok = SUCCEEDED(device->CreateTexture2D(&td, nullptr, &target)) &&
+                  SUCCEEDED(device->CreateRenderTargetView(target, nullptr, &view));
         td.Usage = D3D11_USAGE_STAGING;
         td.BindFlags = 0;
         td.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
-        ASSERT_TRUE(SUCCEEDED(device->CreateTexture2D(&td, nullptr, &staging)));
-        scene = sceneOf(kWidth, kHeight);
+        return ok && SUCCEEDED(device->CreateTexture2D(&td, nullptr, &staging));
     }
-    void TearDown() override {
+    void dropDevice() {
         releaseCom(staging);
         releaseCom(view);
         releaseCom(target);
         releaseCom(context);
         releaseCom(device);
-        TempDirTest::TearDown();
     }
 
     // The scene into the target (its rows run top first).
@@ -180,6 +189,65 @@ TEST_F(D3D11RendererTest, DrawsEveryStateOfTheTableAsTheSoftwareRendererAndKeeps
         EXPECT_EQ(ps, nullptr) << "the pixel shader";
         releaseCom(ps);
     }
+}
+
+std::string utf8Of(char32_t cp) {
+    std::string s;
+    if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+    return s;
+}
+
+// Extended mode's characters arrive a line per frame, so the atlas gains rows
+// and outgrows its texture; the font size changes twice; then the device is
+// made anew around release() and restore(). Every frame is the software
+// renderer's, drawn from the same console's frame.
+TEST_F(D3D11RendererTest, TheAtlasGrowsTheFontChangesAndANewDeviceDrawsTheSame) {
+    D3D11Renderer renderer(device, context);
+    ASSERT_TRUE(renderer.ready());
+    const int viewport[4] = {0, 0, kWidth, kHeight};
+    const D3D11_VIEWPORT whole{0.0f, 0.0f, float(kWidth), float(kHeight), 0.0f, 1.0f};
+    clock.set(1000.0);
+    new Console(nullptr, nullptr, 12, 0.75f, &renderer);
+    gConsole->enableExtendedMode();
+    clock.advance(1.5);
+    gConsole->render();
+    const int firstHeight = gConsole->atlas().height;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::string line = "line " + std::to_string(round) + ":";
+        for (int k = 0; k < 12; ++k)
+            line += utf8Of(char32_t(0x3B1 + (round * 12 + k) % 25)) +
+                    utf8Of(char32_t(0x4E00 + round * 12 + k));
+        gConsole->addLine(line.c_str(), LINE_TEXT);
+        if (round == 8 || round == 11)
+            gConsole->setFontSize(round == 8 ? 18 : 12);
+        if (round == 13) { // the device lost: a new one, and a new target on it
+            renderer.release();
+            dropDevice();
+            ASSERT_TRUE(makeDevice());
+            ASSERT_TRUE(renderer.restore(device, context));
+        }
+        drawScene();
+        context->OMSetRenderTargets(1, &view, nullptr);
+        context->RSSetViewports(1, &whole);
+        gConsole->render();
+        const std::vector<std::uint8_t> got = readBack();
+        ConsoleFrame frame;
+        gConsole->buildFrame(viewport, &frame);
+        std::vector<std::uint8_t> want = scene;
+        SoftwareRenderer software;
+        software.setTarget(want.data(), kWidth, kHeight, kWidth * 4, false);
+        software.draw(frame);
+        EXPECT_EQ(firstDifference(want, got), "");
+    }
+    EXPECT_GT(gConsole->atlas().height, firstHeight) << "the atlas grew";
+    delete gConsole;
 }
 
 } // namespace
