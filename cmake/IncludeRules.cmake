@@ -134,16 +134,27 @@ foreach(file ${files})
 endforeach()
 
 # Vulkan is the Vulkan renderer's alone (renderers/vulkan/, its own library, and
-# its public header): the core and the console library link none.
-foreach(file ${files})
-  if(NOT file MATCHES "^renderers/vulkan/" AND NOT file STREQUAL "include/vorlik/VulkanRenderer.h")
-    file(STRINGS ${ROOT}/${file} lines
-         REGEX "^[ \t]*#[ \t]*include[ \t]*<(vulkan/|vorlik/VulkanRenderer\\.h)")
-    foreach(line ${lines})
-      string(REGEX MATCH "<[^>]+>" header "${line}")
-      list(APPEND broken "${file}: ${header} is the Vulkan renderer's alone (renderers/vulkan/)")
-    endforeach()
+# its public header), Direct3D the Direct3D 11 renderer's: the core and the
+# console library link neither.
+foreach(api vulkan d3d11)
+  if(api STREQUAL "vulkan")
+    set(api_name "the Vulkan renderer")
+    set(api_headers "vulkan/|vorlik/VulkanRenderer\\.h")
+    set(api_public "include/vorlik/VulkanRenderer.h")
+  else()
+    set(api_name "the Direct3D 11 renderer")
+    set(api_headers "d3d11[a-z_0-9]*\\.h|d3dcompiler\\.h|dxgi[0-9_]*\\.h|vorlik/D3D11Renderer\\.h")
+    set(api_public "include/vorlik/D3D11Renderer.h")
   endif()
+  foreach(file ${files})
+    if(NOT file MATCHES "^renderers/${api}/" AND NOT file STREQUAL api_public)
+      file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<(${api_headers})")
+      foreach(line ${lines})
+        string(REGEX MATCH "<[^>]+>" header "${line}")
+        list(APPEND broken "${file}: ${header} is ${api_name}'s alone (renderers/${api}/)")
+      endforeach()
+    endif()
+  endforeach()
 endforeach()
 
 # The core links nothing that draws: no part of it includes one that does.

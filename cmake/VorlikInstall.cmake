@@ -32,6 +32,18 @@ if(TARGET vorlik_vulkan)
     FILE ${PROJECT_BINARY_DIR}/vorlikVulkanTargets.cmake)
 endif()
 
+# The Direct3D 11 renderer, in the Windows build, the same way.
+if(TARGET vorlik_d3d11)
+  install(TARGETS vorlik_d3d11 EXPORT vorlikD3D11Targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(EXPORT vorlikD3D11Targets NAMESPACE vorlik:: DESTINATION ${VORLIK_CMAKE_DIR})
+  export(EXPORT vorlikD3D11Targets NAMESPACE vorlik::
+    FILE ${PROJECT_BINARY_DIR}/vorlikD3D11Targets.cmake)
+endif()
+
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vorlikConfig.cmake.in
   ${PROJECT_BINARY_DIR}/vorlikConfig.cmake INSTALL_DESTINATION ${VORLIK_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/vorlikConfigVersion.cmake
