@@ -240,7 +240,10 @@ struct D3D11Renderer::State {
     bool makeShaders();
     void destroy();
     bool uploadAtlas(const GlyphAtlas& a);
+    void collectQuads(const ConsoleFrame& f, bool glyphs);
     bool fillVertices();
+    bool writeConstants(UINT width, UINT height, const GlyphAtlas* atlas, bool srgb);
+    void bind(UINT width, UINT height);
 };
 
 namespace {
@@ -480,61 +483,72 @@ void D3D11Renderer::viewport(int viewport[4]) {
     viewport[3] = static_cast<int>(vp.Height);
 }
 
+// The band, then the fills, then the glyphs, in the frame's order.
+void D3D11Renderer::State::collectQuads(const ConsoleFrame& f, bool glyphs) {
+    quads.clear();
+    const std::uint8_t band[4] = {unorm8(f.bandColor[0]), unorm8(f.bandColor[1]),
+                                  unorm8(f.bandColor[2]), unorm8(f.bandColor[3])};
+    quads.push_back(quadOf(f.bandRect[0], f.bandRect[1], f.bandRect[2], f.bandRect[3], band));
+    if (!f.textShown)
+        return;
+    for (const FrameRect& r : f.rects) {
+        const std::uint8_t c[4] = {unorm8(r.r), unorm8(r.g), unorm8(r.b), 255};
+        quads.push_back(quadOf(r.x0, r.y0, r.x1, r.y1, c));
+    }
+    for (std::size_t i = 0; glyphs && i < f.glyphs.size(); ++i) {
+        const FrameGlyph& g = f.glyphs[i];
+        const std::uint8_t c[4] = {unorm8(g.r), unorm8(g.g), unorm8(g.b), 255};
+        Quad q = quadOf(g.x0, g.y0, g.x1, g.y1, c);
+        q.texel[0] = g.u;
+        q.texel[1] = g.v;
+        q.texel[2] = kGlyph;
+        quads.push_back(q);
+    }
+}
+
+bool D3D11Renderer::State::writeConstants(UINT w, UINT h, const GlyphAtlas* a, bool srgb) {
+    D3D11_MAPPED_SUBRESOURCE mapped;
+    if (FAILED(context->Map(constants, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)))
+        return false;
+    const Constants k{
+        {float(w), float(h)}, {a ? a->width : 1, a ? a->height : 1}, srgb ? 1 : 0, {0, 0, 0}};
+    std::memcpy(mapped.pData, &k, sizeof k);
+    context->Unmap(constants, 0);
+    return true;
+}
+
+// Everything but the scissor rectangles, which each draw sets.
+void D3D11Renderer::State::bind(UINT w, UINT h) {
+    const UINT stride = sizeof(Quad), offset = 0;
+    context->IASetInputLayout(layout);
+    context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    context->VSSetShader(vs, nullptr, 0);
+    context->PSSetShader(ps, nullptr, 0);
+    context->VSSetConstantBuffers(0, 1, &constants);
+    context->PSSetConstantBuffers(0, 1, &constants);
+    context->PSSetShaderResources(0, 1, &atlasView);
+    context->RSSetState(raster);
+    const D3D11_VIEWPORT whole{0.0f, 0.0f, float(w), float(h), 0.0f, 1.0f};
+    context->RSSetViewports(1, &whole);
+    const float factor[4] = {0, 0, 0, 0};
+    context->OMSetBlendState(blend, factor, 0xffffffffu);
+    context->OMSetDepthStencilState(depth, 0);
+}
+
 void D3D11Renderer::draw(const ConsoleFrame& f) {
     State& s = *state_;
     UINT w = 0, h = 0;
     DXGI_FORMAT format;
     if (!ready() || !f.drawn || !targetOf(s.context, &w, &h, &format) || w == 0 || h == 0)
         return;
-    // The band, then the fills, then the glyphs, in the frame's order.
-    s.quads.clear();
-    const std::uint8_t band[4] = {unorm8(f.bandColor[0]), unorm8(f.bandColor[1]),
-                                  unorm8(f.bandColor[2]), unorm8(f.bandColor[3])};
-    s.quads.push_back(quadOf(f.bandRect[0], f.bandRect[1], f.bandRect[2], f.bandRect[3], band));
     const bool glyphs = f.textShown && atlasUsable(f.atlas) && s.uploadAtlas(*f.atlas);
-    if (f.textShown) {
-        for (const FrameRect& r : f.rects) {
-            const std::uint8_t c[4] = {unorm8(r.r), unorm8(r.g), unorm8(r.b), 255};
-            s.quads.push_back(quadOf(r.x0, r.y0, r.x1, r.y1, c));
-        }
-        for (const FrameGlyph& g : glyphs ? f.glyphs : std::vector<FrameGlyph>()) {
-            const std::uint8_t c[4] = {unorm8(g.r), unorm8(g.g), unorm8(g.b), 255};
-            Quad q = quadOf(g.x0, g.y0, g.x1, g.y1, c);
-            q.texel[0] = g.u;
-            q.texel[1] = g.v;
-            q.texel[2] = kGlyph;
-            s.quads.push_back(q);
-        }
-    }
-    if (!s.fillVertices())
+    s.collectQuads(f, glyphs);
+    if (!s.fillVertices() || !s.writeConstants(w, h, glyphs ? f.atlas : nullptr, isSrgb(format)))
         return;
-    D3D11_MAPPED_SUBRESOURCE mapped;
-    if (FAILED(s.context->Map(s.constants, 0, D3D11_MAP_WRITE_DISCARD, 0, &mapped)))
-        return;
-    Constants k{{float(w), float(h)},
-                {glyphs ? f.atlas->width : 1, glyphs ? f.atlas->height : 1},
-                isSrgb(format) ? 1 : 0,
-                {0, 0, 0}};
-    std::memcpy(mapped.pData, &k, sizeof k);
-    s.context->Unmap(s.constants, 0);
-
     SavedState saved;
     saved.save(s.context);
-    const UINT stride = sizeof(Quad), offset = 0;
-    s.context->IASetInputLayout(s.layout);
-    s.context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
-    s.context->IASetVertexBuffers(0, 1, &s.vertices, &stride, &offset);
-    s.context->VSSetShader(s.vs, nullptr, 0);
-    s.context->PSSetShader(s.ps, nullptr, 0);
-    s.context->VSSetConstantBuffers(0, 1, &s.constants);
-    s.context->PSSetConstantBuffers(0, 1, &s.constants);
-    s.context->PSSetShaderResources(0, 1, &s.atlasView);
-    s.context->RSSetState(s.raster);
-    const D3D11_VIEWPORT whole{0.0f, 0.0f, float(w), float(h), 0.0f, 1.0f};
-    s.context->RSSetViewports(1, &whole);
-    const float factor[4] = {0, 0, 0, 0};
-    s.context->OMSetBlendState(s.blend, factor, 0xffffffffu);
-    s.context->OMSetDepthStencilState(s.depth, 0);
+    s.bind(w, h);
     D3D11_RECT scissor;
     if (scissorOf(f.bandBox, w, h, &scissor)) {
         s.context->RSSetScissorRects(1, &scissor);
