@@ -2,6 +2,7 @@
 // the X server), driven by xdotool: it starts with its console open over the
 // triangle, the backquote closes and opens it, and an assignment typed at the
 // prompt is saved to "cvar.ini" when Escape ends the program.
+#include "OffscreenVulkan.h"
 #include "XProgram.h"
 
 #include <chrono>
@@ -18,6 +19,11 @@ protected:
 #if !defined(VORLIK_GLFW_VULKAN_DEMO_PATH)
         GTEST_SKIP() << "vorlik-glfw-vulkan-demo was not built: GLFW or Vulkan was not found";
 #else
+        OffscreenVulkan probe; // the example needs a device as much as the tests do
+        std::string why;
+        if (!probe.open(false, &why))
+            GTEST_SKIP() << "no Vulkan device for the example: " << why;
+        probe.close();
         XProgramTest::SetUp();
 #endif
     }
