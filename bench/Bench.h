@@ -69,6 +69,7 @@ void registerBandBenchmarks();
 void registerContextBenchmarks();
 void registerSoftwareFrameBenchmarks();
 void registerGlyphBenchmarks(); // consoles of their own, extended mode's characters only
+void registerVulkanFrameBenchmarks(); // where the Vulkan renderer is built
 
 } // namespace bench
 } // namespace vorlik

@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
     bench::registerContextBenchmarks();
     bench::registerSoftwareFrameBenchmarks();
     bench::registerGlyphBenchmarks();
+#ifdef VORLIK_BENCH_VULKAN
+    bench::registerVulkanFrameBenchmarks();
+#endif
     bench::registerOutputBenchmarks();
     bench::registerStyledTextBenchmarks();
     bench::registerCostBenchmarks();

@@ -19,6 +19,31 @@ install(EXPORT vorlikTargets NAMESPACE vorlik:: DESTINATION ${VORLIK_CMAKE_DIR})
 export(EXPORT vorlikTargets NAMESPACE vorlik::
   FILE ${PROJECT_BINARY_DIR}/vorlikTargets.cmake)
 
+# The Vulkan renderer, where it was built: a file of its own, which the
+# package's config reads when it is there (and then finds Vulkan).
+if(TARGET vorlik_vulkan)
+  install(TARGETS vorlik_vulkan EXPORT vorlikVulkanTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(EXPORT vorlikVulkanTargets NAMESPACE vorlik:: DESTINATION ${VORLIK_CMAKE_DIR})
+  export(EXPORT vorlikVulkanTargets NAMESPACE vorlik::
+    FILE ${PROJECT_BINARY_DIR}/vorlikVulkanTargets.cmake)
+endif()
+
+# The Direct3D 11 renderer, in the Windows build, the same way.
+if(TARGET vorlik_d3d11)
+  install(TARGETS vorlik_d3d11 EXPORT vorlikD3D11Targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(EXPORT vorlikD3D11Targets NAMESPACE vorlik:: DESTINATION ${VORLIK_CMAKE_DIR})
+  export(EXPORT vorlikD3D11Targets NAMESPACE vorlik::
+    FILE ${PROJECT_BINARY_DIR}/vorlikD3D11Targets.cmake)
+endif()
+
 # The backends' toolkits, looked up as the build looked them up (quietly: a
 # program that links no backend needs none of them).
 get_property(VORLIK_BACKEND_FINDS GLOBAL PROPERTY VORLIK_BACKEND_FIND)

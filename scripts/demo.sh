@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds a demo and starts it in run/, where its "cvar.ini" stays between runs.
-# Usage: scripts/demo.sh [glfw|classic|glut|sdl2|sdlrenderer|c|tty] [arguments for the demo...]
+# Usage: scripts/demo.sh [glfw|classic|glut|glfw-vulkan|sdl2|sdlrenderer|c|tty] [arguments for the demo...]
 #   glfw, the default: vorlik-glfw-demo on GL 3.3 core, in extended mode;
 #   classic: vorlik-demo, the GLUT demo in classic mode (glut: the same);
+#   glfw-vulkan: vorlik-glfw-vulkan-demo, GLFW with a Vulkan swapchain;
 #   sdl2: vorlik-sdl2-demo on OpenGL ES 3.0; sdlrenderer: vorlik-sdlrenderer-demo
 #   on SDL_Renderer's software renderer, with no GL; c: vorlik-c-demo, a game
 #   written in C on SDL_Renderer; tty: vorlik-tty-demo, the console on this
@@ -20,6 +21,7 @@ case "${1:-}" in
   glfw) shift ;;
   classic|glut) shift; target=vorlik-demo dir=glut-gl1 title="Vorlik Demo" ;;
   c) shift; target=vorlik-c-demo dir=c-sdlrenderer title="Vorlik C Demo" ;;
+  glfw-vulkan) shift; target=vorlik-glfw-vulkan-demo dir=glfw-vulkan title="Vorlik GLFW Vulkan Demo" ;;
   sdl2) shift; target=vorlik-sdl2-demo dir=sdl2-es3 title="Vorlik SDL2 Demo" ;;
   sdlrenderer) shift; target=vorlik-sdlrenderer-demo dir=sdl2-sdlrenderer title="Vorlik SDL_Renderer Demo" ;;
   tty) shift; target=vorlik-tty-demo dir=terminal title="" ;;

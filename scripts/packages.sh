@@ -5,9 +5,9 @@ set -euo pipefail
 
 declare -A sets
 sets[build]="cmake make g++ pkg-config libgl-dev libglu1-mesa-dev freeglut3-dev libfreetype-dev libfontconfig-dev fonts-liberation libgl1-mesa-dri libx11-dev libsodium-dev"
-sets[demo]="xvfb x11-utils xdotool imagemagick libglfw3-dev libsdl2-dev"
+sets[demo]="xvfb x11-utils xdotool imagemagick libglfw3-dev libsdl2-dev libvulkan-dev mesa-vulkan-drivers glslang-tools"
 sets[test]="libgtest-dev libbenchmark-dev libx11-dev libegl-dev libegl-mesa0 xvfb x11-utils xdotool xclip imagemagick clang libclang-rt-14-dev valgrind libglfw3-dev libsdl2-dev fonts-droid-fallback libsodium-dev libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers glslang-tools"
-sets[bench]="libbenchmark-dev libgtest-dev libegl-dev libegl-mesa0 libimgui-dev"
+sets[bench]="libbenchmark-dev libgtest-dev libegl-dev libegl-mesa0 libimgui-dev libvulkan-dev mesa-vulkan-drivers glslang-tools"
 # The web build and its browser tests (npm itself is the npm set, for a node without it).
 sets[web]="emscripten nodejs chromium fonts-liberation fontconfig dpkg-dev debian-archive-keyring python3 xz-utils"
 sets[npm]="npm"
