@@ -5,7 +5,8 @@
 // becomes the body of a function that starts with the declarations the
 // marker names (what the host already has, such as its window). Each block is
 // compiled alone (syntax and types, no link) with the library's public
-// headers and the toolkits' on the include path.
+// headers and the toolkits' on the include path. A block after the line
+// "<!-- windows only -->" needs Windows's headers and is left out.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,9 @@ std::vector<Snippet> readSnippets(const std::string& path) {
                 previous = trimmed(line);
             continue;
         }
+        // A block for Windows alone (its headers are not on this machine) is
+        // read past, not compiled.
+        const bool windowsOnly = previous == "<!-- windows only -->";
         Snippet s;
         s.line = number;
         s.c = fence == "```c";
@@ -65,7 +69,8 @@ std::vector<Snippet> readSnippets(const std::string& path) {
             s.code += line + "\n";
         }
         ++number;
-        found.push_back(s);
+        if (!windowsOnly)
+            found.push_back(s);
         previous.clear();
     }
     return found;
