@@ -48,7 +48,8 @@ build=build/fuzz
 echo "== building the fuzz targets in $build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIK_FUZZ=ON \
   -DVORLIK_TEST=OFF -DVORLIK_DEMO=OFF -DVORLIK_GLFW_DEMO=OFF -DVORLIK_SDL2_DEMO=OFF -DVORLIK_SDLRENDERER_DEMO=OFF \
-  -DVORLIK_WEB_DEMO=OFF -DVORLIK_TTY_DEMO=OFF -DVORLIK_BENCH=OFF -DVORLIK_INSTALL=OFF >/dev/null
+  -DVORLIK_WEB_DEMO=OFF -DVORLIK_TTY_DEMO=OFF -DVORLIK_X11_DEMO=OFF -DVORLIK_C_DEMO=OFF -DVORLIK_BENCH=OFF \
+  -DVORLIK_INSTALL=OFF >/dev/null
 cmake --build "$build" -j "${JOBS:-4}" >/dev/null
 
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
