@@ -279,6 +279,11 @@ void checkFrame(const ConsoleFrame& f) {
             held = held || within(t, line.text);
         for (const std::string& shown : f.shownTexts) // lines without their colour escapes
             held = held || within(t, shown);
+        // A wrapped line's shown text (escapes and extra marks taken out) is
+        // kept with its rows.
+        TextRows& rows = ConsoleTesting::parts(*gConsole).rows;
+        for (std::size_t i = 0; !held && i < gConsole->scrollback.size(); ++i)
+            held = within(t, rows.shownText(gConsole->scrollback, i));
         if (!held)
             fail("a frame text points outside the console's characters");
         for (std::size_t i = 0; i < t.length; ++i)

@@ -58,6 +58,7 @@ struct Console::Parts {
 // console's parts follow (the prompt's history switch, the console's view).
 struct ConsoleTesting {
     static void setFeatures(Console& console, const ConsoleFeatures& features);
+    static Console::Parts& parts(Console& console) { return *console.parts; }
 };
 
 } // namespace vorlik
