@@ -151,6 +151,7 @@ class OnePassProbe {
 public:
     OnePassProbe(bool es, const ConsoleFrame& f) {
         const char* header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                  "precision highp sampler2D;\n"
                                 : "#version 330 core\n";
         const char* vs = "uniform vec4 uRect;\n"
                          "void main() {\n"
