@@ -19,8 +19,11 @@
 //   blink      the cursor shown and hidden in turn, nothing else changing;
 //   typing     one character typed into the prompt before every frame;
 //   glyph_quads  the steady console drawn as one quad a glyph (core and ES);
-//   imgui      Dear ImGui's OpenGL 3 backend drawing the same band and texts
-//              (core and ES only; when libimgui-dev is found).
+//   one_pass_probe  no console: band and text drawn by one quad over the band
+//              whose fragment reads a text image (core and ES; see OnePassProbe);
+//   imgui      Dear ImGui drawing the same band and texts: its OpenGL 3
+//              backend on core and ES, its OpenGL 2 backend on the
+//              compatibility context (when libimgui-dev is found).
 // Counters: <contestant>_us (wall per frame), <contestant>_cpu_us (the
 // calling thread's CPU per frame, the GL driver's work on that thread and its
 // waits in glClear and glFinish included), <contestant>_draw_cpu_us (the
@@ -46,6 +49,7 @@
 
 #ifdef VORLIK_BENCH_IMGUI
 #include <imgui.h>
+#include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_opengl3.h>
 #endif
 
@@ -86,7 +90,8 @@ void clipToBand(const ConsoleFrame& f) {
 class BareBand {
 public:
     explicit BareBand(bool es) {
-        const char* header = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+        const char* header =
+            es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
         const char* vs = "uniform vec4 uRect;\n"
                          "void main() {\n"
                          "    int i = gl_VertexID;\n"
@@ -135,6 +140,105 @@ private:
     GLint rect = -1, color = -1;
 };
 
+// The probe of one pass for band and text, on a shader context: the band's
+// quad, clipped as the floor's, whose fragment reads a text image over the
+// text box (255 where a glyph lights the texel, composed once from the
+// frame's glyphs) and writes the text's colour, opaque, there and the band's
+// colour elsewhere, with the band's blending. No console: what one pass that
+// samples text over the whole band costs this rasteriser, the least a
+// renderer drawing band and text together could reach.
+class OnePassProbe {
+public:
+    OnePassProbe(bool es, const ConsoleFrame& f) {
+        const char* header = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                  "precision highp sampler2D;\n"
+                                : "#version 330 core\n";
+        const char* vs = "uniform vec4 uRect;\n"
+                         "void main() {\n"
+                         "    int i = gl_VertexID;\n"
+                         "    vec2 c = vec2(i == 1 || i == 2 || i == 4 ? uRect.z : uRect.x,\n"
+                         "                  i == 2 || i == 4 || i == 5 ? uRect.w : uRect.y);\n"
+                         "    gl_Position = vec4(c, 0.0, 1.0);\n"
+                         "}\n";
+        const char* fs =
+            "uniform sampler2D uText; uniform ivec4 uBox; uniform vec4 uColor;\n"
+            "uniform vec4 uInk; out vec4 o;\n"
+            "void main() {\n"
+            "    ivec2 p = ivec2(gl_FragCoord.xy) - uBox.xy;\n"
+            "    bool in_ = all(greaterThanEqual(p, ivec2(0))) && all(lessThan(p, uBox.zw));\n"
+            "    o = in_ && texelFetch(uText, p, 0).r >= 0.5 ? uInk : uColor;\n"
+            "}\n";
+        program = glCreateProgram();
+        for (int k = 0; k < 2; ++k) {
+            GLuint sh = glCreateShader(k ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER);
+            const char* parts[2] = {header, k ? fs : vs};
+            glShaderSource(sh, 2, parts, nullptr);
+            glCompileShader(sh);
+            glAttachShader(program, sh);
+            glDeleteShader(sh);
+        }
+        glLinkProgram(program);
+        glGenVertexArrays(1, &vertexArray);
+        glGenTextures(1, &texture);
+        compose(f);
+    }
+    ~OnePassProbe() {
+        glDeleteProgram(program);
+        glDeleteVertexArrays(1, &vertexArray);
+        glDeleteTextures(1, &texture);
+    }
+    OnePassProbe(const OnePassProbe&) = delete;
+    OnePassProbe& operator=(const OnePassProbe&) = delete;
+    void draw(const ConsoleFrame& f) {
+        const float w = static_cast<float>(f.viewport[2]), h = static_cast<float>(f.viewport[3]);
+        const int* b = f.bandRect;
+        const int* t = f.textBox;
+        glUseProgram(program);
+        glBindVertexArray(vertexArray);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform4f(glGetUniformLocation(program, "uRect"), b[0] / w * 2 - 1, b[1] / h * 2 - 1,
+                    b[2] / w * 2 - 1, b[3] / h * 2 - 1);
+        glUniform4i(glGetUniformLocation(program, "uBox"), t[0], t[1], t[2], t[3]);
+        glUniform4f(glGetUniformLocation(program, "uColor"), f.bandColor[0], f.bandColor[1],
+                    f.bandColor[2], f.bandColor[3]);
+        const FrameGlyph* g = f.glyphs.empty() ? nullptr : &f.glyphs[0];
+        glUniform4f(glGetUniformLocation(program, "uInk"), g ? g->r : 1, g ? g->g : 1, g ? g->b : 1,
+                    1);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        clipToBand(f);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUseProgram(0);
+        glBindVertexArray(0);
+    }
+
+private:
+    void compose(const ConsoleFrame& f) {
+        const int* t = f.textBox;
+        std::vector<unsigned char> image(static_cast<std::size_t>(t[2]) * t[3], 0);
+        const GlyphAtlas* a = f.atlas;
+        for (const FrameGlyph& g : f.glyphs)
+            for (int y = std::max(g.y0, t[1]); a && y < std::min(g.y1, t[1] + t[3]); ++y)
+                for (int x = std::max(g.x0, t[0]); x < std::min(g.x1, t[0] + t[2]); ++x)
+                    if (a->pixels[static_cast<std::size_t>(g.v + y - g.y0) * a->width + g.u +
+                                  (x - g.x0)] >= 128)
+                        image[static_cast<std::size_t>(y - t[1]) * t[2] + (x - t[0])] = 255;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t[2], t[3], 0, GL_RED, GL_UNSIGNED_BYTE,
+                     image.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    GLuint program = 0, vertexArray = 0, texture = 0;
+};
+
 // The floor on the compatibility context: the fixed-function renderer's own quad.
 void fixedFunctionBand(const ConsoleFrame& f) {
     glMatrixMode(GL_PROJECTION);
@@ -162,34 +266,61 @@ void fixedFunctionBand(const ConsoleFrame& f) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-
 #ifdef VORLIK_BENCH_IMGUI
-// Dear ImGui's OpenGL 3 backend on this context, drawing the frame's band and texts.
+// Dear ImGui on this context, drawing the frame's band and texts: its OpenGL 3
+// backend on the core and ES contexts, its OpenGL 2 backend (fixed function,
+// client-side arrays) on the compatibility one.
 class ImGuiFrame {
 public:
-    explicit ImGuiFrame(bool es) {
+    enum Backend { GL2, GL3, GLES3 };
+    explicit ImGuiFrame(Backend b) : backend(b) {
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DisplaySize = ImVec2(test::kWidth, test::kHeight);
         io.DeltaTime = 1.0f / 60.0f;
-        ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core");
+        if (backend == GL2)
+            ImGui_ImplOpenGL2_Init();
+        else
+            ImGui_ImplOpenGL3_Init(backend == GLES3 ? "#version 300 es" : "#version 330 core");
     }
     ~ImGuiFrame() {
-        ImGui_ImplOpenGL3_Shutdown();
+        if (backend == GL2)
+            ImGui_ImplOpenGL2_Shutdown();
+        else
+            ImGui_ImplOpenGL3_Shutdown();
         ImGui::DestroyContext();
     }
+    ImGuiFrame(const ImGuiFrame&) = delete;
+    ImGuiFrame& operator=(const ImGuiFrame&) = delete;
     void draw(const ConsoleFrame& frame) {
-        const float H = test::kHeight;
-        ImGui_ImplOpenGL3_NewFrame();
+        if (backend == GL2)
+            ImGui_ImplOpenGL2_NewFrame();
+        else
+            ImGui_ImplOpenGL3_NewFrame();
         ImGui::NewFrame();
-        ImDrawList* list = ImGui::GetForegroundDrawList();
+        addFrame(ImGui::GetForegroundDrawList(), frame);
+        ImGui::Render();
+        if (backend == GL2)
+            ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+        else
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        while (glGetError() != GL_NO_ERROR) {
+        } // the desktop backend asks an ES context for its polygon mode
+    }
+
+private:
+    // The band in its colour inside the band's box, then the texts inside
+    // the text box: what the console draws, in ImGui's top-down pixels.
+    static void addFrame(ImDrawList* list, const ConsoleFrame& frame) {
+        const float H = test::kHeight;
         const int* band = frame.bandRect;
         const int* bandBox = frame.bandBox;
+        const float* c = frame.bandColor;
         list->PushClipRect(ImVec2(bandBox[0], H - (bandBox[1] + bandBox[3])),
                            ImVec2(bandBox[0] + bandBox[2], H - bandBox[1]));
         list->AddRectFilled(ImVec2(band[0], H - band[3]), ImVec2(band[2], H - band[1]),
-                            IM_COL32(204, 51, 76, 191));
+                            ImGui::ColorConvertFloat4ToU32(ImVec4(c[0], c[1], c[2], c[3])));
         list->PopClipRect();
         const int* box = frame.textBox;
         list->PushClipRect(ImVec2(box[0], H - (box[1] + box[3])),
@@ -199,11 +330,9 @@ public:
                           IM_COL32(t.r * 255, t.g * 255, t.b * 255, 255), t.text,
                           t.text + t.length);
         list->PopClipRect();
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        while (glGetError() != GL_NO_ERROR) {
-        } // the desktop backend asks an ES context for its polygon mode
     }
+
+    const Backend backend;
 };
 #endif
 
@@ -268,7 +397,8 @@ void report(benchmark::State& state, const std::vector<Contestant>& cs) {
             state.counters["x_bare_" + c.name] = w / bare;
         if (imgui > 0 && c.name != "imgui")
             state.counters["x_imgui_" + c.name] = w / imgui;
-        if (steady > 0 && c.name != "steady" && c.name != "imgui" && c.name != "glyph_quads")
+        if (steady > 0 && c.name != "steady" && c.name != "imgui" && c.name != "glyph_quads" &&
+            c.name != "one_pass_probe")
             state.counters["x_steady_" + c.name] = w / steady;
     }
 }
@@ -326,6 +456,9 @@ void bandTable(benchmark::State& state, test::ContextKind kind) {
                           typeOne(c);
                           c->render();
                       }});
+        OnePassProbe* probe = ff ? nullptr : new OnePassProbe(kind == test::ContextKind::ES, frame);
+        if (probe)
+            cs.push_back({"one_pass_probe", [&] { probe->draw(frame); }});
         if (!ff)
             cs.push_back({"glyph_quads", [c] {
                               renderers::setShaderTextImage(false);
@@ -333,9 +466,10 @@ void bandTable(benchmark::State& state, test::ContextKind kind) {
                               renderers::setShaderTextImage(true);
                           }});
 #ifdef VORLIK_BENCH_IMGUI
-        ImGuiFrame* im = ff ? nullptr : new ImGuiFrame(kind == test::ContextKind::ES);
-        if (im)
-            cs.push_back({"imgui", [&] { im->draw(frame); }});
+        ImGuiFrame* im = new ImGuiFrame(ff                              ? ImGuiFrame::GL2
+                                        : kind == test::ContextKind::ES ? ImGuiFrame::GLES3
+                                                                        : ImGuiFrame::GL3);
+        cs.push_back({"imgui", [&] { im->draw(frame); }});
 #endif
         const double reference = static_cast<double>(frame.glyphs.size());
         const double drift = runRounds(cs, rounds, frames, [&] {
@@ -352,6 +486,7 @@ void bandTable(benchmark::State& state, test::ContextKind kind) {
 #ifdef VORLIK_BENCH_IMGUI
         delete im;
 #endif
+        delete probe;
         delete bare;
         fillFullRows(c);
     }

@@ -13,7 +13,8 @@
 // Why the pixels are the lists' pixels: a bitmap fragment takes the raster
 // colour (the colour at the routine's raster position), alpha 1, and passes
 // the scissor and the blend like any fragment; the quad's fragments take the
-// same colour through GL_MODULATE with a texel of 1, alpha 1. Later rows cover
+// same colour through GL_MODULATE with a texel of 1, alpha 1, so the blend
+// would leave them as they are and the quads are drawn without it. Later rows cover
 // earlier ones where they overlap, in both ways, because the quads are drawn in
 // the order the routines would have been called.
 //
@@ -339,9 +340,8 @@ void findSlot(FontText* ft, const Piece& p, const GLint scissor[4], int* slot, i
         *slot = -1;
         return;
     }
-    if (box[0] >= scissor[0] && box[1] >= scissor[1] &&
-        box[2] <= scissor[0] + scissor[2] && box[3] <= scissor[1] + scissor[3] &&
-        box[3] - box[1] <= ft->rowHeight)
+    if (box[0] >= scissor[0] && box[1] >= scissor[1] && box[2] <= scissor[0] + scissor[2] &&
+        box[3] <= scissor[1] + scissor[3] && box[3] - box[1] <= ft->rowHeight)
         for (std::size_t k = 0; k < ft->slots.size(); ++k) {
             Slot& s = ft->slots[k];
             if (s.drawnIn == 0 || s.cut || s.windowPos != p.windowPos ||
@@ -412,6 +412,10 @@ void drawQuads(const FontText* ft, const Piece* pieces) {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
+    // Every fragment that passes has alpha 1 (a texel of 255 times the
+    // colour's 1), which the blend would write unchanged; without it the GL
+    // reads no destination pixel.
+    glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_STIPPLE);
     glDisable(GL_POLYGON_SMOOTH);

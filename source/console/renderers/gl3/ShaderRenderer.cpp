@@ -68,10 +68,10 @@ struct Quad {
     float r, g, b, a;
 };
 
-bool gRowTexture = true;       // tests and benchmarks turn it off to draw glyph quads
+bool gRowTexture = true;         // tests and benchmarks turn it off to draw glyph quads
 unsigned long gRowsComposed = 0; // runs composed into the row texture, by every renderer
 unsigned long gAtlasRows = 0;    // atlas rows uploaded, by every renderer
-const int kRowAlign = 64;      // the row texture's width grows in steps of this many texels
+const int kRowAlign = 64;        // the row texture's width grows in steps of this many texels
 
 // The attributes' locations, bound before linking.
 const char* const kAttributes[] = {"aRect", "aTexel", "aColor"};
@@ -128,7 +128,6 @@ struct SavedState {
     GLint blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha, blendEqRgb, blendEqAlpha;
     GLint polygonMode[2];
 };
-
 
 // Intersects [x0, x1) x [y0, y1) with a scissor box (x, y, width, height).
 void clip(int* x0, int* y0, int* x1, int* y1, const int box[4]) {
@@ -228,15 +227,15 @@ private:
     // The atlas texture: the generation it was made from, and the atlas itself
     // (the console's, valid while frames come), to compose rows from.
     std::uint64_t atlasGeneration = 0;
-    std::uint64_t atlasRevision = 0; // and how far it had grown
-    int atlasOpenRow = 0, atlasRows = 0; // the atlas's open row then; the texture's rows
-    const GlyphAtlas* atlasData = nullptr; // null or empty: there is no text to draw
-    std::vector<Quad> solid;               // this frame's band and fills, reused
-    std::vector<Quad> text;                // this frame's text quads, reused
+    std::uint64_t atlasRevision = 0;        // and how far it had grown
+    int atlasOpenRow = 0, atlasRows = 0;    // the atlas's open row then; the texture's rows
+    const GlyphAtlas* atlasData = nullptr;  // null or empty: there is no text to draw
+    std::vector<Quad> solid;                // this frame's band and fills, reused
+    std::vector<Quad> text;                 // this frame's text quads, reused
     std::vector<unsigned char> uploaded[2]; // what each buffer holds
-    bool textFromRows = false;             // text reads the row texture, else the atlas
-    std::vector<Run> runs;                 // this frame's runs that show, reused
-    std::vector<unsigned char> runStarts;  // per glyph: a text begins there
+    bool textFromRows = false;              // text reads the row texture, else the atlas
+    std::vector<Run> runs;                  // this frame's runs that show, reused
+    std::vector<unsigned char> runStarts;   // per glyph: a text begins there
     // The row texture: slots of rowWidth x rowHeight texels, one above the other.
     int rowWidth = 0, rowHeight = 0, rowSlots = 0;
     std::vector<RowSlot> slots;
@@ -304,7 +303,6 @@ void ShaderRenderer::restore(const SavedState& s) const {
         glPolygonMode(GL_FRONT_AND_BACK, static_cast<GLenum>(s.polygonMode[0]));
 #endif
 }
-
 
 // The pixel-unpack state as the texture uploads need it, put back after.
 class TightUnpack {
@@ -407,8 +405,12 @@ GLuint link(const std::string& header, const char* fragment, const char* what, b
 }
 
 bool ShaderRenderer::makePrograms() {
+    // On ES a sampler is lowp unless the shader says otherwise; a highp one
+    // reads the same 0 or 255 texels, and llvmpipe draws the text pass about
+    // a fifth faster with it (the band bench's ES table).
     const std::string header =
         es        ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                    "precision highp sampler2D;\n"
         : glsl150 ? "#version 150\n"
                   : "#version 330 core\n";
     solidProgram = link(header, kSolidShader, "band", es);
@@ -656,7 +658,8 @@ void ShaderRenderer::addRun(const ConsoleFrame& f, const Run& run) {
         s.key.resize((run.end - run.first) * 6);
         for (std::size_t i = run.first; i < run.end; ++i)
             runKey(f, run, i, s.key.data() + (i - run.first) * 6);
-        slotOf[hash] = slot; // a run of the same hash held elsewhere is composed again when it shows
+        // A run of the same hash held elsewhere is composed again when it shows.
+        slotOf[hash] = slot;
         compose(f, run, slot);
     }
     slots[static_cast<std::size_t>(slot)].drawnIn = frameNumber;
@@ -671,7 +674,8 @@ void ShaderRenderer::addRun(const ConsoleFrame& f, const Run& run) {
 int ShaderRenderer::freeSlot() const {
     int best = 0;
     for (int i = 1; i < rowSlots; ++i)
-        if (slots[static_cast<std::size_t>(i)].drawnIn < slots[static_cast<std::size_t>(best)].drawnIn)
+        if (slots[static_cast<std::size_t>(i)].drawnIn <
+            slots[static_cast<std::size_t>(best)].drawnIn)
             best = i;
     return best;
 }
@@ -687,8 +691,8 @@ void ShaderRenderer::compose(const ConsoleFrame& f, const Run& run, int slot) {
         for (int y = 0; y < g.y1 - g.y0; ++y) {
             const unsigned char* from =
                 a.pixels.data() + static_cast<std::size_t>(g.v + y) * a.width + g.u;
-            unsigned char* to = scratch.data() +
-                                static_cast<std::size_t>(g.y0 - run.y0 + y) * w + (g.x0 - run.x0);
+            unsigned char* to =
+                scratch.data() + static_cast<std::size_t>(g.y0 - run.y0 + y) * w + (g.x0 - run.x0);
             for (int x = 0; x < g.x1 - g.x0; ++x)
                 if (from[x] >= 128)
                     to[x] = 255;
@@ -745,8 +749,7 @@ void ShaderRenderer::drawList(int list, const std::vector<Quad>& quads) {
     std::vector<unsigned char>& held = uploaded[list];
     if (held.size() != bytes || std::memcmp(held.data(), quads.data(), bytes) != 0) {
         glBindBuffer(GL_ARRAY_BUFFER, buffers[list]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), quads.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), quads.data(), GL_STREAM_DRAW);
         const auto* from = reinterpret_cast<const unsigned char*>(quads.data());
         held.assign(from, from + bytes);
     }
