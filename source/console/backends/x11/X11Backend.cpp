@@ -428,6 +428,15 @@ bool processEvent(XEvent& e) {
         return live(e.xbutton.window) && button(e.xbutton);
     case MotionNotify:
         return live(e.xmotion.window) && gConsole->pointerMove(e.xmotion.x, e.xmotion.y);
+    case MappingNotify:
+        // Xlib keeps its own copy of the keyboard's mapping: without a
+        // refresh, a key remapped since (a layout switch, a tool typing a
+        // character no key has) reads as what it was. The host may want the
+        // event too.
+        XRefreshKeyboardMapping(&e.xmapping);
+        if (e.xmapping.request == MappingKeyboard)
+            gAttached.toggle = toggleKeycode(gAttached.display);
+        return false;
     case SelectionRequest:
         if (e.xselectionrequest.owner != gAttached.window)
             return false;
