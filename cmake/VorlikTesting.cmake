@@ -1,5 +1,8 @@
-# vorlik_add_test(<name> SOURCES <files...> [LIBS <libs...>] [GL | NOGL] [TIMEOUT <s>])
-#   One GoogleTest executable for one area, run by ctest as the test <name>.
+# vorlik_add_test(<name> SOURCES <files...> [LIBS <libs...>] [GL | NOGL] [TIMEOUT <s>]
+#                 [PARTS <part>=<gtest filter>...])
+#   One GoogleTest executable for one area, run by ctest as the test <name>;
+#   with PARTS, as the tests <name>_<part> instead, each running the cases its
+#   filter names (side by side, each with the whole timeout).
 #   GL: the test draws on the shared offscreen context (links the GL fixture).
 #   NOGL: the test makes no GL call at all (vorlik_test_no_gl).
 #
@@ -27,7 +30,7 @@ if(WIN32)
 endif()
 
 function(vorlik_add_test name)
-  cmake_parse_arguments(ARG "GL;NOGL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GL;NOGL" "TIMEOUT" "SOURCES;LIBS;PARTS" ${ARGN})
   if(ARG_GL AND ARG_NOGL)
     message(FATAL_ERROR "vorlik_add_test(${name}): GL and NOGL exclude each other")
   endif()
@@ -47,10 +50,19 @@ function(vorlik_add_test name)
     vorlik_test_no_gl(${name})
   endif()
   vorlik_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
+  if(ARG_PARTS AND NOT WIN32)
+    foreach(part ${ARG_PARTS})
+      string(REGEX REPLACE "=.*" "" part_name "${part}")
+      string(REGEX REPLACE "^[^=]*=" "" part_filter "${part}")
+      add_test(NAME ${name}_${part_name} COMMAND ${name} --gtest_filter=${part_filter})
+      set_tests_properties(${name}_${part_name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    endforeach()
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   if(WIN32)
     vorlik_windows_test_added(${name})
