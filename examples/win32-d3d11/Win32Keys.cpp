@@ -51,16 +51,26 @@ ConsoleKey keyOf(WPARAM virtualKey, LPARAM lParam) {
         WPARAM from;
         ConsoleKey to;
     } kKeys[] = {
-        {VK_ESCAPE, ConsoleKey::Escape}, {VK_RETURN, ConsoleKey::Enter},
-        {VK_TAB, ConsoleKey::Tab},       {VK_BACK, ConsoleKey::Backspace},
-        {VK_LEFT, ConsoleKey::Left},     {VK_RIGHT, ConsoleKey::Right},
-        {VK_UP, ConsoleKey::Up},         {VK_DOWN, ConsoleKey::Down},
-        {VK_HOME, ConsoleKey::Home},     {VK_END, ConsoleKey::End},
-        {VK_PRIOR, ConsoleKey::PageUp},  {VK_NEXT, ConsoleKey::PageDown},
-        {VK_INSERT, ConsoleKey::Insert}, {VK_DELETE, ConsoleKey::Delete},
-        {VK_SPACE, ConsoleKey(' ')},     {VK_SHIFT, ConsoleKey::Modifier},
-        {VK_CONTROL, ConsoleKey::Modifier}, {VK_MENU, ConsoleKey::Modifier},
-        {VK_LWIN, ConsoleKey::Modifier}, {VK_RWIN, ConsoleKey::Modifier},
+        {VK_ESCAPE, ConsoleKey::Escape},
+        {VK_RETURN, ConsoleKey::Enter},
+        {VK_TAB, ConsoleKey::Tab},
+        {VK_BACK, ConsoleKey::Backspace},
+        {VK_LEFT, ConsoleKey::Left},
+        {VK_RIGHT, ConsoleKey::Right},
+        {VK_UP, ConsoleKey::Up},
+        {VK_DOWN, ConsoleKey::Down},
+        {VK_HOME, ConsoleKey::Home},
+        {VK_END, ConsoleKey::End},
+        {VK_PRIOR, ConsoleKey::PageUp},
+        {VK_NEXT, ConsoleKey::PageDown},
+        {VK_INSERT, ConsoleKey::Insert},
+        {VK_DELETE, ConsoleKey::Delete},
+        {VK_SPACE, ConsoleKey(' ')},
+        {VK_SHIFT, ConsoleKey::Modifier},
+        {VK_CONTROL, ConsoleKey::Modifier},
+        {VK_MENU, ConsoleKey::Modifier},
+        {VK_LWIN, ConsoleKey::Modifier},
+        {VK_RWIN, ConsoleKey::Modifier},
     };
     for (const auto& k : kKeys)
         if (k.from == virtualKey)

@@ -53,7 +53,8 @@ bool makeTarget() {
     if (FAILED(gGraphics.swapChain->GetBuffer(0, __uuidof(ID3D11Texture2D),
                                               reinterpret_cast<void**>(&back))))
         return false;
-    const bool ok = SUCCEEDED(gGraphics.device->CreateRenderTargetView(back, nullptr, &gGraphics.target));
+    const bool ok =
+        SUCCEEDED(gGraphics.device->CreateRenderTargetView(back, nullptr, &gGraphics.target));
     back->Release();
     return ok;
 }
@@ -69,9 +70,9 @@ bool makeDevice(HWND window) {
     desc.Windowed = TRUE;
     desc.SwapEffect = DXGI_SWAP_EFFECT_DISCARD;
     for (D3D_DRIVER_TYPE type : {D3D_DRIVER_TYPE_HARDWARE, D3D_DRIVER_TYPE_WARP})
-        if (SUCCEEDED(D3D11CreateDeviceAndSwapChain(nullptr, type, nullptr, 0, nullptr, 0,
-                                                    D3D11_SDK_VERSION, &desc, &gGraphics.swapChain,
-                                                    &gGraphics.device, nullptr, &gGraphics.context)))
+        if (SUCCEEDED(D3D11CreateDeviceAndSwapChain(
+                nullptr, type, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &desc,
+                &gGraphics.swapChain, &gGraphics.device, nullptr, &gGraphics.context)))
             return makeTarget();
     return false;
 }
@@ -121,15 +122,14 @@ public:
         buffer.ByteWidth = sizeof(Vertex) * 3;
         buffer.Usage = D3D11_USAGE_DEFAULT;
         buffer.BindFlags = D3D11_BIND_VERTEX_BUFFER;
-        const bool ok =
-            vs && ps &&
-            SUCCEEDED(device->CreateVertexShader(vs->GetBufferPointer(), vs->GetBufferSize(),
-                                                 nullptr, &vertexShader)) &&
-            SUCCEEDED(device->CreatePixelShader(ps->GetBufferPointer(), ps->GetBufferSize(),
-                                                nullptr, &pixelShader)) &&
-            SUCCEEDED(device->CreateInputLayout(layout, 2, vs->GetBufferPointer(),
-                                                vs->GetBufferSize(), &inputLayout)) &&
-            SUCCEEDED(device->CreateBuffer(&buffer, nullptr, &corners));
+        const bool ok = vs && ps &&
+                        SUCCEEDED(device->CreateVertexShader(
+                            vs->GetBufferPointer(), vs->GetBufferSize(), nullptr, &vertexShader)) &&
+                        SUCCEEDED(device->CreatePixelShader(
+                            ps->GetBufferPointer(), ps->GetBufferSize(), nullptr, &pixelShader)) &&
+                        SUCCEEDED(device->CreateInputLayout(layout, 2, vs->GetBufferPointer(),
+                                                            vs->GetBufferSize(), &inputLayout)) &&
+                        SUCCEEDED(device->CreateBuffer(&buffer, nullptr, &corners));
         releaseCom(vs);
         releaseCom(ps);
         return ok;

@@ -1,15 +1,17 @@
 // The Direct3D 11 example as a real program: started in a fresh folder, its
 // window found by its title, driven by the messages a keyboard makes (the
 // key left of 1 by its scan code, text as WM_CHAR in UTF-16), closed as a
-// user closes it; judged by the "cvar.ini" it leaves and by the line it
-// prints once its first frame is presented.
+// user closes it; judged by the "cvar.ini" it leaves, by the line it prints
+// once its first frame is presented, and by its window's pixels.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace vorlik {
 namespace test {
@@ -63,6 +65,35 @@ void pressKey(HWND window, WPARAM virtualKey, UINT scanCode, wchar_t typed) {
 void sendText(HWND window, const std::wstring& utf16) {
     for (wchar_t unit : utf16)
         SendMessageW(window, WM_CHAR, unit, 1);
+}
+
+// The window's client area as GDI copies it from the screen, top row first,
+// 0x00RRGGBB each.
+std::vector<unsigned> clientPixels(HWND window, int* width, int* height) {
+    RECT r;
+    GetClientRect(window, &r);
+    *width = r.right;
+    *height = r.bottom;
+    std::vector<unsigned> pixels(static_cast<std::size_t>(r.right) * r.bottom);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = r.right;
+    info.bmiHeader.biHeight = -r.bottom; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return pixels;
 }
 
 class D3D11DemoTest : public TempDirTest {
@@ -154,6 +185,46 @@ TEST_F(D3D11DemoTest, SavesOnEscape) {
     EXPECT_EQ(exitCode(), 0u) << readFile("demo.out");
     EXPECT_NE(readFile("cvar.ini").find("2 triangle.size 2.000000\n"), std::string::npos)
         << readFile("cvar.ini");
+}
+
+// What the window shows, as GDI reads it back from the screen: the
+// triangle's green and blue corners below the console's band, and the band,
+// drawn over the black background, across the top right.
+struct Shown {
+    bool green = false, blue = false, band = false;
+};
+
+Shown shownIn(HWND window) {
+    int w = 0, h = 0;
+    const std::vector<unsigned> pixels = clientPixels(window, &w, &h);
+    Shown shown;
+    if (w < 20 || h < 20)
+        return shown;
+    for (unsigned p : pixels) {
+        const unsigned r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        shown.green = shown.green || (g > 200 && r < 60 && b < 60);
+        shown.blue = shown.blue || (b > 200 && r < 60 && g < 60);
+    }
+    shown.band = (pixels[static_cast<std::size_t>(h / 4) * w + w - 10] & 0xffffff) != 0;
+    return shown;
+}
+
+TEST_F(D3D11DemoTest, ShowsTheTriangleUnderTheConsole) {
+    ASSERT_TRUE(start());
+    HWND window = windowWithAFrame();
+    ASSERT_NE(window, nullptr) << readFile("demo.out");
+    // The band slides in over a quarter of a second: frames are looked at
+    // until it is down, for ten seconds at most.
+    Shown shown;
+    for (int i = 0; i < 200 && !(shown.green && shown.blue && shown.band); ++i) {
+        Sleep(50);
+        shown = shownIn(window);
+    }
+    EXPECT_TRUE(shown.green) << "no green corner";
+    EXPECT_TRUE(shown.blue) << "no blue corner";
+    EXPECT_TRUE(shown.band) << "no band";
+    pressKey(window, VK_ESCAPE, 0x01, 27);
+    EXPECT_EQ(exitCode(), 0u) << readFile("demo.out");
 }
 
 } // namespace
