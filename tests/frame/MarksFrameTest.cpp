@@ -63,6 +63,27 @@ protected:
         return quads;
     }
 
+    // Whether a line of `text` draws with the machine's faces: one glyph or
+    // more, none of them U+FFFD's (a Wine prefix has no CJK face, and its face
+    // may have no image for a combining mark).
+    bool facesDraw(const std::string& text) {
+        freshConsole();
+        gConsole->addLine(text.c_str(), LINE_TEXT);
+        const std::vector<Quad> quads = glyphs();
+        const GlyphAtlas& atlas = gConsole->atlas();
+        const auto replacement = atlas.added.find(kReplacementCharacter);
+        bool replaced = false;
+        for (const Quad& q : quads)
+            replaced = replaced || (replacement != atlas.added.end() &&
+                                    std::get<4>(q) == replacement->second.u &&
+                                    std::get<5>(q) == replacement->second.v);
+        freshConsole();
+        gConsole->addLine("a", LINE_TEXT);
+        const std::size_t bare = glyphs().size();
+        freshConsole();
+        return !replaced && quads.size() > bare;
+    }
+
     ConsoleFrame frame;
     FakeClock clock;
 };
@@ -124,6 +145,8 @@ TEST_F(MarksFrameTest, ARunOfMarksPastEightDrawsAsItsFirstEight) {
 // over a character each take a glyph.
 TEST_F(MarksFrameTest, ShorterRunsDrawEveryMark) {
     ASSERT_GT(gConsole->atlas().width, 0) << "the font has no images";
+    if (!facesDraw("a\xCC\x81"))
+        GTEST_SKIP() << "no face on this machine draws U+0301";
     std::vector<std::size_t> counts;
     for (std::size_t marks : {0, 1, 4, 8, 9, 50}) {
         freshConsole();
@@ -143,6 +166,8 @@ TEST_F(MarksFrameTest, ShorterRunsDrawEveryMark) {
 // cursor's '_' stays in the text box.
 TEST_F(MarksFrameTest, AScrolledPromptOfWideCharactersStartsOnAWholeCharacter) {
     ASSERT_GT(gConsole->atlas().width, 0) << "the font has no images";
+    if (!facesDraw("a\xE6\x97\xA5\xCC\x81"))
+        GTEST_SKIP() << "no face on this machine draws U+65E5 and U+0301";
     for (const std::string unit : {"\xE6\x97\xA5", "\xE6\x97\xA5\xCC\x81"}) // 日, with an acute
         for (std::size_t back : {0, 1, 7, 150}) {
             SCOPED_TRACE(std::to_string(unit.size()) + " bytes a character, " +
