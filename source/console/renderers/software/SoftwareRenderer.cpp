@@ -1,5 +1,6 @@
 // The software renderer: a frame into the caller's RGBA8 pixels, with the
-// pixels the GL renderers give. It needs nothing but the public headers, and
+// pixels the GL renderers give. It needs nothing but the public headers and
+// its band blend (BandBlend.cpp, the one loop worth lanes of its own), and
 // shows that a renderer is one file against them.
 //
 // The arithmetic is the GL's on an 8-bit framebuffer as Mesa's llvmpipe does
@@ -15,11 +16,14 @@
 //   - A glyph texel of coverage 128 or more is the glyph's colour, opaque.
 // As a layer, the band's pixels take its colour and alpha as they are.
 //
-// Speed: the band is one colour, so its rows are written (or blended) from a
-// precomputed run of pixels, in steps the compiler makes vector code; each
+// Speed: the band is one colour, so its rows are written from a precomputed
+// run of pixels or blended sixteen bytes at a time in SSE2 or NEON lanes; a
+// layer clears only what the band leaves uncovered; each
 // glyph is clipped once to the target, the text box and the atlas, so its
 // inner loop tests only coverage.
 #include <vorlik/Renderer.h>
+
+#include "renderers/software/BandBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,29 +73,6 @@ void fillPixels(std::uint8_t* p, int count, const std::uint8_t colour[4]) {
     for (; count >= kChunk; count -= kChunk, p += sizeof chunk)
         std::memcpy(p, chunk, sizeof chunk);
     std::memcpy(p, chunk, static_cast<std::size_t>(count) * 4);
-}
-
-// src + d * keep / 255 on one byte, saturated. Every step fits 16 bits (the
-// largest sum before the last shift is 65,407), so the loops below become
-// vector code of 16-bit lanes.
-std::uint8_t blendByte(std::uint8_t d, std::uint8_t src, std::uint16_t keep) {
-    const std::uint16_t dk = static_cast<std::uint16_t>(d * keep);
-    const std::uint16_t q = static_cast<std::uint16_t>((dk + (dk >> 8) + 128) >> 8);
-    const std::uint16_t sum = static_cast<std::uint16_t>(src + q);
-    return static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-}
-
-// Pixels blended with the band's colour times its alpha, `src`, four at a
-// time: a loop of fixed length the compiler turns into vector code.
-void blendPixels(std::uint8_t* p, int count, const std::uint8_t src[4], std::uint16_t keep) {
-    std::uint8_t four[16];
-    for (int i = 0; i < 4; ++i)
-        std::memcpy(four + i * 4, src, 4);
-    for (; count >= 4; count -= 4, p += 16)
-        for (int i = 0; i < 16; ++i)
-            p[i] = blendByte(p[i], four[i], keep);
-    for (int i = 0; i < count * 4; ++i)
-        p[i] = blendByte(p[i], src[i & 3], keep);
 }
 
 } // namespace
@@ -157,8 +138,8 @@ void SoftwareRenderer::blendBand(const ConsoleFrame& f) {
     for (int c = 0; c < 4; ++c)
         src[c] = static_cast<std::uint8_t>(mul8(colour[c], a));
     for (int y = r.y0; y < r.y1; ++y)
-        blendPixels(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, count, src,
-                    static_cast<std::uint16_t>(255 - a));
+        blendBandWide(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, count, src,
+                      static_cast<std::uint16_t>(255 - a));
 }
 
 // The fills under the text (a selection): opaque, inside the text box.
