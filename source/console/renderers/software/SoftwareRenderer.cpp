@@ -1,6 +1,6 @@
 // The software renderer: a frame into the caller's RGBA8 pixels, with the
 // pixels the GL renderers give. It needs nothing but the public headers and
-// its band blend (BandBlend.cpp, the one loop worth lanes of its own), and
+// its band blend (PixelLanes.cpp, the one loop worth lanes of its own), and
 // shows that a renderer is one file against them.
 //
 // The arithmetic is the GL's on an 8-bit framebuffer as Mesa's llvmpipe does
@@ -17,13 +17,13 @@
 // As a layer, the band's pixels take its colour and alpha as they are.
 //
 // Speed: the band is one colour, so its rows are written from a precomputed
-// run of pixels or blended sixteen bytes at a time in SSE2 or NEON lanes; a
-// layer clears only what the band leaves uncovered; each
-// glyph is clipped once to the target, the text box and the atlas, so its
-// inner loop tests only coverage.
+// run of pixels or blended sixteen or 32 bytes at a time in SSE2, NEON or
+// AVX2 lanes (PixelLanes.cpp); each glyph is clipped once to the target, the
+// text box and the atlas, so its rows only test coverage; runs of glyphs
+// share their colour's conversion.
 #include <vorlik/Renderer.h>
 
-#include "renderers/software/BandBlend.h"
+#include "renderers/software/PixelLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ struct Rect {
 };
 
 // Keeps the part of r inside a box of x, y, width, height.
-Rect clip(Rect r, const int box[4]) {
+inline Rect clip(Rect r, const int box[4]) {
     r.x0 = std::max(r.x0, box[0]);
     r.y0 = std::max(r.y0, box[1]);
     r.x1 = static_cast<int>(std::min<long long>(r.x1, static_cast<long long>(box[0]) + box[2]));
@@ -74,6 +74,26 @@ void fillPixels(std::uint8_t* p, int count, const std::uint8_t colour[4]) {
         std::memcpy(p, chunk, sizeof chunk);
     std::memcpy(p, chunk, static_cast<std::size_t>(count) * 4);
 }
+
+// A glyph's colour as a pixel. Runs of glyphs share one, and converting
+// costs more than drawing a small glyph, so the last one is kept.
+class LastColour {
+public:
+    std::uint32_t of(float r, float g, float b) {
+        if (!known_ || r != r_ || g != g_ || b != b_) {
+            const std::uint8_t colour[4] = {unorm8(r), unorm8(g), unorm8(b), 255};
+            std::memcpy(&pixel_, colour, 4);
+            r_ = r, g_ = g, b_ = b;
+            known_ = true;
+        }
+        return pixel_;
+    }
+
+private:
+    bool known_ = false;
+    float r_ = 0, g_ = 0, b_ = 0;
+    std::uint32_t pixel_ = 0;
+};
 
 } // namespace
 
@@ -103,10 +123,11 @@ std::uint8_t* SoftwareRenderer::row(int y) const {
 void SoftwareRenderer::draw(const ConsoleFrame& frame) {
     if (!pixels_)
         return;
-    if (mode_ == Mode::Layer)
-        clearLayer(); // a closed console is a transparent layer
-    if (!frame.drawn)
+    if (!frame.drawn) {
+        if (mode_ == Mode::Layer)
+            clearLayer(); // a closed console is a transparent layer
         return;
+    }
     blendBand(frame);
     if (frame.textShown)
         fillRects(frame);
@@ -123,15 +144,29 @@ void SoftwareRenderer::blendBand(const ConsoleFrame& f) {
     const int whole[4] = {0, 0, width_, height_};
     const Rect r =
         clip(clip({f.bandRect[0], f.bandRect[1], f.bandRect[2], f.bandRect[3]}, f.bandBox), whole);
-    if (r.empty())
+    if (r.empty()) {
+        if (mode_ == Mode::Layer)
+            clearLayer();
         return;
+    }
     const unsigned a = unorm8(f.bandColor[3]);
     const std::uint8_t colour[4] = {unorm8(f.bandColor[0]), unorm8(f.bandColor[1]),
                                     unorm8(f.bandColor[2]), static_cast<std::uint8_t>(a)};
     const int count = r.x1 - r.x0;
     if (mode_ == Mode::Layer) {
-        for (int y = r.y0; y < r.y1; ++y)
-            fillPixels(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, count, colour);
+        // Each pixel written once: transparent around the band, its colour inside.
+        const std::size_t left = static_cast<std::size_t>(r.x0) * 4;
+        const std::size_t right = static_cast<std::size_t>(width_ - r.x1) * 4;
+        for (int y = 0; y < height_; ++y) {
+            std::uint8_t* p = row(y);
+            if (y < r.y0 || y >= r.y1) {
+                std::memset(p, 0, static_cast<std::size_t>(width_) * 4);
+                continue;
+            }
+            std::memset(p, 0, left);
+            fillPixels(p + left, count, colour);
+            std::memset(p + static_cast<std::size_t>(r.x1) * 4, 0, right);
+        }
         return;
     }
     std::uint8_t src[4];
@@ -162,6 +197,7 @@ void SoftwareRenderer::drawGlyphs(const ConsoleFrame& f) {
         return; // no images, or not as many as the atlas says
     const int whole[4] = {0, 0, width_, height_};
     const std::ptrdiff_t up = topRowFirst_ ? -stride_ : stride_; // from a window row to the next
+    LastColour colours;
     for (const FrameGlyph& g : f.glyphs) {
         const Rect shown = clip(clip({g.x0, g.y0, g.x1, g.y1}, f.textBox), whole);
         // Only the pixels whose texels lie inside the atlas: its image's lower
@@ -174,7 +210,7 @@ void SoftwareRenderer::drawGlyphs(const ConsoleFrame& f) {
         const long long y1 = std::min<long long>(shown.y1, ay + atlas.height);
         if (x1 <= x0 || y1 <= y0)
             continue;
-        const std::uint8_t colour[4] = {unorm8(g.r), unorm8(g.g), unorm8(g.b), 255};
+        const std::uint32_t lit = colours.of(g.r, g.g, g.b);
         // Offsets, not pointers, step from row to row: the step after the
         // last row may point outside either image.
         std::size_t texel =
@@ -186,7 +222,7 @@ void SoftwareRenderer::drawGlyphs(const ConsoleFrame& f) {
             std::uint8_t* p = pixels_ + pixel;
             for (long long x = 0; x < count; ++x)
                 if (t[x] >= 128)
-                    std::memcpy(p + x * 4, colour, 4);
+                    std::memcpy(p + x * 4, &lit, 4);
         }
     }
 }

@@ -1,9 +1,10 @@
-// The band's blend in wide lanes against the byte-at-a-time loop: random
-// pixels, every alpha, runs of every length up to past two lane widths, and
-// runs starting off any 16-byte boundary, so each tail and each lane is seen.
-// Also the bytes the portable loop gives for a few hand-worked pixels, so
-// the reference itself is pinned to the division llvmpipe's blending does.
-#include "renderers/software/BandBlend.h"
+// The band's blend in wide lanes against the portable loop: random pixels,
+// every alpha, runs of every length up to past two lane widths, starting off
+// any 16-byte boundary, so each tail and each lane is seen, and every product
+// of two bytes. Also the bytes the portable loop gives for a few hand-worked
+// pixels, so the reference itself is pinned to the division llvmpipe's
+// blending does.
+#include "renderers/software/PixelLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,16 @@ std::uint8_t premultiplied(unsigned colour, unsigned alpha) {
     return static_cast<std::uint8_t>((ab + (ab >> 8) + 128) >> 8);
 }
 
-TEST(BandBlendTest, WideLanesGiveThePortableBytes) {
+// The lanes this build and processor offer beyond the portable loop.
+std::vector<BlendLanes> wideLanes() {
+    std::vector<BlendLanes> lanes;
+    for (BlendLanes l : {BlendLanes::Sse2OrNeon, BlendLanes::Avx2})
+        if (blendBandOffers(l))
+            lanes.push_back(l);
+    return lanes;
+}
+
+TEST(PixelLanesTest, WideLanesGiveThePortableBytes) {
     std::mt19937 random(20261231);
     std::uniform_int_distribution<int> byte(0, 255);
     const int kLongest = 37; // pixels: past two of the widest steps, with a tail
@@ -35,13 +45,19 @@ TEST(BandBlendTest, WideLanesGiveThePortableBytes) {
         const auto keep = static_cast<std::uint16_t>(255 - alpha);
         for (int offset = 0; offset < 4; ++offset) {
             for (int count = 0; count <= kLongest; ++count) {
-                SCOPED_TRACE(testing::Message() << "alpha " << alpha << ", offset " << offset
-                                                << ", pixels " << count);
-                wide = start;
                 portable = start;
-                blendBandWide(wide.data() + offset * 4, count, src, keep);
                 blendBandPortable(portable.data() + offset * 4, count, src, keep);
-                ASSERT_EQ(wide, portable);
+                wide = start;
+                blendBandWide(wide.data() + offset * 4, count, src, keep);
+                ASSERT_EQ(wide, portable) << "widest, alpha " << alpha << ", offset " << offset
+                                          << ", pixels " << count;
+                for (BlendLanes lanes : wideLanes()) {
+                    wide = start;
+                    blendBandWith(lanes, wide.data() + offset * 4, count, src, keep);
+                    ASSERT_EQ(wide, portable)
+                        << "lanes " << static_cast<int>(lanes) << ", alpha " << alpha
+                        << ", offset " << offset << ", pixels " << count;
+                }
             }
         }
     }
@@ -49,21 +65,25 @@ TEST(BandBlendTest, WideLanesGiveThePortableBytes) {
 
 // Every destination byte under every keep, through the widest step: all
 // 65,536 products, including the 24 where the division gives one lower.
-TEST(BandBlendTest, WideLanesGiveThePortableBytesForEveryProduct) {
-    std::vector<std::uint8_t> wide(256 * 4), portable;
+TEST(PixelLanesTest, WideLanesGiveThePortableBytesForEveryProduct) {
+    std::vector<std::uint8_t> wide, portable;
     const std::uint8_t src[4] = {0, 7, 128, 255};
     for (unsigned keep = 0; keep <= 255; ++keep) {
         SCOPED_TRACE(testing::Message() << "keep " << keep);
+        std::vector<std::uint8_t> start(256 * 4);
         for (unsigned d = 0; d < 256 * 4; ++d)
-            wide[d] = static_cast<std::uint8_t>(d / 4);
-        portable = wide;
-        blendBandWide(wide.data(), 256, src, static_cast<std::uint16_t>(keep));
+            start[d] = static_cast<std::uint8_t>(d / 4);
+        portable = start;
         blendBandPortable(portable.data(), 256, src, static_cast<std::uint16_t>(keep));
-        ASSERT_EQ(wide, portable);
+        for (BlendLanes lanes : wideLanes()) {
+            wide = start;
+            blendBandWith(lanes, wide.data(), 256, src, static_cast<std::uint16_t>(keep));
+            ASSERT_EQ(wide, portable) << "lanes " << static_cast<int>(lanes);
+        }
     }
 }
 
-TEST(BandBlendTest, PortableLoopDividesAsTheGLDoes) {
+TEST(PixelLanesTest, PortableLoopDividesAsTheGLDoes) {
     struct Case {
         std::uint8_t d, src;
         std::uint16_t keep;
