@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     bench::registerBandBenchmarks();
     bench::registerContextBenchmarks();
     bench::registerSoftwareFrameBenchmarks();
+    bench::registerCallingThreadBenchmarks();
+    bench::registerStartupBenchmarks();
     bench::registerGlyphBenchmarks();
     bench::registerOutputBenchmarks();
     bench::registerStyledTextBenchmarks();

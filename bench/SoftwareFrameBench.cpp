@@ -30,7 +30,9 @@ struct Size {
 };
 const Size kSizes[] = {{"800x600", 800, 600}, {"1920x1080", 1920, 1080}};
 
-std::size_t bytes(const Size& size) { return static_cast<std::size_t>(size.width) * size.height * 4; }
+std::size_t bytes(const Size& size) {
+    return static_cast<std::size_t>(size.width) * size.height * 4;
+}
 
 void softwareFrame(benchmark::State& state, const Size& size, SoftwareRenderer::Mode mode) {
     Console* c = console();
@@ -70,9 +72,9 @@ void registerSoftwareFrameBenchmarks() {
     // Each size's floor beside its frames, so that one filter runs them side by side.
     for (const Size& size : kSizes) {
         const std::string prefix = std::string("frame/software_vs_memcpy/") + size.name;
-        benchmark::RegisterBenchmark((prefix + "/memcpy").c_str(),
-                                     [&size](benchmark::State& s) { copyFloor(s, size); })
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((prefix + "/memcpy").c_str(), [&size](benchmark::State& s) {
+            copyFloor(s, size);
+        })->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((prefix + "/over").c_str(), [&size](benchmark::State& s) {
             softwareFrame(s, size, SoftwareRenderer::Mode::Over);
         })->Unit(benchmark::kMicrosecond);

@@ -49,14 +49,14 @@ TEST(PixelLanesTest, WideLanesGiveThePortableBytes) {
                 blendBandPortable(portable.data() + offset * 4, count, src, keep);
                 wide = start;
                 blendBandWide(wide.data() + offset * 4, count, src, keep);
-                ASSERT_EQ(wide, portable) << "widest, alpha " << alpha << ", offset " << offset
-                                          << ", pixels " << count;
+                ASSERT_EQ(wide, portable)
+                    << "widest, alpha " << alpha << ", offset " << offset << ", pixels " << count;
                 for (BlendLanes lanes : wideLanes()) {
                     wide = start;
                     blendBandWith(lanes, wide.data() + offset * 4, count, src, keep);
                     ASSERT_EQ(wide, portable)
-                        << "lanes " << static_cast<int>(lanes) << ", alpha " << alpha
-                        << ", offset " << offset << ", pixels " << count;
+                        << "lanes " << static_cast<int>(lanes) << ", alpha " << alpha << ", offset "
+                        << offset << ", pixels " << count;
                 }
             }
         }

@@ -170,9 +170,10 @@ bool blendBandOffers(BlendLanes lanes) {
 }
 
 void blendBandWide(std::uint8_t* p, int count, const std::uint8_t src[4], std::uint16_t keep) {
-    static const BlendLanes widest = blendBandOffers(BlendLanes::Avx2)         ? BlendLanes::Avx2
-                                     : blendBandOffers(BlendLanes::Sse2OrNeon) ? BlendLanes::Sse2OrNeon
-                                                                               : BlendLanes::Portable;
+    static const BlendLanes widest = blendBandOffers(BlendLanes::Avx2) ? BlendLanes::Avx2
+                                     : blendBandOffers(BlendLanes::Sse2OrNeon)
+                                         ? BlendLanes::Sse2OrNeon
+                                         : BlendLanes::Portable;
     blendBandWith(widest, p, count, src, keep);
 }
 

@@ -18,8 +18,7 @@ void blendBandPortable(std::uint8_t* pixels, int count, const std::uint8_t src[4
 // The same bytes, sixteen at a time in SSE2 or NEON lanes where the compiler
 // offers them, 32 in AVX2 where the processor has it too (the portable loop
 // otherwise, and for the last pixels).
-void blendBandWide(std::uint8_t* pixels, int count, const std::uint8_t src[4],
-                   std::uint16_t keep);
+void blendBandWide(std::uint8_t* pixels, int count, const std::uint8_t src[4], std::uint16_t keep);
 
 // The lanes a build and processor offer, widest last. blendBandWide uses the
 // widest; blendBandWith any one of them, for the tests to compare.
