@@ -68,6 +68,13 @@ float penAdvance(const GlyphAtlas& atlas, const char* text, std::size_t length) 
     return x;
 }
 
+bool asciiOnly(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 // One row of a line: the shown bytes [start, start + count) at baseline y.
 // A line in one colour is one text, as ever; a styled one is a text per run
 // the row crosses, each starting where the glyphs before it left the pen.
@@ -93,8 +100,11 @@ void pushRow(const FrameInput& in, const ShownLine& line, std::size_t start, std
                     bl = run->lineColor ? color.b : run->b;
         f->texts.push_back(
             {false, static_cast<int>(std::floor(pen + 0.5f)), y, r, g, bl, line.text + b, e - b});
-        pen += in.glyphFor ? textAdvance(*in.atlas, line.text + b, e - b)
-                           : penAdvance(*in.atlas, line.text + b, e - b);
+        // Bytes below 0x80 move the pen on the grid of cells as they do
+        // without it, so only other characters need decoding.
+        pen += in.glyphFor && !asciiOnly(line.text + b, e - b)
+                   ? textAdvance(*in.atlas, line.text + b, e - b)
+                   : penAdvance(*in.atlas, line.text + b, e - b);
         at = e;
     }
 }
