@@ -4,6 +4,7 @@
 // saturating add: the wide forms give exactly the portable loop's bytes.
 #include "renderers/software/PixelLanes.h"
 
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
