@@ -68,6 +68,8 @@ void registerShaderFrameBenchmarks();
 void registerBandBenchmarks();
 void registerContextBenchmarks();
 void registerSoftwareFrameBenchmarks();
+void registerCallingThreadBenchmarks(); // consoles of their own, on each context
+void registerStartupBenchmarks();        // consoles and contexts of their own
 void registerGlyphBenchmarks(); // consoles of their own, extended mode's characters only
 void registerVulkanFrameBenchmarks(); // where the Vulkan renderer is built
 

@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     bench::registerBandBenchmarks();
     bench::registerContextBenchmarks();
     bench::registerSoftwareFrameBenchmarks();
+    bench::registerCallingThreadBenchmarks();
+    bench::registerStartupBenchmarks();
     bench::registerGlyphBenchmarks();
 #ifdef VORLIK_BENCH_VULKAN
     bench::registerVulkanFrameBenchmarks();

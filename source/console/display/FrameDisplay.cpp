@@ -75,6 +75,7 @@ void FrameDisplay::viewport(int viewport[4]) {
 void FrameDisplay::resolve(FrameInput& in, bool glyphs) {
     in.atlas = &font_.atlas();
     in.glyphs = glyphs || in.unicodeGlyphs;
+    in.kept = &kept_;
     if (in.unicodeGlyphs) {
         font_.newFrame(); // what this frame draws stays if a full atlas makes room
         in.glyphFor = [this](char32_t c) { return font_.glyphFor(c); };

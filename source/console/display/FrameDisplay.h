@@ -8,6 +8,7 @@
 
 #include "DisplayPart.h"
 #include "font/ConsoleFont.h"
+#include "frame/FrameBuilder.h"
 #include "renderers/ContextWatch.h"
 
 #include <vorlik/ConsoleFrame.h>
@@ -64,6 +65,7 @@ private:
     // fixed-function one): the images, with lists where the context has them.
     std::unique_ptr<BitmapFont> ownFont_;
     ConsoleFrame frame_; // this frame's buffers, reused frame after frame
+    KeptGlyphs kept_;    // the texts' glyphs, for the frames that show them again
     ConsoleRenderer kind_;   // what rendererKind() says
     ConsoleRenderer wanted_; // what the host asked for
     renderers::ContextWatch watch_; // the context the library's renderer was made in

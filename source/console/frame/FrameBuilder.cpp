@@ -68,6 +68,13 @@ float penAdvance(const GlyphAtlas& atlas, const char* text, std::size_t length) 
     return x;
 }
 
+bool asciiOnly(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 // One row of a line: the shown bytes [start, start + count) at baseline y.
 // A line in one colour is one text, as ever; a styled one is a text per run
 // the row crosses, each starting where the glyphs before it left the pen.
@@ -93,8 +100,11 @@ void pushRow(const FrameInput& in, const ShownLine& line, std::size_t start, std
                     bl = run->lineColor ? color.b : run->b;
         f->texts.push_back(
             {false, static_cast<int>(std::floor(pen + 0.5f)), y, r, g, bl, line.text + b, e - b});
-        pen += in.glyphFor ? textAdvance(*in.atlas, line.text + b, e - b)
-                           : penAdvance(*in.atlas, line.text + b, e - b);
+        // Bytes below 0x80 move the pen on the grid of cells as they do
+        // without it, so only other characters need decoding.
+        pen += in.glyphFor && !asciiOnly(line.text + b, e - b)
+                   ? textAdvance(*in.atlas, line.text + b, e - b)
+                   : penAdvance(*in.atlas, line.text + b, e - b);
         at = e;
     }
 }
@@ -477,7 +487,11 @@ void resolveCharacters(const FrameInput& in, const FrameText& t, float x, float 
 void resolveGlyphs(const FrameInput& in, const GlyphAtlas& atlas, ConsoleFrame* f) {
     if (atlas.width == 0)
         return;
-    for (FrameText& t : f->texts) {
+    KeptGlyphs* kept = in.kept;
+    if (kept)
+        kept->startFrame(&atlas, static_cast<bool>(in.glyphFor), f->viewport);
+    for (std::size_t i = 0; i < f->texts.size(); ++i) {
+        FrameText& t = f->texts[i];
         t.firstGlyph = f->glyphs.size();
         float x, y;
         if (t.windowPos) {
@@ -489,17 +503,21 @@ void resolveGlyphs(const FrameInput& in, const GlyphAtlas& atlas, ConsoleFrame* 
             x = static_cast<float>(f->viewport[0] + t.x);
             y = static_cast<float>(f->viewport[1] + t.y);
         }
-        if (in.glyphFor) {
-            resolveCharacters(in, t, x, y, f);
+        if (kept && kept->take(i, t, x, y, &f->glyphs)) {
             t.glyphCount = f->glyphs.size() - t.firstGlyph;
             continue;
         }
-        placeGlyphs(atlas.glyphs, reinterpret_cast<const unsigned char*>(t.text), t.length, x, y,
-                    [&](int, const AtlasGlyph& g, int left, int bottom) {
-                        f->glyphs.push_back({left, bottom, left + g.width, bottom + g.height, g.u,
-                                             g.v, t.r, t.g, t.b});
-                    });
+        if (in.glyphFor)
+            resolveCharacters(in, t, x, y, f);
+        else
+            placeGlyphs(atlas.glyphs, reinterpret_cast<const unsigned char*>(t.text), t.length, x,
+                        y, [&](int, const AtlasGlyph& g, int left, int bottom) {
+                            f->glyphs.push_back({left, bottom, left + g.width, bottom + g.height,
+                                                 g.u, g.v, t.r, t.g, t.b});
+                        });
         t.glyphCount = f->glyphs.size() - t.firstGlyph;
+        if (kept)
+            kept->keep(i, t, x, y, f->glyphs.data() + t.firstGlyph, t.glyphCount);
     }
 }
 
@@ -517,6 +535,52 @@ void resolveAgainstAtlas(const FrameInput& in, ConsoleFrame* f) {
 }
 
 } // namespace
+
+//-----------------------------------------------------------------------------
+// The kept glyphs
+//-----------------------------------------------------------------------------
+
+// A new atlas, font, grid or viewport drops every kept text: its glyphs may
+// lie elsewhere now.
+void KeptGlyphs::startFrame(const GlyphAtlas* atlas, bool cells, const int viewport[4]) {
+    const bool same = atlas == atlas_ && atlas->generation == generation_ && cells == cells_ &&
+                      std::equal(viewport, viewport + 4, viewport_);
+    if (same)
+        return;
+    texts_.clear();
+    atlas_ = atlas;
+    generation_ = atlas->generation;
+    cells_ = cells;
+    std::copy(viewport, viewport + 4, viewport_);
+}
+
+// Exact comparisons: the glyphs were placed from these very numbers.
+bool KeptGlyphs::same(const Text& k, const FrameText& t, float x, float y) const {
+    return k.valid && k.x == x && k.y == y && k.r == t.r && k.g == t.g && k.b == t.b &&
+           k.bytes.size() == t.length && std::equal(k.bytes.begin(), k.bytes.end(), t.text);
+}
+
+bool KeptGlyphs::take(std::size_t index, const FrameText& t, float x, float y,
+                      std::vector<FrameGlyph>* out) const {
+    if (index >= texts_.size() || !same(texts_[index], t, x, y))
+        return false;
+    const std::vector<FrameGlyph>& glyphs = texts_[index].glyphs;
+    out->insert(out->end(), glyphs.begin(), glyphs.end());
+    return true;
+}
+
+void KeptGlyphs::keep(std::size_t index, const FrameText& t, float x, float y,
+                      const FrameGlyph* glyphs, std::size_t count) {
+    if (texts_.size() <= index)
+        texts_.resize(index + 1);
+    Text& k = texts_[index];
+    k.valid = !(cells_ && beyondAscii(t)); // such characters are asked for every frame
+    if (!k.valid)
+        return;
+    k.bytes.assign(t.text, t.length);
+    k.x = x, k.y = y, k.r = t.r, k.g = t.g, k.b = t.b;
+    k.glyphs.assign(glyphs, glyphs + count);
+}
 
 void buildConsoleFrame(const FrameInput& in, const int viewport[4], ConsoleFrame* f) {
     f->texts.clear();

@@ -64,6 +64,9 @@ struct FrameInput {
     // (CellPlacement.h) and every character's glyph comes from here; null,
     // bytes outside 32..127 draw nothing and do not advance.
     GlyphLookup glyphFor;
+    // The glyphs of the texts of earlier frames (frame/FrameBuilder.h's
+    // KeptGlyphs), or null: every text placed afresh.
+    class KeptGlyphs* kept = nullptr;
 };
 
 } // namespace vorlik

@@ -1,5 +1,6 @@
 // The software renderer: a frame into the caller's RGBA8 pixels, with the
-// pixels the GL renderers give. It needs nothing but the public headers, and
+// pixels the GL renderers give. It needs nothing but the public headers and
+// its band blend (PixelLanes.cpp, the one loop worth lanes of its own), and
 // shows that a renderer is one file against them.
 //
 // The arithmetic is the GL's on an 8-bit framebuffer as Mesa's llvmpipe does
@@ -15,11 +16,14 @@
 //   - A glyph texel of coverage 128 or more is the glyph's colour, opaque.
 // As a layer, the band's pixels take its colour and alpha as they are.
 //
-// Speed: the band is one colour, so its rows are written (or blended) from a
-// precomputed run of pixels, in steps the compiler makes vector code; each
-// glyph is clipped once to the target, the text box and the atlas, so its
-// inner loop tests only coverage.
+// Speed: the band is one colour, so its rows are written from a precomputed
+// run of pixels or blended sixteen or 32 bytes at a time in SSE2, NEON or
+// AVX2 lanes (PixelLanes.cpp); each glyph is clipped once to the target, the
+// text box and the atlas, so its rows only test coverage; runs of glyphs
+// share their colour's conversion.
 #include <vorlik/Renderer.h>
+
+#include "renderers/software/PixelLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +55,7 @@ struct Rect {
 };
 
 // Keeps the part of r inside a box of x, y, width, height.
-Rect clip(Rect r, const int box[4]) {
+inline Rect clip(Rect r, const int box[4]) {
     r.x0 = std::max(r.x0, box[0]);
     r.y0 = std::max(r.y0, box[1]);
     r.x1 = static_cast<int>(std::min<long long>(r.x1, static_cast<long long>(box[0]) + box[2]));
@@ -71,28 +75,25 @@ void fillPixels(std::uint8_t* p, int count, const std::uint8_t colour[4]) {
     std::memcpy(p, chunk, static_cast<std::size_t>(count) * 4);
 }
 
-// src + d * keep / 255 on one byte, saturated. Every step fits 16 bits (the
-// largest sum before the last shift is 65,407), so the loops below become
-// vector code of 16-bit lanes.
-std::uint8_t blendByte(std::uint8_t d, std::uint8_t src, std::uint16_t keep) {
-    const std::uint16_t dk = static_cast<std::uint16_t>(d * keep);
-    const std::uint16_t q = static_cast<std::uint16_t>((dk + (dk >> 8) + 128) >> 8);
-    const std::uint16_t sum = static_cast<std::uint16_t>(src + q);
-    return static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
-}
+// A glyph's colour as a pixel. Runs of glyphs share one, and converting
+// costs more than drawing a small glyph, so the last one is kept.
+class LastColour {
+public:
+    std::uint32_t of(float r, float g, float b) {
+        if (!known_ || r != r_ || g != g_ || b != b_) {
+            const std::uint8_t colour[4] = {unorm8(r), unorm8(g), unorm8(b), 255};
+            std::memcpy(&pixel_, colour, 4);
+            r_ = r, g_ = g, b_ = b;
+            known_ = true;
+        }
+        return pixel_;
+    }
 
-// Pixels blended with the band's colour times its alpha, `src`, four at a
-// time: a loop of fixed length the compiler turns into vector code.
-void blendPixels(std::uint8_t* p, int count, const std::uint8_t src[4], std::uint16_t keep) {
-    std::uint8_t four[16];
-    for (int i = 0; i < 4; ++i)
-        std::memcpy(four + i * 4, src, 4);
-    for (; count >= 4; count -= 4, p += 16)
-        for (int i = 0; i < 16; ++i)
-            p[i] = blendByte(p[i], four[i], keep);
-    for (int i = 0; i < count * 4; ++i)
-        p[i] = blendByte(p[i], src[i & 3], keep);
-}
+private:
+    bool known_ = false;
+    float r_ = 0, g_ = 0, b_ = 0;
+    std::uint32_t pixel_ = 0;
+};
 
 } // namespace
 
@@ -122,10 +123,11 @@ std::uint8_t* SoftwareRenderer::row(int y) const {
 void SoftwareRenderer::draw(const ConsoleFrame& frame) {
     if (!pixels_)
         return;
-    if (mode_ == Mode::Layer)
-        clearLayer(); // a closed console is a transparent layer
-    if (!frame.drawn)
+    if (!frame.drawn) {
+        if (mode_ == Mode::Layer)
+            clearLayer(); // a closed console is a transparent layer
         return;
+    }
     blendBand(frame);
     if (frame.textShown)
         fillRects(frame);
@@ -142,23 +144,37 @@ void SoftwareRenderer::blendBand(const ConsoleFrame& f) {
     const int whole[4] = {0, 0, width_, height_};
     const Rect r =
         clip(clip({f.bandRect[0], f.bandRect[1], f.bandRect[2], f.bandRect[3]}, f.bandBox), whole);
-    if (r.empty())
+    if (r.empty()) {
+        if (mode_ == Mode::Layer)
+            clearLayer();
         return;
+    }
     const unsigned a = unorm8(f.bandColor[3]);
     const std::uint8_t colour[4] = {unorm8(f.bandColor[0]), unorm8(f.bandColor[1]),
                                     unorm8(f.bandColor[2]), static_cast<std::uint8_t>(a)};
     const int count = r.x1 - r.x0;
     if (mode_ == Mode::Layer) {
-        for (int y = r.y0; y < r.y1; ++y)
-            fillPixels(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, count, colour);
+        // Each pixel written once: transparent around the band, its colour inside.
+        const std::size_t left = static_cast<std::size_t>(r.x0) * 4;
+        const std::size_t right = static_cast<std::size_t>(width_ - r.x1) * 4;
+        for (int y = 0; y < height_; ++y) {
+            std::uint8_t* p = row(y);
+            if (y < r.y0 || y >= r.y1) {
+                std::memset(p, 0, static_cast<std::size_t>(width_) * 4);
+                continue;
+            }
+            std::memset(p, 0, left);
+            fillPixels(p + left, count, colour);
+            std::memset(p + static_cast<std::size_t>(r.x1) * 4, 0, right);
+        }
         return;
     }
     std::uint8_t src[4];
     for (int c = 0; c < 4; ++c)
         src[c] = static_cast<std::uint8_t>(mul8(colour[c], a));
     for (int y = r.y0; y < r.y1; ++y)
-        blendPixels(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, count, src,
-                    static_cast<std::uint16_t>(255 - a));
+        blendBandWide(row(y) + static_cast<std::ptrdiff_t>(r.x0) * 4, count, src,
+                      static_cast<std::uint16_t>(255 - a));
 }
 
 // The fills under the text (a selection): opaque, inside the text box.
@@ -181,6 +197,7 @@ void SoftwareRenderer::drawGlyphs(const ConsoleFrame& f) {
         return; // no images, or not as many as the atlas says
     const int whole[4] = {0, 0, width_, height_};
     const std::ptrdiff_t up = topRowFirst_ ? -stride_ : stride_; // from a window row to the next
+    LastColour colours;
     for (const FrameGlyph& g : f.glyphs) {
         const Rect shown = clip(clip({g.x0, g.y0, g.x1, g.y1}, f.textBox), whole);
         // Only the pixels whose texels lie inside the atlas: its image's lower
@@ -193,7 +210,7 @@ void SoftwareRenderer::drawGlyphs(const ConsoleFrame& f) {
         const long long y1 = std::min<long long>(shown.y1, ay + atlas.height);
         if (x1 <= x0 || y1 <= y0)
             continue;
-        const std::uint8_t colour[4] = {unorm8(g.r), unorm8(g.g), unorm8(g.b), 255};
+        const std::uint32_t lit = colours.of(g.r, g.g, g.b);
         // Offsets, not pointers, step from row to row: the step after the
         // last row may point outside either image.
         std::size_t texel =
@@ -205,7 +222,7 @@ void SoftwareRenderer::drawGlyphs(const ConsoleFrame& f) {
             std::uint8_t* p = pixels_ + pixel;
             for (long long x = 0; x < count; ++x)
                 if (t[x] >= 128)
-                    std::memcpy(p + x * 4, colour, 4);
+                    std::memcpy(p + x * 4, &lit, 4);
         }
     }
 }
