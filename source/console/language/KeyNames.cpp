@@ -26,14 +26,14 @@ std::vector<KeyName> makeTable() {
         table.push_back({&characters[2 * i], static_cast<unsigned char>(typed[i])});
     }
     static const char* const named[] = {
-        "space",     "tab",      "enter",    "escape",     "backspace", "insert",   "delete",
-        "home",      "end",      "pageup",   "pagedown",   "up",        "down",     "left",
-        "right",     "shift",    "ctrl",     "alt",        "capslock",  "pause",    "f1",
-        "f2",        "f3",       "f4",       "f5",         "f6",        "f7",       "f8",
-        "f9",        "f10",      "f11",      "f12",        "kp_0",      "kp_1",     "kp_2",
-        "kp_3",      "kp_4",     "kp_5",     "kp_6",       "kp_7",      "kp_8",     "kp_9",
-        "kp_enter",  "kp_plus",  "kp_minus", "kp_multiply", "kp_divide", "kp_period", "mouse1",
-        "mouse2",    "mouse3",   "mouse4",   "mouse5",     "wheelup",   "wheeldown",
+        "space",    "tab",     "enter",    "escape",      "backspace", "insert",    "delete",
+        "home",     "end",     "pageup",   "pagedown",    "up",        "down",      "left",
+        "right",    "shift",   "ctrl",     "alt",         "capslock",  "pause",     "f1",
+        "f2",       "f3",      "f4",       "f5",          "f6",        "f7",        "f8",
+        "f9",       "f10",     "f11",      "f12",         "kp_0",      "kp_1",      "kp_2",
+        "kp_3",     "kp_4",    "kp_5",     "kp_6",        "kp_7",      "kp_8",      "kp_9",
+        "kp_enter", "kp_plus", "kp_minus", "kp_multiply", "kp_divide", "kp_period", "mouse1",
+        "mouse2",   "mouse3",  "mouse4",   "mouse5",      "wheelup",   "wheeldown",
     };
     int code = 256;
     for (const char* name : named)

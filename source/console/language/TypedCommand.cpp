@@ -62,10 +62,10 @@ struct KindName {
     ParameterKind kind;
 };
 const KindName kKinds[] = {
-    {"int", ParameterKind::Int},      {"float", ParameterKind::Float},
-    {"bool", ParameterKind::Bool},    {"string", ParameterKind::String},
-    {"enum", ParameterKind::Enum},    {"var", ParameterKind::Variable},
-    {"key", ParameterKind::Key},      {"file", ParameterKind::File},
+    {"int", ParameterKind::Int},   {"float", ParameterKind::Float},
+    {"bool", ParameterKind::Bool}, {"string", ParameterKind::String},
+    {"enum", ParameterKind::Enum}, {"var", ParameterKind::Variable},
+    {"key", ParameterKind::Key},   {"file", ParameterKind::File},
 };
 
 const char* kindName(ParameterKind kind) {
@@ -164,7 +164,8 @@ bool parseParameter(const std::string& word, Parameter* p, std::string* error) {
         return false;
     }
     p->name = word.substr(0, colon);
-    const std::size_t kindEnd = std::min(word.find_first_of("([=", colon), word.size());
+    const std::size_t kindEnd =
+        std::min(word.find_first_not_of("abcdefghijklmnopqrstuvwxyz", colon + 1), word.size());
     const std::string kind = word.substr(colon + 1, kindEnd - colon - 1);
     const KindName* found = std::find_if(std::begin(kKinds), std::end(kKinds),
                                          [&](const KindName& k) { return kind == k.name; });
@@ -276,15 +277,17 @@ std::string convert(const Parameter& p, const std::string& word, CommandArgs::Va
         return "";
     }
     case ParameterKind::Bool:
-        return readBool(word, &value->number) ? ""
-                                              : quoted + " is not a boolean (1|0|true|false|on|off)";
+        return readBool(word, &value->number)
+                   ? ""
+                   : quoted + " is not a boolean (1|0|true|false|on|off)";
     case ParameterKind::String:
         return "";
     case ParameterKind::Enum: {
         const std::vector<std::string> names = enumNames(p);
         auto exact = std::find(names.begin(), names.end(), word);
-        auto folded = std::find_if(names.begin(), names.end(),
-                                   [&](const std::string& n) { return lowered(n) == lowered(word); });
+        auto folded = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+            return lowered(n) == lowered(word);
+        });
         auto found = exact != names.end() ? exact : folded;
         if (found == names.end())
             return quoted + " is not one of " + (names.empty() ? "(none)" : joined(names, 12));
@@ -440,7 +443,8 @@ bool convertArguments(const std::string& name, const Signature& signature,
     for (; next < signature.size(); ++next) {
         const Parameter& p = signature[next];
         if (!p.optional) {
-            *error = {shown.size(), shown + ": " + p.name + ": missing (" + parameterLabel(p) + ")"};
+            *error = {shown.size(),
+                      shown + ": " + p.name + ": missing (" + parameterLabel(p) + ")"};
             return false;
         }
         CommandArgs::Value value;

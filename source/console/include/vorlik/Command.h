@@ -48,7 +48,7 @@ public:
     float getFloat(const std::string& name) const;
     bool getBool(const std::string& name) const;
     const std::string& getString(const std::string& name) const; // any kind's text
-    bool given(const std::string& name) const; // typed rather than defaulted
+    bool given(const std::string& name) const;                   // typed rather than defaulted
     const std::vector<Value>& values() const { return values_; } // in signature order
 
     explicit CommandArgs(std::vector<Value> values) : values_(std::move(values)) {}
