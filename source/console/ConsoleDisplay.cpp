@@ -94,8 +94,7 @@ void Console::frameInput(const int viewport[4], FrameInput* in) {
     }
     in->unicodeGlyphs = on.unicodeGlyphs;
     const bool drawn = open && viewport[2] > 0 && viewport[3] > 0;
-    in->band = askBandTimes(
-        drawn, [this] { return height(); }, [this] { return cursorOn(); });
+    in->band = askBandTimes(drawn, [this] { return height(); }, [this] { return cursorOn(); });
 }
 
 const GlyphAtlas& Console::atlas() const {

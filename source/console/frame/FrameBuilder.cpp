@@ -344,9 +344,9 @@ void addRowOverPrompt(const FrameInput& in, int perRow, int y, ConsoleFrame* f) 
 
 // A selected stretch of one row: a fill in the line's colour under its cells,
 // and the same characters drawn again over it in the band's colour.
-void invertSelected(const RowMetrics& m, const ConsoleColor& color, const char* line,
-                    RowPiece piece, std::size_t from, std::size_t to, int y, int pitch,
-                    ConsoleFrame* f, std::vector<FrameText>* over) {
+void invertSelected(const RowMetrics& m, const ConsoleColor& color,
+                    const char* line, RowPiece piece, std::size_t from, std::size_t to, int y,
+                    int pitch, ConsoleFrame* f, std::vector<FrameText>* over) {
     from = std::max(from, piece.begin);
     to = std::min(to, piece.end);
     if (from >= to)
@@ -354,8 +354,8 @@ void invertSelected(const RowMetrics& m, const ConsoleColor& color, const char* 
     const int x0 = Layout::kTextLeft + m.advance(line, piece.begin, from);
     const int x1 = x0 + m.advance(line, from, to);
     const int vx = f->viewport[0], vy = f->viewport[1];
-    f->rects.push_back(
-        {vx + x0, vy + y - m.below, vx + x1, vy + y - m.below + pitch, color.r, color.g, color.b});
+    f->rects.push_back({vx + x0, vy + y - m.below, vx + x1, vy + y - m.below + pitch, color.r,
+                        color.g, color.b});
     over->push_back({false, x0, y, kBand[0], kBand[1], kBand[2], line + from, to - from});
 }
 
@@ -365,7 +365,8 @@ void invertSelected(const RowMetrics& m, const ConsoleColor& color, const char* 
 // scrolled brings one older row in at the top, and a scroll position past
 // the oldest row shows the oldest in the top row. Rows are found through the
 // counts; only the lines shown are cut.
-void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp, ConsoleFrame* f) {
+void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
+                   ConsoleFrame* f) {
     layoutPrompt(in, yp, f);
     const int perRow = layout.perRow();
     if (perRow <= 0)
