@@ -379,11 +379,14 @@ void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
     const long long back =
         std::min<long long>(layout.rowsBack(in.scrollOffset), std::max(0LL, total - above));
     const int first = rowOverPrompt(in) ? 2 : 1; // the lowest row position of text
+    // The marker covers the newest row scrolled to; the signature row pushes
+    // the rows up instead, losing none.
+    const int hidden = in.marker ? 1 : first;
     const int maxLines = Layout::maxLines();
     const RowMetrics metrics(in.atlas, layout.cells);
     std::vector<FrameText> over; // the selection's characters, drawn after every row
     for (int p = first; p <= above && p - first < maxLines; ++p) {
-        const long long row = p - 1 + back;
+        const long long row = p - hidden + back;
         if (row >= total)
             break;
         std::size_t index, pieceIndex;
@@ -435,10 +438,12 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
     const int perRow = layout.perRow();
     const int pitch = layout.rowPitch();
     const int markerY = yp + pitch;
-    const bool marker = rowOverPrompt(in) && perRow > 0;
+    const bool marker = in.marker && perRow > 0;
+    // The signature row pushes the rows up a row; the marker's covers one.
+    const bool signature = !in.marker && !in.signature.empty() && perRow > 0;
     const int maxLines = Layout::maxLines();
-    int rows = h / fs + s / fs;
-    int y = yp + pitch;
+    int rows = h / fs + s / fs - (signature ? 1 : 0);
+    int y = yp + pitch * (signature ? 2 : 1);
     int drawn = 0;
     std::deque<std::vector<StyledRun>> runs; // of the styled lines shown
     for (int n = 1; n < rows && perRow > 0; ++n) {
@@ -471,7 +476,7 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
         }
         y += pitch;
     }
-    if (marker)
+    if (marker || signature)
         addRowOverPrompt(in, perRow, markerY, f);
 }
 
