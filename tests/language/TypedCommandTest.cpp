@@ -58,6 +58,7 @@ void declareCommands() {
         {"watch", "name:var"},
         {"press", "key:key"},
         {"load", "path:file"},
+        {"peek", "name:var=typed.later path:file=maps/e1m1.cfg"},
         {"pick", "mode:enum(easy|hard) label:string=none"},
     };
     for (const auto& d : declared) {
@@ -153,6 +154,9 @@ TEST_F(Typed, EachKindConvertsItsWordOrReportsItAtItsColumn) {
         {"pick hard", {}, "mode=hard/0 label=none/0(default)"},
         {"pick HARD mine", {}, "mode=hard/0 label=mine/0"},
         {"pick medium", {error("pick medium: mode: 'medium' is not one of easy|hard")}, nullptr},
+        // defaults that depend on what exists are checked at the call
+        {"peek typed.watched", {}, "name=typed.watched/0 path=maps/e1m1.cfg/0(default)"},
+        {"peek", {error("peek: name: the default 'typed.later' is not a variable")}, nullptr},
         // the host's own error, after a call
         {"fail", {error("Function 'fail' Error: it broke")}, nullptr},
     };

@@ -401,10 +401,14 @@ bool parseSignature(const std::string& text, Signature* out, std::string* error)
             *error = p.name + ": a required parameter after an optional one";
             return false;
         }
+        // A default that depends on what is registered or on disk (a source's
+        // names, a variable, a file) is checked at each call instead.
+        const bool fixed = p.kind == ParameterKind::Int || p.kind == ParameterKind::Float ||
+                           p.kind == ParameterKind::Bool || p.kind == ParameterKind::Key ||
+                           (p.kind == ParameterKind::Enum && !p.names.empty());
         CommandArgs::Value value;
-        const std::string refused =
-            p.optional && p.kind != ParameterKind::File ? convert(p, p.fallback, &value) : "";
-        if (!refused.empty() && (p.kind != ParameterKind::Enum || !p.names.empty())) {
+        const std::string refused = p.optional && fixed ? convert(p, p.fallback, &value) : "";
+        if (!refused.empty()) {
             *error = p.name + ": the default " + refused;
             return false;
         }
@@ -449,7 +453,11 @@ bool convertArguments(const std::string& name, const Signature& signature,
         }
         CommandArgs::Value value;
         value.name = p.name;
-        convert(p, p.fallback, &value); // checked when the command was declared
+        const std::string problem = convert(p, p.fallback, &value);
+        if (!problem.empty()) {
+            *error = {shown.size(), shown + ": " + p.name + ": the default " + problem};
+            return false;
+        }
         values->push_back(value);
     }
     return true;
