@@ -46,6 +46,7 @@ std::map<std::string, CommandValuesFunc>& sources() {
 }
 
 thread_local CVar* tCalling = nullptr;
+const std::size_t kLongestSignatureLine = 1024; // bytes
 
 std::string lowered(std::string text) {
     for (char& c : text)
@@ -503,6 +504,10 @@ const Signature* typedSignature(const CVar* function) {
 }
 
 std::string signatureRow(const std::string& line, std::size_t cursor, bool ignoreCase) {
+    // Asked at every frame: a line this long is no command being typed word
+    // by word, and passing it by keeps a frame's cost bounded.
+    if (line.size() > kLongestSignatureLine)
+        return "";
     const std::string before = line.substr(0, std::min(cursor, line.size()));
     const std::size_t start = lastCommandStart(before);
     const std::size_t nameEnd = std::min(line.find(' ', start), line.size());

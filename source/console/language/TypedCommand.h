@@ -60,7 +60,7 @@ const Signature* typedSignature(const CVar* function);
 
 // The row above the prompt: the signature of the typed command the last
 // command of `line` names, marking the argument the cursor (a byte of
-// `line`) stands in; "" when it names none.
+// `line`) stands in; "" when it names none, and for a line past 1 KiB.
 std::string signatureRow(const std::string& line, std::size_t cursor, bool ignoreCase);
 
 // While one lives, `function` is the function being called on this thread:
