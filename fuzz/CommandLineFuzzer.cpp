@@ -309,7 +309,8 @@ void checkPromptRow(const ConsoleFrame& f) {
 void checkFrame(const ConsoleFrame& f) {
     unsigned sum = 0;
     for (const FrameText& t : f.texts) {
-        bool held = within(t, f.prompt) || within(t, f.cursor) || within(t, f.markerText);
+        bool held = within(t, f.prompt) || within(t, f.cursor) || within(t, f.markerText) ||
+                    within(t, f.signatureText);
         for (const ConsoleLine& line : gConsole->scrollback)
             held = held || within(t, line.text);
         for (const std::string& shown : f.shownTexts) // lines without their colour escapes
