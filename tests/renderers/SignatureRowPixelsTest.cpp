@@ -89,7 +89,6 @@ TEST_F(SignatureRowPixels, TheRowShowsOverThePromptWhileTheLineNamesTheCommand) 
         EXPECT_EQ(differ, 0) << "the software renderer draws what GL draws";
         clock.advance(1.5); // the next frame shows the cursor again
     }
-
 }
 
 } // namespace
