@@ -173,6 +173,8 @@ TEST_F(Typed, EachKindConvertsItsWordOrReportsItAtItsColumn) {
     }
 }
 
+// POSIX: making a link on Windows needs a right the tests do not have.
+#ifndef _WIN32
 TEST_F(Typed, AFileReachedThroughALinkLeadingOutIsRefused) {
     std::filesystem::create_directory_symlink("/etc", "outside");
     EXPECT_EQ(run("load outside/hostname"),
@@ -180,6 +182,7 @@ TEST_F(Typed, AFileReachedThroughALinkLeadingOutIsRefused) {
                                              "leads outside the working folder")});
     EXPECT_TRUE(gCalls.empty());
 }
+#endif
 
 // The column is the byte where the refused word starts in the command's text;
 // a missing word is reported at the end.
