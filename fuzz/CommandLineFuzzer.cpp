@@ -14,6 +14,8 @@
 // the cursor anywhere in it, which the prompt row scrolls to, or the mouse's
 // left button (press, move, release, at any point, with any modifiers) and
 // copying what it selected.
+// Typed commands (fz.give, fz.typed) check that every value they are handed
+// passed its parameter's check, and the signature row is asked at every step.
 // "exit" and "quit" are registered as harmless functions before the console
 // exists, so the built-ins keep them and no input ends the process. Every
 // input starts from the same console state, so a finding replays on its own.
@@ -23,6 +25,7 @@
 #include "OffscreenGL.h"
 
 #include <vorlik/CVarTrie.h>
+#include <vorlik/Command.h>
 #include <vorlik/Console.h>
 
 #include <algorithm>
@@ -71,6 +74,38 @@ void heard(CVar& variable, const std::string& before, const std::string& after) 
         fail("a change callback heard no change");
     if (variable.name == "fz.bound" && (variable.getInt() < 0 || variable.getInt() > 10))
         fail("fz.bound is outside its bounds");
+}
+
+const std::vector<std::string> kItems = {"sword", "shield", "potion", "Sword"};
+
+// What a typed command is handed has passed its checks: within the ranges,
+// one of the names, a registered variable, a key of the table.
+std::string giveCommand(const CommandArgs& args) {
+    const std::string& item = args.getString("item");
+    if (std::find(kItems.begin(), kItems.end(), item) == kItems.end())
+        fail("fz.give got an item that is none of its names");
+    if (args.getInt("count") < 1 || args.getInt("count") > 99)
+        fail("fz.give got a count outside 1..99");
+    gConsole->print("gave %d %s", args.getInt("count"), item.c_str());
+    return "";
+}
+
+std::string typedCommand(const CommandArgs& args) {
+    const float x = args.getFloat("x");
+    if (!(x >= -1.0f && x <= 1.0f))
+        fail("fz.typed got an x outside -1..1");
+    if (!cvarExists(args.getString("name")))
+        fail("fz.typed got a variable that is not registered");
+    if (args.getString("key").empty())
+        fail("fz.typed got no key");
+    return args.getBool("fail") ? "failed on purpose" : "";
+}
+
+// The signature row belongs to the command the line names.
+void checkSignatureRow() {
+    const std::string row = gConsole->signatureRow();
+    if (!row.empty() && row.compare(0, 3, "fz.") != 0)
+        fail("a signature row for no typed command");
 }
 
 std::vector<std::string> mapNames(std::size_t index, const std::string& partial) {
@@ -274,7 +309,8 @@ void checkPromptRow(const ConsoleFrame& f) {
 void checkFrame(const ConsoleFrame& f) {
     unsigned sum = 0;
     for (const FrameText& t : f.texts) {
-        bool held = within(t, f.prompt) || within(t, f.cursor) || within(t, f.markerText);
+        bool held = within(t, f.prompt) || within(t, f.cursor) || within(t, f.markerText) ||
+                    within(t, f.signatureText);
         for (const ConsoleLine& line : gConsole->scrollback)
             held = held || within(t, line.text);
         for (const std::string& shown : f.shownTexts) // lines without their colour escapes
@@ -430,6 +466,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CVar("fz.ro", 7, CVarOptions().readOnly().describe("Read-only"));
     CVar("fz.bound", 5, CVarOptions().range(0, 10).changed(heard));
     CVar("fz.map", printFunction, CVarOptions().completion(mapNames));
+    commandValues("fz.items", [] { return kItems; });
+    if (!command("fz.give", "item:enum(fz.items) count:int=1[1..99]", giveCommand) ||
+        !command("fz.typed",
+                 "x:float[-1..1] name:var=fz.str key:key=space fail:bool=0 path:file=x.cfg "
+                 "rest:string(fz.items)=none",
+                 typedCommand, CVarOptions().remote()))
+        fail("the typed commands were refused");
     // Names that differ only in case, for extended mode's lookups in any case.
     CVar("Fz.Mixed", 1);
     CVar("fz.MIXED", 2);
@@ -521,6 +564,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         checkConsole();
         checkHistoryIndex(historyBefore);
+        checkSignatureRow();
         if (++steps % 16 == 0)
             frame(width, height);
     }

@@ -29,6 +29,18 @@ static const char* resetFunction(int argc, const char* const* argv, void* user) 
     return NULL;
 }
 
+/* A typed command: the console converts and checks the words against the
+ * signature before the call ("game.more 99" is refused with its range), so
+ * the callback reads the values it was promised. */
+static const char* moreCommand(const vorlik_args* args, void* user) {
+    (void)user;
+    char boxes[16];
+    const int total = vorlik_var_get_int(gBoxes) + vorlik_args_int(args, "boxes");
+    snprintf(boxes, sizeof boxes, "%d", total);
+    vorlik_var_set(gBoxes, boxes);
+    return NULL;
+}
+
 /* ---- the console's layer ----------------------------------------------- */
 
 /* The console draws into gPixels at the renderer's output size, top row
@@ -236,6 +248,8 @@ int main(int argc, char** argv) {
     gPaused = vorlik_var_bool("game.paused", 0);
     int resets = 0;
     vorlik_register_function("game.reset", resetFunction, &resets);
+    vorlik_command("game.more", "boxes:int=1[1..8]", "game.more [BOXES]: adds boxes", 0,
+                   moreCommand, NULL);
 
     /* Step 3: the console, drawing into the layer (which has its size by
      * now), in extended mode. It loads "cvar.ini" and starts open. */

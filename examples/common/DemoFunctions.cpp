@@ -1,5 +1,6 @@
 #include "DemoFunctions.h"
 
+#include <vorlik/Command.h>
 #include <vorlik/Console.h>
 
 #include <cstdlib>
@@ -24,6 +25,23 @@ const char* addFunction(std::vector<std::string>* args) {
 
 void registerFunctions() {
     CVar("add", addFunction, CVarOptions().remote()); // a temporary handle: the registry keeps the function
+}
+
+void registerTypedCommand() {
+    // The shapes are the host's own list, asked whenever a value is checked
+    // or completed: a game would list its items or maps here.
+    commandValues("demo.shapes", [] {
+        return std::vector<std::string>{"triangle", "square", "circle"};
+    });
+    command(
+        "spawn", "shape:enum(demo.shapes) count:int=1[1..9]",
+        [](const CommandArgs& args) {
+            if (gConsole)
+                gConsole->print("Spawned %d %s", args.getInt("count"),
+                                args.getString("shape").c_str());
+            return std::string();
+        },
+        CVarOptions().describe("spawns shapes (the demo's typed command)").remote());
 }
 
 } // namespace demo

@@ -17,5 +17,12 @@ const char* addFunction(std::vector<std::string>* args);
 // of every earlier release (the built-ins, then "add").
 void registerFunctions();
 
+// Registers "spawn SHAPE [COUNT]", a typed command: the console checks the
+// shape against the demo's shapes and the count against 1..9 before the call,
+// shows its signature over the prompt and completes the shape with Tab.
+// Extended mode's: call it after enableExtendedMode, so classic mode's names
+// stay as they were.
+void registerTypedCommand();
+
 } // namespace demo
 } // namespace vorlik

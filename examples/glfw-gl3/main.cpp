@@ -82,6 +82,7 @@ int main() {
     new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
     demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
+    demo::registerTypedCommand(); // "spawn", checked and completed by the console
 
     // Step 3: attach the backend. Its callbacks go in front of the host's and
     // pass on what the console leaves; the toggle key is never typed.

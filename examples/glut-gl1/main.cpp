@@ -250,6 +250,7 @@ int main(int argc, char** argv) {
             extended = true;
     if (extended) {
         gConsole->enableExtendedMode();
+        demo::registerTypedCommand(); // "spawn", checked and completed by the console
         attachExtendedInput();
     }
 

@@ -85,6 +85,7 @@ int main(int, char**) {
     new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
     demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
+    demo::registerTypedCommand(); // "spawn", checked and completed by the console
 
     // Step 3: attach the backend; every event goes to it first (the loop below).
     // The toggle key is never typed.

@@ -12,6 +12,7 @@
 // SIGINT ends it, saving "cvar.ini". Piped commands run, and the program
 // ends with them: `printf 'Player.Name = Anna\n' | vorlik-tty-demo`.
 #include <vorlik/CVar.h>
+#include <vorlik/Command.h>
 #include <vorlik/Console.h>
 #include <vorlik/TerminalBackend.h>
 
@@ -104,6 +105,17 @@ int main() {
     CVar("server.say", sayFunction,
          CVarOptions().describe("server.say WORDS: a worker thread prints the words"));
     gConsole->enableExtendedMode();
+    // A typed command: the console checks the map against the host's list and
+    // the player count against its range before the call, shows the signature
+    // over the prompt as the line is typed, and Tab completes the map.
+    commandValues("server.maps", [] { return std::vector<std::string>{"dm1", "dm2", "ctf1"}; });
+    command("map", "name:enum(server.maps) players:int=8[1..64]",
+            [](const CommandArgs& args) {
+                consolePrint("Map %s for %d players", args.getString("name").c_str(),
+                             args.getInt("players"));
+                return std::string();
+            },
+            CVarOptions().describe("changes the map"));
 
     // Step 3: what "help" says of this program, before the commands it lists.
     gConsole->setHelpText("Vorlik terminal example: a server's console on its terminal\n"

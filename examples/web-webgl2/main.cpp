@@ -226,6 +226,7 @@ EMSCRIPTEN_KEEPALIVE void startConsole(int persistent) {
     new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
     demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
+    demo::registerTypedCommand(); // "spawn", checked and completed by the console
     // Step 3: attach the backend; a paste runs its lines, so the page saves.
     web::PageCallbacks page;
     page.pasted = saveNow;

@@ -11,6 +11,7 @@
 #include <vorlik/X11Backend.h>
 
 #include "DemoBanner.h"
+#include "DemoFunctions.h"
 #include "DemoScene.h"
 #include "DemoVariables.h"
 
@@ -152,6 +153,7 @@ int main() {
     // registers its built-in functions; it starts open, sliding in.
     new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
     gConsole->enableExtendedMode();
+    demo::registerTypedCommand(); // "spawn", checked and completed by the console
 
     // Step 3: attach the backend; every event goes to it first (the loop
     // below). The key left of 1 toggles, found by its place; it is never typed.

@@ -48,7 +48,7 @@ DisplayMaker displayMaker() {
 ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
-    f.namesIgnoreCase = f.commandEchoes = true;
+    f.namesIgnoreCase = f.commandEchoes = f.signatureHelp = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = f.promptScroll = true;
     f.styledText = f.severityColors = f.displayFilters = true;
     f.longScrollback = f.wrappedRows = f.textSelection = true;

@@ -7,6 +7,7 @@
 
 #include "ConsoleParts.h"
 #include "layout/BandMotion.h"
+#include "language/TypedCommand.h"
 #include "layout/Layout.h"
 
 #include <algorithm>
@@ -31,6 +32,13 @@ std::string Console::promptText() const {
 
 std::size_t Console::promptCursorColumn() const {
     return parts->prompt.cursorColumn(commandLine, cursorFromEnd);
+}
+
+std::string Console::signatureRow() const {
+    if (!parts->features.signatureHelp || parts->prompt.row(commandLine).head != "] ")
+        return "";
+    const std::size_t cursor = parts->prompt.cursorByte(commandLine, cursorFromEnd) - 2;
+    return vorlik::signatureRow(commandLine, cursor, parts->features.namesIgnoreCase);
 }
 
 bool Console::scrollMarkerShown() const {
@@ -77,6 +85,7 @@ void Console::frameInput(const int viewport[4], FrameInput* in) {
     in->promptColumn = parts->prompt.cursorByte(commandLine, cursorFromEnd);
     in->promptCells = parts->prompt.utf8();
     in->marker = scrollMarkerShown();
+    in->signature = signatureRow();
     in->promptScroll = on.promptScroll;
     if (on.wrappedRows) {
         in->rows = &parts->rows;

@@ -218,6 +218,56 @@ static void softwareLayer(void) {
     vorlik_destroy(headless);
 }
 
+/* A typed command: the values converted, the defaults filled in, a word
+ * refused before the call, and the values of a host's source. */
+struct Give {
+    int calls;
+    char item[16];
+    int count;
+    int countGiven;
+};
+
+static const char* giveCommand(const vorlik_args* args, void* user) {
+    struct Give* give = (struct Give*)user;
+    ++give->calls;
+    snprintf(give->item, sizeof give->item, "%s", vorlik_args_string(args, "item"));
+    give->count = vorlik_args_int(args, "count");
+    give->countGiven = vorlik_args_given(args, "count");
+    return vorlik_args_bool(args, "loud") ? "too loud" : NULL;
+}
+
+static void itemValues(vorlik_values* values, void* user) {
+    (void)user;
+    vorlik_values_add(values, "sword");
+    vorlik_values_add(values, "shield");
+}
+
+static void typedCommands(void) {
+    vorlik_console* c = vorlik_create(NULL, NULL, 12, 0.75f, VORLIK_RENDERER_HEADLESS);
+    CHECK(c != NULL);
+    vorlik_enable_extended_mode(c);
+    struct Give give = {0, "", 0, 0};
+    vorlik_command_values("c.items", itemValues, NULL);
+    CHECK(vorlik_command("c.give", "item:enum(c.items) count:int=1[1..99] loud:bool=0",
+                         "gives an item", 0, giveCommand, &give));
+    CHECK(!vorlik_command("c.bad", "count:int=x", NULL, 0, giveCommand, &give));
+    CHECK(!vorlik_command("c.give2", "count:int", NULL, 0, NULL, &give));
+
+    typeLine(c, "c.give Shield");
+    CHECK(give.calls == 1 && strcmp(give.item, "shield") == 0 && give.count == 1 &&
+          !give.countGiven);
+    typeLine(c, "c.give sword 42");
+    CHECK(give.calls == 2 && give.count == 42 && give.countGiven);
+    typeLine(c, "c.give sword x");
+    CHECK(give.calls == 2);
+    CHECK(shown(c, "c.give sword x: count: 'x' is not an integer (1..99)", 1));
+    typeLine(c, "c.give sword 2 on");
+    CHECK(give.calls == 3 && shown(c, "Function 'c.give' Error: too loud", 1));
+    typeLine(c, "help c.give");
+    CHECK(shown(c, "c.give <item:enum> [count:int=1] [loud:bool=0]", 2));
+    vorlik_destroy(c);
+}
+
 int main(void) {
     char dir[] = "/tmp/vorlik-c-XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) {
@@ -226,6 +276,7 @@ int main(void) {
     }
     variablesAndTyping();
     softwareLayer();
+    typedCommands();
     remove("cvar.ini");
     if (chdir("/") == 0)
         rmdir(dir);

@@ -221,6 +221,24 @@ TEST_P(Hosts, TextBeyondAsciiIsTypedDrawnAndLogged) {
         << log;
 }
 
+// The demo's typed command: while the line names it, its signature shows in
+// the functions' green in the row over the prompt (the newest row's place,
+// baseline 426), and goes with the line.
+TEST_P(Hosts, TheSignatureRowShowsWhileTheLineNamesATypedCommand) {
+    startHost();
+    const auto green = [](Rgb c) { return near(c, {64, 255, 64}, 12); };
+    type("spawn ");
+    waitFor("the signature in green over the prompt", [&](const Shot& s) {
+        return s.count(5, 415, 300, 429, green) > 100;
+    });
+    key("ctrl+u");
+    waitFor("no signature once the line is gone", [&](const Shot& s) {
+        return s.count(5, 415, 300, 429, green) == 0;
+    });
+    key("Escape");
+    EXPECT_EQ(exitStatus(), 0);
+}
+
 // Up walks back through the commands; closing the window ends the program as
 // Escape does, saving what was set.
 TEST_P(Hosts, UpRecallsCommandsAndClosingTheWindowSaves) {

@@ -140,6 +140,10 @@ void Screen::control(char final, const std::string& p) {
         cursorX = std::min(width - 1, cursorX + n);
     else if (final == 'D')
         cursorX = std::max(0, cursorX - n);
+    else if (final == 'A')
+        cursorY = std::max(0, cursorY - n);
+    else if (final == 'B')
+        cursorY = std::min(height - 1, cursorY + n);
 }
 
 std::string Screen::row(int r) const {

@@ -1,9 +1,9 @@
 // A program run on a real pseudo-terminal, and the screen it draws there, as a
 // terminal of that size would show it: the rows, the cursor, the rows that
 // scrolled off the top. The screen knows what the terminal backend sends (text,
-// CR, LF, erase to the end of the row, cursor right, colours) and ignores the
-// rest. It reads UTF-8 as a UTF-8 terminal does, a character's cells as the C
-// library's wcwidth gives them (a wide one two, a mark none).
+// CR, LF, erase to the end of the row, cursor right, up and down, colours) and
+// ignores the rest. It reads UTF-8 as a UTF-8 terminal does, a character's
+// cells as the C library's wcwidth gives them (a wide one two, a mark none).
 #pragma once
 
 #include <sys/resource.h>

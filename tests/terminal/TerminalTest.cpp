@@ -330,6 +330,55 @@ TEST_F(TerminalTest, RawModeAgainAfterContinue) {
     EXPECT_TRUE(p.waitForCursorRow("] abc", 5));
 }
 
+// The row over the prompt: the typed command's signature with the argument
+// being typed marked, gone again with the line, and never left behind above
+// the lines printed after it.
+TEST_F(TerminalTest, SignatureRowOverThePrompt) {
+    PtyProgram p(kDemo);
+    started(p);
+    const Screen& s = p.screen();
+    const auto above = [&s] { return s.row(s.cursorRowIndex() - 1); };
+    const struct Step {
+        const char* keys;
+        const char* prompt; // up to trailing spaces
+        const char* row;    // null: what was there before the line
+    } steps[] = {
+        {"map ", "] map", "map *<name:enum>* [players:int=8]   name: dm1|dm2|ctf1"},
+        {"dm1 ", "] map dm1", "map <name:enum> *[players:int=8]*   players: 1..64"},
+        {"\x05\x15", "]", nullptr},
+        {"map c\t", "] map ctf1", "map *<name:enum>* [players:int=8]   name: dm1|dm2|ctf1"},
+        {"\x05\x15" "echo hi; MAP", "] echo hi; MAP", "map <name:enum> [players:int=8]"},
+    };
+    const std::string before = above();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        p.send(step.keys);
+        const std::string row = step.row ? step.row : before;
+        EXPECT_TRUE(p.waitFor([&](const Screen&) {
+            return s.cursorRow() == step.prompt && above() == row;
+        })) << s.all();
+    }
+    p.send(" dm2 99\r");
+    ASSERT_TRUE(p.waitFor([&](const Screen&) {
+        return s.cursorRow() == "]" &&
+               above() == "map dm2 99: players: '99' is out of range (1..64)";
+    })) << s.all();
+    EXPECT_EQ(s.row(s.cursorRowIndex() - 2), "hi");
+    for (const char* left : {"*<name:enum>*", "*[players:int=8]*", "\nmap <name:enum> [players:int=8]\n"})
+        EXPECT_EQ(s.all().find(left), std::string::npos) << left << s.all();
+}
+
+// A row narrower than the signature shows what fits, the last column free.
+TEST_F(TerminalTest, SignatureRowIsCutToTheWidth) {
+    PtyProgram p(kDemo, 30, 12);
+    started(p);
+    p.send("map ");
+    const Screen& s = p.screen();
+    EXPECT_TRUE(p.waitFor([&](const Screen&) {
+        return s.cursorRow() == "] map" && s.row(s.cursorRowIndex() - 1) == "map *<name:enum>* [players:in";
+    })) << s.all();
+}
+
 TEST_F(TerminalTest, PipedLinesRunAndPrintPlainly) {
     // Not a terminal: every line runs as typed, case kept, the last one even
     // without its line break; the output holds the lines and nothing else.

@@ -4,6 +4,7 @@
 #include "capi/CApiHandle.h"
 
 #include <vorlik/CVar.h>
+#include <vorlik/Command.h>
 #include <vorlik/CVarTrie.h>
 
 #include <array>
@@ -16,6 +17,14 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// The C names of the C++ types the typed commands hand out.
+struct vorlik_args {
+    const vorlik::CommandArgs& args;
+};
+struct vorlik_values {
+    std::vector<std::string> list;
+};
 
 // Built in place: a copied CVar would get a cell of its own.
 struct vorlik_var {
@@ -335,6 +344,67 @@ int vorlik_register_function(const char* name, vorlik_function function, void* u
     slot->function = function;
     slot->user = user;
     return 1;
+}
+
+//-----------------------------------------------------------------------------
+// Typed commands
+//-----------------------------------------------------------------------------
+
+int vorlik_args_int(const vorlik_args* args, const char* name) {
+    return args && name ? args->args.getInt(name) : 0;
+}
+
+float vorlik_args_float(const vorlik_args* args, const char* name) {
+    return args && name ? args->args.getFloat(name) : 0.0f;
+}
+
+int vorlik_args_bool(const vorlik_args* args, const char* name) {
+    return args && name && args->args.getBool(name) ? 1 : 0;
+}
+
+const char* vorlik_args_string(const vorlik_args* args, const char* name) {
+    return args && name ? args->args.getString(name).c_str() : "";
+}
+
+int vorlik_args_given(const vorlik_args* args, const char* name) {
+    return args && name && args->args.given(name) ? 1 : 0;
+}
+
+int vorlik_command(const char* name, const char* signature, const char* description,
+                   unsigned flags, vorlik_command_function function, void* user) {
+    if (!name || !signature || !function)
+        return 0;
+    CVarOptions options;
+    if (description)
+        options.describe(description);
+    if (flags & VORLIK_COMMAND_REMOTE)
+        options.remote();
+    // The host's text is copied at once, as a C function's error is.
+    const CommandFunc run = [function, user](const CommandArgs& args) {
+        const vorlik_args handle{args};
+        const char* error = function(&handle, user);
+        return std::string(error ? error : "");
+    };
+    return command(name, signature, run, options) ? 1 : 0;
+}
+
+void vorlik_values_add(vorlik_values* values, const char* value) {
+    if (values && value)
+        values->list.push_back(value);
+}
+
+void vorlik_command_values(const char* source, vorlik_values_function function, void* user) {
+    if (!source)
+        return;
+    if (!function) {
+        commandValues(source, nullptr);
+        return;
+    }
+    commandValues(source, [function, user] {
+        vorlik_values values;
+        function(&values, user);
+        return values.list;
+    });
 }
 
 } // extern "C"

@@ -324,6 +324,30 @@ void addMarker(const FrameInput& in, int perRow, int y, ConsoleFrame* f) {
     f->marker = true;
 }
 
+// The signature row at baseline y, in the functions' colour, cut to the row
+// (never inside a character).
+void addSignature(const FrameInput& in, int perRow, int y, ConsoleFrame* f) {
+    f->signatureText = in.signature;
+    std::size_t end = std::min<std::size_t>(f->signatureText.size(), perRow);
+    while (end > 0 && end < f->signatureText.size() &&
+           (static_cast<unsigned char>(f->signatureText[end]) & 0xC0) == 0x80)
+        --end;
+    f->signatureText.resize(end);
+    f->texts.push_back(text(false, Layout::kTextLeft, y, in.functionColor, f->signatureText));
+}
+
+// The row over the prompt: the marker while scrolled back, else the signature.
+bool rowOverPrompt(const FrameInput& in) {
+    return in.marker || !in.signature.empty();
+}
+
+void addRowOverPrompt(const FrameInput& in, int perRow, int y, ConsoleFrame* f) {
+    if (in.marker)
+        addMarker(in, perRow, y, f);
+    else if (!in.signature.empty())
+        addSignature(in, perRow, y, f);
+}
+
 //-----------------------------------------------------------------------------
 // The wrapped rows
 //-----------------------------------------------------------------------------
@@ -364,12 +388,15 @@ void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
     const long long total = rows.total();
     const long long back =
         std::min<long long>(layout.rowsBack(in.scrollOffset), std::max(0LL, total - above));
-    const int first = in.marker ? 2 : 1; // the lowest row position of text
+    const int first = rowOverPrompt(in) ? 2 : 1; // the lowest row position of text
+    // The marker covers the newest row scrolled to; the signature row pushes
+    // the rows up instead, losing none.
+    const int hidden = in.marker ? 1 : first;
     const int maxLines = Layout::maxLines();
     const RowMetrics metrics(in.atlas, layout.cells);
     std::vector<FrameText> over; // the selection's characters, drawn after every row
     for (int p = first; p <= above && p - first < maxLines; ++p) {
-        const long long row = p - 1 + back;
+        const long long row = p - hidden + back;
         if (row >= total)
             break;
         std::size_t index, pieceIndex;
@@ -391,8 +418,7 @@ void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
     }
     rows.forgetUnused();
     f->texts.insert(f->texts.end(), over.begin(), over.end());
-    if (in.marker)
-        addMarker(in, perRow, yp + pitch, f);
+    addRowOverPrompt(in, perRow, yp + pitch, f);
 }
 
 // The scrollback's rows newest first from the prompt up, and the marker row.
@@ -423,9 +449,11 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
     const int pitch = layout.rowPitch();
     const int markerY = yp + pitch;
     const bool marker = in.marker && perRow > 0;
+    // The signature row pushes the rows up a row; the marker's covers one.
+    const bool signature = !in.marker && !in.signature.empty() && perRow > 0;
     const int maxLines = Layout::maxLines();
-    int rows = h / fs + s / fs;
-    int y = yp + pitch;
+    int rows = h / fs + s / fs - (signature ? 1 : 0);
+    int y = yp + pitch * (signature ? 2 : 1);
     int drawn = 0;
     std::deque<std::vector<StyledRun>> runs; // of the styled lines shown
     for (int n = 1; n < rows && perRow > 0; ++n) {
@@ -458,8 +486,8 @@ void layoutText(const FrameInput& in, ConsoleFrame* f) {
         }
         y += pitch;
     }
-    if (marker)
-        addMarker(in, perRow, markerY, f);
+    if (marker || signature)
+        addRowOverPrompt(in, perRow, markerY, f);
 }
 
 bool beyondAscii(const FrameText& t) {

@@ -2,6 +2,9 @@
 #include <vorlik/CVarTrie.h>
 #include <vorlik/Console.h>
 
+#include "language/Language.h"
+#include "language/TypedCommand.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -19,6 +22,10 @@ void helpLine(const std::string& line) {
 // What a function's line in the help says: its description, which begins
 // with how it is written, or else its name.
 std::string commandLine(const CVar& function) {
+    if (const Signature* signature = typedSignature(&function)) {
+        const std::string written = "  " + signatureText(function.name, *signature);
+        return function.description().empty() ? written : written + ": " + function.description();
+    }
     if (!function.description().empty())
         return "  " + function.description();
     if (function.name == "help")
@@ -60,6 +67,22 @@ void extendedHelp() {
     helpLine(kBanner);
 }
 
+// Extended mode's "help NAME": how the command is written (a typed command's
+// signature) and its description.
+const char* nameHelp(const std::string& name) {
+    static std::string error;
+    CVar* found = registeredName(name, Language::running().namesIgnoreCase);
+    if (!found) {
+        error = "no command or variable '" + name + "'";
+        return error.c_str();
+    }
+    const Signature* signature = typedSignature(found);
+    helpLine(signature ? signatureText(found->name, *signature) : found->name);
+    if (!found->description().empty())
+        helpLine("  " + found->description());
+    return "";
+}
+
 } // namespace
 
 void registerBuiltins() {
@@ -70,9 +93,12 @@ void registerBuiltins() {
 }
 
 const char* helpFunction(std::vector<std::string>* args) {
+    const bool extended = gConsole && gConsole->features().extendedBuiltins;
+    if (extended && args->size() == 1 && !(*args)[0].empty())
+        return nameHelp((*args)[0]);
     if (!args->empty())
         return kNoParameters;
-    if (gConsole && gConsole->features().extendedBuiltins) {
+    if (extended) {
         extendedHelp();
         return "";
     }

@@ -5,6 +5,7 @@
 #include "registry/CVarInfo.h"
 #include "language/Interpreter.h"
 #include "language/RemoteOrigin.h"
+#include "language/TypedCommand.h"
 #include "language/Words.h"
 
 namespace vorlik {
@@ -155,7 +156,11 @@ void callFunction(Console* console, CVar* function, std::vector<std::string>& ar
         console->addLine(remoteRefusedLine(name).c_str(), LINE_ERROR);
         return;
     }
-    const char* error = function->value->func(&args);
+    const char* error;
+    {
+        CallingFunction calling(function); // how a typed command finds its signature
+        error = function->value->func(&args);
+    }
     if (error && *error && gConsole == console) {
         std::string line = "Function '" + name + "' Error: " + error;
         console->addLine(line.c_str(), LINE_ERROR);

@@ -50,6 +50,7 @@ struct FrameInput {
     bool promptCells = false;     // UTF-8 text: the cursor stands after the cells before it
     bool promptScroll = false;    // the row moves sideways to keep the cursor in view
     bool marker = false;          // the scrolled-back marker row shows
+    std::string signature;        // not empty: the signature row shows it (the marker wins)
     bool echoes = false;          // LINE_ECHO lines are drawn in commandColor
     BandTimes band; // the band's heights and the blink, asked before the frame is built
     const GlyphAtlas* atlas = nullptr;

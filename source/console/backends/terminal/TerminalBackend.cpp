@@ -176,7 +176,7 @@ bool TerminalBackend::attach(Console* c) {
     const char* noColour = std::getenv("NO_COLOR");
     colours = raw && !(noColour && *noColour);
     width = raw ? terminal::columns() : 80;
-    promptShown = false;
+    promptShown = signatureShown = false;
     firstCell = 0;
     // The lines the console holds already, oldest first, then every new one.
     for (auto it = console->scrollback.rbegin(); it != console->scrollback.rend(); ++it)
@@ -260,10 +260,10 @@ bool TerminalBackend::poll(int timeoutMs) {
     }
     if (raw && terminal::takeResize()) {
         width = terminal::columns();
-        promptShown = false; // drawn again at the new width
+        promptShown = signatureShown = false; // drawn again at the new width
     }
     if (raw && terminal::takeResume())
-        promptShown = false; // the shell wrote over the row meanwhile
+        promptShown = signatureShown = false; // the shell wrote over the rows meanwhile
     console->takeQueuedLines(); // lines other threads printed come in, and are printed, here
     // Piped lines that wait run first; more are read only once none waits.
     const bool more = runLines();
@@ -421,7 +421,9 @@ void TerminalBackend::clearPrompt(std::string* out) {
     if (!promptShown)
         return;
     *out += kClearRow;
-    promptShown = false;
+    if (signatureShown) // up to the signature row, cleared too: lines print from there
+        *out += std::string("\x1b[A") + kClearRow;
+    promptShown = signatureShown = false;
     terminal::setPromptShown(false);
 }
 
@@ -432,7 +434,9 @@ void TerminalBackend::drawPrompt(bool force) {
         return;
     const std::string text = console->promptText();
     const std::size_t column = console->promptCursorColumn();
-    if (!force && promptShown && column == shownCursor && text == shownText)
+    const std::string signature = console->signatureRow();
+    if (!force && promptShown && column == shownCursor && text == shownText &&
+        signature == shownSignature)
         return;
     const std::size_t cursor = cursorByte(text, column, console->features().utf8Text);
 
@@ -465,7 +469,8 @@ void TerminalBackend::drawPrompt(bool force) {
 
     // The characters that fit whole from the first cell on; a wide one cut
     // by the left edge leaves its cell blank.
-    std::string out = "\r", shown;
+    std::string out = signatureRows(signature, room), shown;
+    out += "\r";
     std::size_t cell = 0, column0 = firstCell;
     for (std::size_t at = 0; at < text.size();) {
         shown.clear();
@@ -491,6 +496,36 @@ void TerminalBackend::drawPrompt(bool force) {
     terminal::setPromptShown(true);
     shownText = text;
     shownCursor = column;
+    signatureShown = !signature.empty();
+    shownSignature = signature;
+}
+
+// The bytes that leave the cursor at the start of the prompt's row with the
+// signature row over it, or with none: the row written (its characters
+// cleaned as every line's are, cut to the room) and the prompt's row below
+// it, or the old signature row taken back by the prompt.
+std::string TerminalBackend::signatureRows(const std::string& signature, std::size_t room) const {
+    std::string out;
+    const bool above = promptShown && signatureShown; // the cursor is on the row below it
+    if (above)
+        out += "\r\x1b[A";
+    if (!signature.empty()) {
+        out += "\r";
+        std::string shown;
+        int cells = 0;
+        std::size_t total = 0;
+        for (std::size_t at = 0; at < signature.size(); shown.clear()) {
+            at = shownCharacter(signature, at, utf8, &shown, &cells);
+            if (total + static_cast<std::size_t>(cells) > room)
+                break;
+            total += static_cast<std::size_t>(cells);
+            out += shown;
+        }
+        out += "\x1b[K\r\n";
+    } else if (above) {
+        out += "\r\x1b[K\x1b[B\r\x1b[K\x1b[A"; // the old prompt's row cleared below
+    }
+    return out;
 }
 
 } // namespace vorlik

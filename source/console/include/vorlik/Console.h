@@ -324,6 +324,10 @@ public:
     std::size_t promptCursorColumn() const; // characters of promptText() before the cursor;
                                             // with UTF-8 text, the cells they take
     bool scrollMarkerShown() const;         // extended mode, scrolled back: the marker row shows
+    // Extended mode: while the line names a typed command (<vorlik/Command.h>),
+    // its signature with the argument at the cursor marked, for a row above
+    // the prompt; "" otherwise, and during a search of the history.
+    std::string signatureRow() const;
 
     // The frame render() would draw now into this viewport (x, y, width, height),
     // with no GL call, every glyph resolved against atlas(). Moves the slide-in

@@ -128,6 +128,7 @@ struct ConsoleFrame {
 
     // The frame's own characters; texts point into them or into the scrollback.
     std::string prompt, cursor, markerText;
+    std::string signatureText; // the signature row's text (extended mode), when it shows
     std::deque<std::string> shownTexts; // lines with colour escapes, as they show without them
 };
 

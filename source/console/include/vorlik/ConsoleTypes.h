@@ -110,6 +110,7 @@ struct ConsoleFeatures {
     bool extendedBuiltins = false;   // find, reset, toggle, echo, exec, cvarlist; autoexec.cfg
     bool argumentCompletion = false; // Tab completes the arguments of functions that say how
     bool didYouMean = false;         // Tab with no match names the nearest names
+    bool signatureHelp = false;      // a row above the prompt shows the typed command's signature
     bool namesIgnoreCase = false;    // names match in any ASCII case (an exact match wins)
     bool commandEchoes = false;      // each executed line is drawn and logged as "] LINE"
     // The prompt.

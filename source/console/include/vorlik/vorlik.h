@@ -7,6 +7,7 @@
  *   - output                   printing with a severity, the lines shown
  *   - variables                declare and read integers, floats, booleans and texts
  *   - functions                console functions with a callback and user data
+ *   - typed commands           functions whose words the console converts and checks
  *
  * How a C host embeds it (the C++ interface in <vorlik/Console.h> works alike):
  *   1. Create the window (and make a GL context current for a GL renderer).
@@ -209,6 +210,39 @@ typedef const char* (*vorlik_function)(int argc, const char* const* argv, void* 
  * function can be called). 0 when the name is taken by a variable or a
  * function of C++ code, is no name, or when 256 functions are registered. */
 int vorlik_register_function(const char* name, vorlik_function function, void* user);
+
+/*---------------------------------------------------------------------------
+ * Typed commands (the C++ form: <vorlik/Command.h>, which gives the signature's
+ * grammar: "item:enum(items) count:int=1[1..99]")
+ *---------------------------------------------------------------------------*/
+
+/* The converted values of one call, by parameter name; valid for the call
+ * only. A name that is no parameter reads 0 and "". */
+typedef struct vorlik_args vorlik_args; /* opaque */
+int vorlik_args_int(const vorlik_args* args, const char* name);
+float vorlik_args_float(const vorlik_args* args, const char* name);
+int vorlik_args_bool(const vorlik_args* args, const char* name);
+const char* vorlik_args_string(const vorlik_args* args, const char* name); /* any kind's text */
+int vorlik_args_given(const vorlik_args* args, const char* name); /* typed, not defaulted */
+
+/* Called only once every word passed its parameter's check. Returns NULL or
+ * "" on success, else an error text the console shows, copied at once. */
+typedef const char* (*vorlik_command_function)(const vorlik_args* args, void* user);
+enum { VORLIK_COMMAND_REMOTE = 1 }; /* a remote client may call it */
+/* Declares a typed command with its description (NULL for none) and flags;
+ * user is not owned. 0, with nothing registered, for a signature that does
+ * not parse, or a name that is taken or no name; a typed command declared
+ * again keeps its first declaration. */
+int vorlik_command(const char* name, const char* signature, const char* description,
+                   unsigned flags, vorlik_command_function function, void* user);
+
+/* A source of values for enum and string parameters: the callback adds the
+ * values it has now, one vorlik_values_add each; asked each time they are
+ * needed. Replaces an earlier source of the same name. */
+typedef struct vorlik_values vorlik_values; /* opaque, valid for the callback only */
+void vorlik_values_add(vorlik_values* values, const char* value);
+typedef void (*vorlik_values_function)(vorlik_values* values, void* user);
+void vorlik_command_values(const char* source, vorlik_values_function function, void* user);
 
 #ifdef __cplusplus
 } /* extern "C" */

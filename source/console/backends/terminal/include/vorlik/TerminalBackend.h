@@ -127,6 +127,7 @@ private:
     bool runLines();            // a slice of the piped lines; true while whole lines wait
     void drawPrompt(bool force);
     void clearPrompt(std::string* out);
+    std::string signatureRows(const std::string& signature, std::size_t room) const;
 
     Console* console = nullptr;
     bool raw = false;
@@ -146,6 +147,10 @@ private:
     std::string shownText;
     std::size_t shownCursor = 0;
     std::size_t firstCell = 0; // the sideways scroll: the first cell on screen
+    // The signature row over the prompt (extended mode), as drawn: shown only
+    // while the prompt is.
+    bool signatureShown = false;
+    std::string shownSignature;
 };
 
 } // namespace vorlik
