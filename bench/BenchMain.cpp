@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     bench::registerRegistryBenchmarks();
+    bench::registerRankingBenchmarks();
     bench::registerConsoleBenchmarks();
     bench::registerPersistenceBenchmarks();
     bench::registerFrameBenchmarks();

@@ -4,6 +4,7 @@
 #include <vorlik/Console.h>
 
 #include "ConsoleParts.h"
+#include "language/NameRanking.h"
 #include "language/ExtendedBuiltins.h"
 #include "output/PrintQueue.h"
 #include "registry/CVarInfo.h"
@@ -48,6 +49,7 @@ DisplayMaker displayMaker() {
 ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
+    f.rankedMatching = true;
     f.namesIgnoreCase = f.commandEchoes = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = f.promptScroll = true;
     f.styledText = f.severityColors = f.displayFilters = true;
@@ -176,6 +178,7 @@ LanguageSwitches languageSwitches(const ConsoleFeatures& features) {
     s.commandSeparators = features.commandSeparators;
     s.argumentCompletion = features.argumentCompletion;
     s.didYouMean = features.didYouMean;
+    s.rankedMatching = features.rankedMatching;
     s.namesIgnoreCase = features.namesIgnoreCase;
     return s;
 }
@@ -191,6 +194,8 @@ const ConsoleFeatures& Console::features() const {
 // so with wrappedRows off it selects nothing (extendedMode sets both).
 void Console::setFeatures(const ConsoleFeatures& features) {
     const bool roomier = features.unicodeGlyphs && !parts->features.unicodeGlyphs;
+    if (features.rankedMatching && !parts->features.rankedMatching)
+        forgetNameUse(); // this console's ranking starts from no use
     parts->features = features;
     // Extended mode's characters join the atlas: it is made anew with room for them.
     if (parts->display)

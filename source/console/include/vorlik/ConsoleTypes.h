@@ -110,6 +110,8 @@ struct ConsoleFeatures {
     bool extendedBuiltins = false;   // find, reset, toggle, echo, exec, cvarlist; autoexec.cfg
     bool argumentCompletion = false; // Tab completes the arguments of functions that say how
     bool didYouMean = false;         // Tab with no match names the nearest names
+    bool rankedMatching = false;     // Tab also matches word starts, substrings and (from the
+                                     //   third character) subsequences, best and latest used first
     bool namesIgnoreCase = false;    // names match in any ASCII case (an exact match wins)
     bool commandEchoes = false;      // each executed line is drawn and logged as "] LINE"
     // The prompt.
