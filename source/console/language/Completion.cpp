@@ -108,11 +108,12 @@ std::string completeRanked(Console* console, const LanguageSwitches& switches,
     std::vector<TrieNode*> sorted = prefixed;
     std::sort(sorted.begin(), sorted.end());
     std::vector<TrieNode*> listed;
+    bool strong = false; // a prefix or word-start match is listed
     for (const RankedName& match : rankedNames(word, switches.namesIgnoreCase)) {
         // Names matching inside count only where none begins the word or a part of it.
-        if (match.rank > MatchRank::WordStart && !listed.empty() &&
-            matchRank(listed[0]->name, word, switches.namesIgnoreCase) <= MatchRank::WordStart)
+        if (match.rank > MatchRank::WordStart && strong)
             break;
+        strong = strong || match.rank <= MatchRank::WordStart;
         if (match.rank != MatchRank::Prefix ||
             std::binary_search(sorted.begin(), sorted.end(), match.leaf))
             listed.push_back(match.leaf);
