@@ -44,6 +44,13 @@ enum class Severity : int {
 struct ConsoleLine {
     std::string text; // as passed in: may be empty, may hold newlines
     int flags;        // LINE_* bits
+    int channel = 0;  // 0: none; else the number of a channel's name (lineChannel)
+};
+
+// The channel a printed line belongs to: Console::print(ConsoleChannel{"net"}, ...).
+// A name is any text without spaces or commas; "" is no channel.
+struct ConsoleChannel {
+    const char* name;
 };
 
 // Keys that are not typed characters, for processKey(ConsoleKey, int). A letter
