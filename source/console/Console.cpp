@@ -54,7 +54,7 @@ ConsoleFeatures ConsoleFeatures::extendedMode() {
     f.namesIgnoreCase = f.commandEchoes = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = f.promptScroll = true;
     f.styledText = f.severityColors = f.displayFilters = true;
-    f.longScrollback = f.wrappedRows = f.textSelection = true;
+    f.longScrollback = f.wrappedRows = f.textSelection = f.scrollbackFind = true;
     f.utf8Text = true;
     f.unicodeGlyphs = true;
     return f;

@@ -51,6 +51,15 @@ Layout Console::rowLayout() const {
     return layout;
 }
 
+// The find row stands in the prompt's row, its cursor after the text.
+void Console::findRow(FrameInput* in) const {
+    static const char* const kFindHead = "find: ";
+    in->find = &parts->find;
+    in->promptHead = kFindHead;
+    in->promptLine = parts->find.text();
+    in->promptColumn = in->promptHead.size() + parts->find.text().size();
+}
+
 // The viewport's size goes into the size cells first: the band's height reads it.
 void Console::frameInput(const int viewport[4], FrameInput* in) {
     *windowWidth = viewport[2];
@@ -83,9 +92,12 @@ void Console::frameInput(const int viewport[4], FrameInput* in) {
         in->linesAdded = parts->linesAdded;
         in->selection = parts->input.selection.span();
     }
+    if (on.wrappedRows && parts->find.isOpen())
+        findRow(in);
     in->unicodeGlyphs = on.unicodeGlyphs;
     const bool drawn = open && viewport[2] > 0 && viewport[3] > 0;
-    in->band = askBandTimes(drawn, [this] { return height(); }, [this] { return cursorOn(); });
+    in->band = askBandTimes(
+        drawn, [this] { return height(); }, [this] { return cursorOn(); });
 }
 
 const GlyphAtlas& Console::atlas() const {

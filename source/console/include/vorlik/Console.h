@@ -353,6 +353,10 @@ private:
     void catchUpForFrame(); // the same, and "console.font_size": first in render
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
     void addChannelLine(const char* text, int flags, int channel); // addLine, with a channel
+    bool findKey(int action);                  // a KeyAction of the find row, carried out
+    void findText(const std::string& typed);   // typed text goes to the find row
+    void findStep(bool older, bool fromNewest); // the next match, scrolled into view
+    void findRow(FrameInput* in) const;         // the find row and its marks in the frame
     void enter();                        // Enter: the history entry, then execute
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame

@@ -82,6 +82,7 @@ enum class ConsoleKey : int {
     Toggle,    // keyEvent only: the key left of 1
     Other,     // keyEvent only: any key with no name here (F1, Print, a media key)
     Modifier,  // keyEvent only: Shift, Ctrl, Alt or Super alone, either side
+    F3,        // keyEvent only: the next match of the find row (with Shift the previous)
 };
 
 enum : int { // modifier bits of processKey(ConsoleKey, int) and keyEvent
@@ -150,6 +151,10 @@ struct ConsoleFeatures {
     // Without it a press selects nothing, and Shift with a drag still neither
     // scrolls nor selects.
     bool textSelection = false;
+    // Ctrl-F opens a find row: matches in the scrollback marked where they
+    // stand, Enter or F3 the next older one (with Shift the newer), Escape
+    // closes it. Needs wrappedRows: a match is found on the wrapped rows.
+    bool scrollbackFind = false;
     // Characters.
     bool unicodeGlyphs = false; // text is UTF-8: any character a face has is drawn, on a grid
                                 //   where wide characters take two cells and marks none
