@@ -57,6 +57,7 @@ template <typename Draw> double timeFrames(benchmark::State& state, Draw draw) {
 
 void registerRegistryBenchmarks();
 void registerRankingBenchmarks();
+void registerFindBenchmarks();
 void registerConsoleBenchmarks();
 void registerCostBenchmarks();
 void registerEditingBenchmarks(); // puts the console into extended mode

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::registerRegistryBenchmarks();
     bench::registerRankingBenchmarks();
+    bench::registerFindBenchmarks();
     bench::registerConsoleBenchmarks();
     bench::registerPersistenceBenchmarks();
     bench::registerFrameBenchmarks();
