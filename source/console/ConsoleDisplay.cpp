@@ -25,11 +25,25 @@ bool Console::cursorOn() {
 // The prompt row
 //-----------------------------------------------------------------------------
 
+namespace {
+const char* const kFindHead = "find: ";
+} // namespace
+
+// The find row, while it is open, stands in the prompt's row: every backend
+// that shows the prompt shows it, with its cursor after the text.
+bool Console::findRowShown() const {
+    return parts->features.wrappedRows && parts->find.isOpen();
+}
+
 std::string Console::promptText() const {
+    if (findRowShown())
+        return kFindHead + parts->find.text();
     return parts->prompt.text(commandLine);
 }
 
 std::size_t Console::promptCursorColumn() const {
+    if (findRowShown())
+        return parts->prompt.columns(promptText());
     return parts->prompt.cursorColumn(commandLine, cursorFromEnd);
 }
 
@@ -53,7 +67,6 @@ Layout Console::rowLayout() const {
 
 // The find row stands in the prompt's row, its cursor after the text.
 void Console::findRow(FrameInput* in) const {
-    static const char* const kFindHead = "find: ";
     in->find = &parts->find;
     in->promptHead = kFindHead;
     in->promptLine = parts->find.text();
@@ -92,7 +105,7 @@ void Console::frameInput(const int viewport[4], FrameInput* in) {
         in->linesAdded = parts->linesAdded;
         in->selection = parts->input.selection.span();
     }
-    if (on.wrappedRows && parts->find.isOpen())
+    if (findRowShown())
         findRow(in);
     in->unicodeGlyphs = on.unicodeGlyphs;
     const bool drawn = open && viewport[2] > 0 && viewport[3] > 0;

@@ -167,7 +167,11 @@ TEST_F(FindPixels, EscapeClosesTheFindRowAndIsTheHostsAgainAfter) {
     gConsole->commandLine = "typed";
     find("needle");
     EXPECT_EQ(frameAt(kWidth).rects.size(), 1u);
+    // The find row stands in the prompt's row, for every backend that shows it.
+    EXPECT_EQ(gConsole->promptText(), "find: needle");
+    EXPECT_EQ(gConsole->promptCursorColumn(), 12u);
     EXPECT_TRUE(gConsole->keyEvent(ConsoleKey::Escape, 0));
+    EXPECT_EQ(gConsole->promptText(), "] typed");
     EXPECT_TRUE(frameAt(kWidth).rects.empty());
     EXPECT_EQ(gConsole->commandLine, "typed") << "the find row edits no command line";
     EXPECT_FALSE(gConsole->keyEvent(ConsoleKey::Escape, 0));

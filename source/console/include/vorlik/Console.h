@@ -357,6 +357,7 @@ private:
     void findText(const std::string& typed);   // typed text goes to the find row
     void findStep(bool older, bool fromNewest); // the next match, scrolled into view
     void findRow(FrameInput* in) const;         // the find row and its marks in the frame
+    bool findRowShown() const;                  // the find row stands in the prompt's row
     void enter();                        // Enter: the history entry, then execute
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame
