@@ -56,6 +56,8 @@ template <typename Draw> double timeFrames(benchmark::State& state, Draw draw) {
 }
 
 void registerRegistryBenchmarks();
+void registerRankingBenchmarks();
+void registerFindBenchmarks();
 void registerConsoleBenchmarks();
 void registerCostBenchmarks();
 void registerEditingBenchmarks(); // puts the console into extended mode

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     bench::registerRegistryBenchmarks();
+    bench::registerRankingBenchmarks();
+    bench::registerFindBenchmarks();
     bench::registerConsoleBenchmarks();
     bench::registerPersistenceBenchmarks();
     bench::registerFrameBenchmarks();

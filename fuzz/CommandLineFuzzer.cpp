@@ -6,14 +6,13 @@
 //
 // Bytes below 0xf0 are typed as keys (13 Enter, 9 Tab, 8 Backspace, anything
 // else inserted at the cursor, capitals kept in extended mode); 0xf0..0xfe
-// are the other operations (the switch below): among them extended mode on and off (its built-ins stay
-// registered), a script file written from the input for "exec" to run, the
-// editing keys with their modifiers and pastes, and at 0xfe (the next byte
-// picks) the events a backend passes (keys with their modifiers, text, the
-// pointer, the wheel, the display scale), a line far wider than the row with
-// the cursor anywhere in it, which the prompt row scrolls to, or the mouse's
-// left button (press, move, release, at any point, with any modifiers) and
-// copying what it selected.
+// are the other operations (the switch below): among them extended mode on and off (its built-ins
+// stay registered), a script file written from the input for "exec" to run, the editing keys with
+// their modifiers and pastes, and at 0xfe (the next byte picks) the events a backend passes (keys
+// with their modifiers, text, the pointer, the wheel, the display scale), a line far wider than the
+// row with the cursor anywhere in it, which the prompt row scrolls to, or the mouse's left button
+// (press, move, release, at any point, with any modifiers) and copying what it selected; from 252
+// on, the find row.
 // Typed commands (fz.give, fz.typed) check that every value they are handed
 // passed its parameter's check, and the signature row is asked at every step.
 // "exit" and "quit" are registered as harmless functions before the console
@@ -169,7 +168,12 @@ void paste(fuzz::ByteReader& in) {
 // modifiers, a code point of text, a pointer button or move, a wheel turn of
 // any size, or a display scale.
 void backendEvent(fuzz::ByteReader& in) {
-    static const double kNotches[] = {0.25, -0.5, 1.0, -3.0, 1e9, -1e300,
+    static const double kNotches[] = {0.25,
+                                      -0.5,
+                                      1.0,
+                                      -3.0,
+                                      1e9,
+                                      -1e300,
                                       std::numeric_limits<double>::quiet_NaN(),
                                       std::numeric_limits<double>::infinity()};
     const std::uint8_t kind = in.byte(), a = in.byte(), b = in.byte();
@@ -449,6 +453,33 @@ void mouse(fuzz::ByteReader& in) {
     }
 }
 
+// The find row as a backend drives it: Ctrl-F, a text of up to 15 bytes
+// typed into it, then up to 15 keys of the row (next, previous, with and
+// without Shift, erase, a page, Escape), a frame after each.
+void findRow(fuzz::ByteReader& in) {
+    static const struct {
+        ConsoleKey key;
+        int modifiers;
+    } kKeys[] = {{ConsoleKey::Enter, 0},
+                 {ConsoleKey::Enter, KEYMOD_SHIFT},
+                 {ConsoleKey::F3, 0},
+                 {ConsoleKey::F3, KEYMOD_SHIFT},
+                 {ConsoleKey('f'), KEYMOD_CTRL},
+                 {ConsoleKey::Backspace, 0},
+                 {ConsoleKey::PageUp, 0},
+                 {ConsoleKey::Escape, 0}};
+    gConsole->keyEvent(ConsoleKey('f'), KEYMOD_CTRL);
+    std::string text;
+    for (int n = in.byte() % 16; n > 0 && !in.empty(); --n)
+        text.push_back(static_cast<char>(in.byte()));
+    gConsole->textEvent(text);
+    for (int n = in.byte() % 16; n > 0 && !in.empty(); --n) {
+        const std::uint8_t k = in.byte();
+        gConsole->keyEvent(kKeys[k % 8].key, kKeys[k % 8].modifiers);
+        frame(800, 600);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -480,8 +511,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // 10,000 lines an input of many such commands would run for seconds.
     setScriptLineLimit(50);
     new Console(nullptr, nullptr, 12, 0.75f);
-    gConsole->setClipboard({[] { return std::string("fz.int = 4\nfz.str = \"pasted\""); },
-                            [](const std::string&) {}});
+    gConsole->setClipboard(
+        {[] { return std::string("fz.int = 4\nfz.str = \"pasted\""); }, [](const std::string&) {}});
     gConsole->enableExtendedMode(); // registers its built-ins; each input starts in classic mode
     frame(800, 600);                // declares the renderer's variables
     return 0;
@@ -543,8 +574,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0xfd:
             paste(in);
             break;
-        case 0xfe: // the next byte picks one
-            switch (in.byte() % 3) {
+        case 0xfe: { // the next byte picks one
+            const std::uint8_t pick = in.byte();
+            if (pick >= 252) {
+                findRow(in);
+                break;
+            }
+            switch (pick % 3) {
             case 0:
                 backendEvent(in);
                 break;
@@ -556,6 +592,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             break;
+        }
         default:
             // The host forwards keys only while the console is open.
             if (gConsole->open)

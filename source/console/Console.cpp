@@ -4,7 +4,9 @@
 #include <vorlik/Console.h>
 
 #include "ConsoleParts.h"
+#include "language/NameRanking.h"
 #include "language/ExtendedBuiltins.h"
+#include "output/LineChannels.h"
 #include "output/PrintQueue.h"
 #include "registry/CVarInfo.h"
 
@@ -48,10 +50,11 @@ DisplayMaker displayMaker() {
 ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
+    f.rankedMatching = true;
     f.namesIgnoreCase = f.commandEchoes = f.signatureHelp = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = f.promptScroll = true;
     f.styledText = f.severityColors = f.displayFilters = true;
-    f.longScrollback = f.wrappedRows = f.textSelection = true;
+    f.longScrollback = f.wrappedRows = f.textSelection = f.scrollbackFind = true;
     f.utf8Text = true;
     f.unicodeGlyphs = true;
     return f;
@@ -176,6 +179,7 @@ LanguageSwitches languageSwitches(const ConsoleFeatures& features) {
     s.commandSeparators = features.commandSeparators;
     s.argumentCompletion = features.argumentCompletion;
     s.didYouMean = features.didYouMean;
+    s.rankedMatching = features.rankedMatching;
     s.namesIgnoreCase = features.namesIgnoreCase;
     return s;
 }
@@ -191,6 +195,8 @@ const ConsoleFeatures& Console::features() const {
 // so with wrappedRows off it selects nothing (extendedMode sets both).
 void Console::setFeatures(const ConsoleFeatures& features) {
     const bool roomier = features.unicodeGlyphs && !parts->features.unicodeGlyphs;
+    if (features.rankedMatching && !parts->features.rankedMatching)
+        forgetNameUse(); // this console's ranking starts from no use
     parts->features = features;
     // Extended mode's characters join the atlas: it is made anew with room for them.
     if (parts->display)
@@ -205,8 +211,8 @@ void Console::setFeatures(const ConsoleFeatures& features) {
     parts->output.logWholeCommands(features.commandEchoes);
     parts->output.setPlainLog(features.styledText);
     parts->output.setLongScrollback(features.longScrollback, scrollback);
-    extended = features.historyFile || features.commandSeparators ||
-               features.extendedBuiltins || features.ownVariables;
+    extended = features.historyFile || features.commandSeparators || features.extendedBuiltins ||
+               features.ownVariables;
 }
 
 void ConsoleTesting::setFeatures(Console& console, const ConsoleFeatures& features) {
@@ -218,13 +224,17 @@ void ConsoleTesting::setFeatures(Console& console, const ConsoleFeatures& featur
 //-----------------------------------------------------------------------------
 
 void Console::addLine(const char* text, int flags) {
+    addChannelLine(text, flags, 0);
+}
+
+void Console::addChannelLine(const char* text, int flags, int channel) {
     if (!onConsoleThread()) { // the console's thread takes it in its next call
-        printqueue::push(this, text ? text : "", flags);
+        printqueue::push(this, text ? text : "", flags, channel);
         return;
     }
     if (printqueue::pending())
         parts->output.takeQueued(); // what other threads printed before this comes first
-    appendLine(ConsoleLine{text ? text : "", flags});
+    appendLine(ConsoleLine{text ? text : "", flags, channel});
 }
 
 void Console::appendLine(ConsoleLine&& line) {
@@ -269,7 +279,7 @@ void formatLine(char (&buffer)[kPrintBuffer], const char* format, va_list args) 
 
 } // namespace
 
-#define VORLIK_FORMAT_LINE(buffer, format)                                                        \
+#define VORLIK_FORMAT_LINE(buffer, format)                                                         \
     char buffer[kPrintBuffer];                                                                     \
     va_list args;                                                                                  \
     va_start(args, format);                                                                        \
@@ -299,6 +309,17 @@ void Console::print(Severity severity, const char* format, ...) {
         return;
     VORLIK_FORMAT_LINE(buffer, format);
     addLine(buffer, severityFlags(severity));
+}
+
+void Console::print(ConsoleChannel channel, const char* format, ...) {
+    if (!format)
+        return;
+    VORLIK_FORMAT_LINE(buffer, format);
+    addChannelLine(buffer, LINE_TEXT, channelNumber(channel.name ? channel.name : ""));
+}
+
+std::string lineChannel(const ConsoleLine& line) {
+    return channelName(line.channel);
 }
 
 int Console::severityFlags(Severity severity) {
@@ -342,8 +363,7 @@ void Console::catchUp() {
 void Console::catchUpForFrame() {
     catchUp();
     int size = 0;
-    if (parts->features.ownVariables && open && parts->output.takeFontSize(&size) &&
-        parts->display)
+    if (parts->features.ownVariables && open && parts->output.takeFontSize(&size) && parts->display)
         parts->display->setFontSize(size);
 }
 

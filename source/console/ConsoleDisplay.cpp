@@ -26,11 +26,25 @@ bool Console::cursorOn() {
 // The prompt row
 //-----------------------------------------------------------------------------
 
+namespace {
+const char* const kFindHead = "find: ";
+} // namespace
+
+// The find row, while it is open, stands in the prompt's row: every backend
+// that shows the prompt shows it, with its cursor after the text.
+bool Console::findRowShown() const {
+    return parts->features.wrappedRows && parts->find.isOpen();
+}
+
 std::string Console::promptText() const {
+    if (findRowShown())
+        return kFindHead + parts->find.text();
     return parts->prompt.text(commandLine);
 }
 
 std::size_t Console::promptCursorColumn() const {
+    if (findRowShown())
+        return parts->prompt.columns(promptText());
     return parts->prompt.cursorColumn(commandLine, cursorFromEnd);
 }
 
@@ -57,6 +71,14 @@ Layout Console::rowLayout() const {
     if (parts->features.displayFilters)
         layout.filter = parts->output.displayFilter();
     return layout;
+}
+
+// The find row stands in the prompt's row, its cursor after the text.
+void Console::findRow(FrameInput* in) const {
+    in->find = &parts->find;
+    in->promptHead = kFindHead;
+    in->promptLine = parts->find.text();
+    in->promptColumn = in->promptHead.size() + parts->find.text().size();
 }
 
 // The viewport's size goes into the size cells first: the band's height reads it.
@@ -92,9 +114,12 @@ void Console::frameInput(const int viewport[4], FrameInput* in) {
         in->linesAdded = parts->linesAdded;
         in->selection = parts->input.selection.span();
     }
+    if (findRowShown())
+        findRow(in);
     in->unicodeGlyphs = on.unicodeGlyphs;
     const bool drawn = open && viewport[2] > 0 && viewport[3] > 0;
-    in->band = askBandTimes(drawn, [this] { return height(); }, [this] { return cursorOn(); });
+    in->band = askBandTimes(
+        drawn, [this] { return height(); }, [this] { return cursorOn(); });
 }
 
 const GlyphAtlas& Console::atlas() const {

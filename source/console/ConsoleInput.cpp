@@ -233,6 +233,8 @@ bool Console::keyEvent(ConsoleKey key, int modifiers) {
     Prompt& prompt = parts->prompt;
     endPartial(*this, prompt); // a terminal's bytes may have left one
     state.inputCanEnd = parts->input.endOfInput && commandLine.empty() && !prompt.searching();
+    state.canFind = parts->features.scrollbackFind && parts->features.wrappedRows;
+    state.finding = state.canFind && parts->find.isOpen();
     const KeyDecision decision = decideKey(key, modifiers, state);
     parts->input.dropNextText = decision.dropText;
     const int mods = modifiers & (KEYMOD_SHIFT | KEYMOD_CTRL | KEYMOD_ALT);
@@ -268,8 +270,67 @@ bool Console::keyEvent(ConsoleKey key, int modifiers) {
     case KeyAction::Edit:
         processKey(key, mods);
         return true;
+    case KeyAction::FindOpen:
+    case KeyAction::FindNext:
+    case KeyAction::FindPrevious:
+    case KeyAction::FindErase:
+    case KeyAction::FindClose:
+        return findKey(static_cast<int>(decision.action));
     }
     return false;
+}
+
+//-----------------------------------------------------------------------------
+// Find in the scrollback
+//-----------------------------------------------------------------------------
+
+bool Console::findKey(int action) {
+    ScrollbackFind& find = parts->find;
+    switch (static_cast<KeyAction>(action)) {
+    case KeyAction::FindOpen:
+        if (parts->prompt.searching())
+            parts->prompt.acceptSearch(lineOf(*this));
+        find.open();
+        break;
+    case KeyAction::FindNext:
+    case KeyAction::FindPrevious:
+        findStep(static_cast<KeyAction>(action) == KeyAction::FindNext, false);
+        break;
+    case KeyAction::FindErase: {
+        std::string text = find.text();
+        // A whole character goes: its continuation bytes, then its first.
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+            text.pop_back();
+        if (!text.empty())
+            text.pop_back();
+        find.setText(text);
+        findStep(true, true);
+        break;
+    }
+    default:
+        find.close();
+        break;
+    }
+    return true;
+}
+
+void Console::findText(const std::string& typed) {
+    parts->find.setText(parts->find.text() + typed);
+    findStep(true, true);
+}
+
+// Typing looks again from the newest line; a step goes on from the match.
+// With no match that way the view stays where it is.
+void Console::findStep(bool older, bool fromNewest) {
+    ScrollbackFind& find = parts->find;
+    if (fromNewest)
+        find.setText(find.text());
+    const Layout layout = rowLayout();
+    if (!find.step(scrollback, layout, parts->linesAdded, older) || layout.perRow() <= 0)
+        return;
+    parts->rows.sync(scrollback, layout, parts->linesAdded);
+    const int oldest = layout.wrappedOldestOffset(parts->rows.total(), overlay.getFloat());
+    scrollOffset = find.offsetFor(parts->rows, scrollback, layout, parts->linesAdded, oldest);
 }
 
 bool Console::textEvent(unsigned int codepoint) {
@@ -284,6 +345,12 @@ bool Console::textEvent(unsigned int codepoint) {
     // are dropped.
     if (codepoint < 32 || codepoint == 127)
         return true;
+    if (parts->find.isOpen()) {
+        std::string typed;
+        appendUtf8(typed, static_cast<char32_t>(codepoint));
+        findText(typed);
+        return true;
+    }
     if (parts->features.utf8Text)
         typeCodePoint(static_cast<char32_t>(codepoint));
     else if (codepoint <= 255)
@@ -295,11 +362,18 @@ bool Console::textEvent(const std::string& bytes) {
     parts->input.dropNextText = false; // such a backend's keys make no text of their own
     if (!open)
         return false;
+    std::string typed;
     for (char byte : bytes) {
         const unsigned char c = static_cast<unsigned char>(byte);
         if (c >= 32 && c != 127) // control characters came as keys
-            processKey(byte);
+            typed.push_back(byte);
     }
+    if (parts->find.isOpen()) {
+        findText(typed);
+        return true;
+    }
+    for (char byte : typed)
+        processKey(byte);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "DisplayPart.h"
 #include "input/Input.h"
+#include "layout/ScrollbackFind.h"
 #include "layout/TextRows.h"
 #include "layout/TextSelection.h"
 #include "language/Language.h"
@@ -40,10 +41,11 @@ struct Console::Parts {
     const std::function<void(const ConsoleLine&)>* remoteReply = nullptr;
     std::function<void(const std::string&)> commandRunner;
 
-    std::string helpText;         // the host's lines for extended mode's "help"
+    std::string helpText; // the host's lines for extended mode's "help"
 
     std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line
     TextRows rows;                // the wrapped rows' counts (extended mode)
+    ScrollbackFind find;          // the find row (extended mode)
     int lastBand = -1;            // the band of the last frame with text; -1: none yet
 
     // The input part, wired to the console's fields and to the hit test over

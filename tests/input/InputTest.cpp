@@ -19,6 +19,45 @@ namespace vorlik {
 namespace test {
 namespace {
 
+// Ctrl-F opens the find row where the console can find (extended mode);
+// while it is open it takes its keys, Escape among them, and leaves the rest
+// of the line editor's keys doing nothing.
+TEST(KeyRules, TheFindRowsKeys) {
+    const struct {
+        const char* what;
+        ConsoleKey key;
+        int modifiers;
+        bool canFind, finding;
+        KeyAction action;
+    } cases[] = {
+        {"Ctrl-F opens it", ConsoleKey('f'), KEYMOD_CTRL, true, false, KeyAction::FindOpen},
+        {"Ctrl-F in classic mode", ConsoleKey('f'), KEYMOD_CTRL, false, false, KeyAction::Edit},
+        {"Escape is the host's while it is shut", ConsoleKey::Escape, 0, true, false,
+         KeyAction::Leave},
+        {"Escape closes it", ConsoleKey::Escape, 0, true, true, KeyAction::FindClose},
+        {"Enter: next", ConsoleKey::Enter, 0, true, true, KeyAction::FindNext},
+        {"Shift-Enter: previous", ConsoleKey::Enter, KEYMOD_SHIFT, true, true,
+         KeyAction::FindPrevious},
+        {"F3: next", ConsoleKey::F3, 0, true, true, KeyAction::FindNext},
+        {"Shift-F3: previous", ConsoleKey::F3, KEYMOD_SHIFT, true, true, KeyAction::FindPrevious},
+        {"Ctrl-F again: next", ConsoleKey('f'), KEYMOD_CTRL, true, true, KeyAction::FindNext},
+        {"Backspace erases", ConsoleKey::Backspace, 0, true, true, KeyAction::FindErase},
+        {"a letter is typed into it", ConsoleKey('q'), 0, true, true, KeyAction::Typed},
+        {"the pages still scroll", ConsoleKey::PageUp, 0, true, true, KeyAction::Edit},
+        {"Up does nothing", ConsoleKey::Up, 0, true, true, KeyAction::Ignore},
+        {"Ctrl-W does nothing", ConsoleKey('w'), KEYMOD_CTRL, true, true, KeyAction::Ignore},
+        {"Tab does nothing", ConsoleKey::Tab, 0, true, true, KeyAction::Ignore},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyState state;
+        state.open = true;
+        state.canFind = c.canFind;
+        state.finding = c.finding;
+        EXPECT_EQ(decideKey(c.key, c.modifiers, state).action, c.action);
+    }
+}
+
 TEST(KeyRules, CopyKeysAndEndOfInput) {
     const struct {
         const char* what;

@@ -3,6 +3,7 @@
 // own: extended mode's names never reach classic mode's completion tests.
 #include "CompletionNames.h"
 #include "ConsoleFixture.h"
+#include "ConsoleParts.h"
 #include "language/NameDistance.h"
 
 #include <string>
@@ -75,6 +76,11 @@ TEST_F(CompletionInside, ClassicModeAddsNoDidYouMeanLine) {
 
 TEST_F(CompletionInside, DidYouMeanListsTheNearestNamesInExtendedMode) {
     console->enableExtendedMode();
+    // Ranked matching would complete the slips below that keep the name's
+    // characters in order ("qit" to quit); here the line of nearest names alone.
+    ConsoleFeatures features = ConsoleFeatures::extendedMode();
+    features.rankedMatching = false;
+    ConsoleTesting::setFeatures(*console, features);
     struct Case {
         const char* line;
         std::vector<ConsoleLine> lines;

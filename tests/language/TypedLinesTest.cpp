@@ -145,8 +145,10 @@ TEST_F(TypedLines, TabCompletesInAnyCaseAndFileNamesByTheirOwn) {
         {"exec C", "exec CaseFile.cfg", {}},
         {"exec ca", "exec camera.cfg", {}},
         {"exec CA", "exec Ca", {text("Suggestions: CaseFile.cfg camera.cfg ")}},
-        // Did you mean: case costs no edit.
-        {"plyer.name", "plyer.name", {text("Did you mean: Player.Name")}},
+        // Did you mean: case costs no edit. (A slip that keeps the name's
+        // characters in order completes, as ranked matching finds it.)
+        {"plyer.name", "Player.Name", {}},
+        {"plyer.nmae", "plyer.nmae", {text("Did you mean: Player.Name")}},
         {"SND.VOLUMS", "SND.VOLUMS", {text("Did you mean: Snd.Volume")}},
         {"veiw.fov", "veiw.fov", {text("Did you mean: view.fov, view.FOV")}},
     };

@@ -354,9 +354,9 @@ void addRowOverPrompt(const FrameInput& in, int perRow, int y, ConsoleFrame* f) 
 
 // A selected stretch of one row: a fill in the line's colour under its cells,
 // and the same characters drawn again over it in the band's colour.
-void invertSelected(const RowMetrics& m, const ConsoleColor& color,
-                    const char* line, RowPiece piece, std::size_t from, std::size_t to, int y,
-                    int pitch, ConsoleFrame* f, std::vector<FrameText>* over) {
+void invertSelected(const RowMetrics& m, const ConsoleColor& color, const char* line,
+                    RowPiece piece, std::size_t from, std::size_t to, int y, int pitch,
+                    ConsoleFrame* f, std::vector<FrameText>* over) {
     from = std::max(from, piece.begin);
     to = std::min(to, piece.end);
     if (from >= to)
@@ -364,9 +364,30 @@ void invertSelected(const RowMetrics& m, const ConsoleColor& color,
     const int x0 = Layout::kTextLeft + m.advance(line, piece.begin, from);
     const int x1 = x0 + m.advance(line, from, to);
     const int vx = f->viewport[0], vy = f->viewport[1];
-    f->rects.push_back({vx + x0, vy + y - m.below, vx + x1, vy + y - m.below + pitch, color.r,
-                        color.g, color.b});
+    f->rects.push_back(
+        {vx + x0, vy + y - m.below, vx + x1, vy + y - m.below + pitch, color.r, color.g, color.b});
     over->push_back({false, x0, y, kBand[0], kBand[1], kBand[2], line + from, to - from});
+}
+
+// The find's matches in one row: a fill under each, drawn before every glyph,
+// so the text keeps its colour over it.
+void markFound(const FrameInput& in, const RowMetrics& m, const std::string& shown,
+               std::uint64_t sequence, RowPiece piece, int y, int pitch, ConsoleFrame* f) {
+    const std::size_t length = in.find->text().size();
+    const TextSpan* current = in.find->current();
+    for (std::size_t start : in.find->matchesIn(shown)) {
+        const std::size_t from = std::max(start, piece.begin);
+        const std::size_t to = std::min(start + length, piece.end);
+        if (from >= to)
+            continue;
+        const bool now = current && current->fromLine == sequence && current->fromChar == start;
+        const ConsoleColor& c = now ? in.currentColor : in.foundColor;
+        const int x0 = Layout::kTextLeft + m.advance(shown.data(), piece.begin, from);
+        const int x1 = x0 + m.advance(shown.data(), from, to);
+        const int vx = f->viewport[0], vy = f->viewport[1];
+        f->rects.push_back(
+            {vx + x0, vy + y - m.below, vx + x1, vy + y - m.below + pitch, c.r, c.g, c.b});
+    }
 }
 
 // The prompt keeps its row; while scrolled back the marker takes the row over
@@ -375,8 +396,7 @@ void invertSelected(const RowMetrics& m, const ConsoleColor& color,
 // scrolled brings one older row in at the top, and a scroll position past
 // the oldest row shows the oldest in the top row. Rows are found through the
 // counts; only the lines shown are cut.
-void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
-                   ConsoleFrame* f) {
+void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp, ConsoleFrame* f) {
     layoutPrompt(in, yp, f);
     const int perRow = layout.perRow();
     if (perRow <= 0)
@@ -412,6 +432,8 @@ void layoutWrapped(const FrameInput& in, const Layout& layout, int h, int yp,
         const std::string* shown = &rows.shownText(*in.scrollback, index);
         const ShownLine sl{shown->data(), shown->size(), &rows.shownRuns(*in.scrollback, index)};
         pushRow(in, sl, piece.begin, piece.end - piece.begin, y, color, f);
+        if (in.find && !in.find->text().empty())
+            markFound(in, metrics, *shown, rows.sequence(index), piece, y, pitch, f);
         std::size_t from, to;
         if (in.selection && in.selection->within(rows.sequence(index), shown->size(), &from, &to))
             invertSelected(metrics, color, shown->data(), piece, from, to, y, pitch, f, &over);

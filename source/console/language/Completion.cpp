@@ -6,6 +6,7 @@
 #include "language/ArgumentCompletion.h"
 #include "language/Completion.h"
 #include "language/NameDistance.h"
+#include "language/NameRanking.h"
 
 #include <algorithm>
 
@@ -69,6 +70,65 @@ std::string completeIgnoringCase(Console* console, const std::string& prefix,
     return first.substr(0, n);
 }
 
+// The longest text every match begins with, its characters from the first.
+std::string commonPrefix(const std::vector<TrieNode*>& matches, std::size_t from, bool ignoreCase) {
+    const std::string& first = matches[0]->cvar->name;
+    std::size_t n = first.size();
+    for (TrieNode* leaf : matches) {
+        std::size_t i = from;
+        while (i < n && i < leaf->name.size() &&
+               (ignoreCase ? foldCase(leaf->name[i]) == foldCase(first[i])
+                           : leaf->name[i] == first[i]))
+            ++i;
+        n = i;
+    }
+    return first.substr(0, n);
+}
+
+// The names the word begins: in its own case, or with the case switch in any
+// case when none begins with it as typed. Registry order.
+std::vector<TrieNode*> prefixMatches(const std::string& word, bool ignoreCase, bool& anyCase) {
+    anyCase = false;
+    if (TrieNode* start = gCVarTrie.find(word))
+        return gCVarTrie.collectLeaves(start);
+    anyCase = ignoreCase;
+    return ignoreCase ? gCVarTrie.leavesStartingIgnoringCase(word) : std::vector<TrieNode*>{};
+}
+
+// Extended mode's Tab on a first word: the names it begins complete as they
+// always did. The list shows them, then the names with a part it begins
+// (after '.' or '_'); only when there are none, the names holding it inside,
+// then those holding its characters in order. A whole name is left as it is.
+std::string completeRanked(Console* console, const LanguageSwitches& switches,
+                           const std::string& word) {
+    if (registeredName(word, switches.namesIgnoreCase))
+        return word;
+    bool anyCase = false;
+    const std::vector<TrieNode*> prefixed = prefixMatches(word, switches.namesIgnoreCase, anyCase);
+    std::vector<TrieNode*> sorted = prefixed;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<TrieNode*> listed;
+    bool strong = false; // a prefix or word-start match is listed
+    for (const RankedName& match : rankedNames(word, switches.namesIgnoreCase)) {
+        // Names matching inside count only where none begins the word or a part of it.
+        if (match.rank > MatchRank::WordStart && strong)
+            break;
+        strong = strong || match.rank <= MatchRank::WordStart;
+        if (match.rank != MatchRank::Prefix ||
+            std::binary_search(sorted.begin(), sorted.end(), match.leaf))
+            listed.push_back(match.leaf);
+    }
+    if (listed.empty()) {
+        if (switches.didYouMean)
+            addDidYouMean(console, word, switches.namesIgnoreCase);
+        return word;
+    }
+    if (listed.size() == 1)
+        return listed[0]->cvar->name;
+    addSuggestions(console, listed);
+    return prefixed.empty() ? word : commonPrefix(prefixed, word.size(), anyCase);
+}
+
 } // namespace
 
 std::string completePrefix(Console* console, const LanguageSwitches& switches,
@@ -77,6 +137,9 @@ std::string completePrefix(Console* console, const LanguageSwitches& switches,
     if (switches.argumentCompletion &&
         completeArgument(console, switches.namesIgnoreCase, arguments))
         return arguments; // the arguments of a function that completes its own
+    if (switches.rankedMatching && !prefix.empty() &&
+        prefix.find_first_of(" =") == std::string::npos)
+        return completeRanked(console, switches, prefix);
     TrieNode* start = gCVarTrie.find(prefix);
     if (!start && switches.namesIgnoreCase) {
         std::vector<TrieNode*> matches = gCVarTrie.leavesStartingIgnoringCase(prefix);

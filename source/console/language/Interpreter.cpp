@@ -4,6 +4,7 @@
 
 #include "registry/CVarInfo.h"
 #include "language/Interpreter.h"
+#include "language/NameRanking.h"
 #include "language/RemoteOrigin.h"
 #include "language/TypedCommand.h"
 #include "language/Words.h"
@@ -22,8 +23,12 @@ struct Command {
     const LanguageSwitches& switches;
     const std::string& text;
 
+    // A name found here is a name used: ranked completion offers it first.
     CVar* registered(const std::string& name) const {
-        return registeredName(name, switches.namesIgnoreCase);
+        CVar* variable = registeredName(name, switches.namesIgnoreCase);
+        if (variable && switches.rankedMatching)
+            noteNameUsed(variable->name);
+        return variable;
     }
     void error(const char* line) const { console->addLine(line, LINE_ERROR); }
 };

@@ -18,6 +18,7 @@ struct LanguageSwitches {
     bool argumentCompletion = false; // Tab completes the arguments of functions that say how
     bool didYouMean = false;         // Tab with no match names the nearest names
     bool namesIgnoreCase = false;    // names match in any ASCII case; an exact match wins
+    bool rankedMatching = false;     // Tab ranks names by how they match; names used are noted
 };
 
 // The registered name: exactly this one; with ignoreCase, when there is none,

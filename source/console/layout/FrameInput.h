@@ -7,6 +7,7 @@
 #include <vorlik/ConsoleTypes.h>
 
 #include "layout/CellPlacement.h"
+#include "layout/ScrollbackFind.h"
 #include "layout/TextRows.h"
 #include "layout/TextSelection.h"
 #include "output/LineFilter.h"
@@ -60,6 +61,10 @@ struct FrameInput {
     TextRows* rows = nullptr;
     std::uint64_t linesAdded = 0;        // the console's count, for rows->sync
     const TextSpan* selection = nullptr; // the wrapped rows only: drawn inverted
+    // Find in the scrollback (the wrapped rows only): every match of a shown
+    // row on a fill of foundColor under its glyphs, the current one in currentColor.
+    const ScrollbackFind* find = nullptr;
+    ConsoleColor foundColor{0.35f, 0.3f, 0.0f}, currentColor{0.8f, 0.45f, 0.0f};
     bool unicodeGlyphs = false; // extended mode's characters: the display sets glyphFor
     // Extended mode's characters: set, texts are UTF-8 on the grid of cells
     // (CellPlacement.h) and every character's glyph comes from here; null,

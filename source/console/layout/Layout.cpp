@@ -139,7 +139,8 @@ StyledText Layout::shownForm(const ConsoleLine& line) const {
 
 bool Layout::sameShape(const Layout& other) const {
     return styledText == other.styledText && cells == other.cells &&
-           filter.minSeverity == other.filter.minSeverity && filter.text == other.filter.text;
+           filter.minSeverity == other.filter.minSeverity && filter.text == other.filter.text &&
+           filter.byChannel == other.filter.byChannel && filter.channels == other.filter.channels;
 }
 
 int Layout::rowsAbove(int band) const {

@@ -26,9 +26,8 @@ bool isSpace(char c) {
 void cutRow(const std::string& text, std::size_t begin, std::size_t perRow, bool cells,
             std::size_t* end, std::size_t* next) {
     const std::size_t n = text.size();
-    const std::size_t limit =
-        cells ? begin + bytesInCells(text.data() + begin, n - begin, perRow)
-              : std::min(n, begin + perRow);
+    const std::size_t limit = cells ? begin + bytesInCells(text.data() + begin, n - begin, perRow)
+                                    : std::min(n, begin + perRow);
     // A line feed within the row, or just past its end, breaks there.
     const std::size_t reach = std::min(n, limit + 1) - begin;
     if (const void* feed = std::memchr(text.data() + begin, '\n', reach)) {
@@ -187,6 +186,12 @@ void TextRows::find(long long row, std::size_t* index, std::size_t* piece) const
     const long long before = k == 0 ? base : ends[k - 1];
     *index = ends.size() - 1 - k;
     *piece = static_cast<std::size_t>(fromOldest - before);
+}
+
+long long TextRows::rowOf(std::size_t index, std::size_t piece) const {
+    const std::size_t k = ends.size() - 1 - index;
+    const long long before = k == 0 ? base : ends[k - 1];
+    return base + total() - 1 - (before + static_cast<long long>(piece));
 }
 
 const std::vector<RowPiece>& TextRows::pieces(const Scrollback& s, std::size_t index) {

@@ -86,6 +86,8 @@ public:
     // Row `row` (0 the newest, below total()): its line's scrollback index and
     // the piece of that line it shows, 0 the line's first.
     void find(long long row, std::size_t* index, std::size_t* piece) const;
+    // The other way: the row (0 the newest) of piece `piece` of the line at `index`.
+    long long rowOf(std::size_t index, std::size_t piece) const;
     // What names a line while it stays: 0 the first line ever added.
     std::uint64_t sequence(std::size_t index) const { return added - 1 - index; }
 

@@ -1,6 +1,7 @@
 // The console's output beyond the scrollback: lines from other threads, the
 // log file, the console's own variables (the ownVariables switch) and the
 // scrollback's bounds (the longScrollback switch).
+#include "output/LineChannels.h"
 #include "output/ConsoleOutput.h"
 
 #include "output/StyledText.h"
@@ -84,6 +85,11 @@ void ConsoleOutput::bindFilterVariables() {
     filterVariable.emplace(
         "console.filter", "",
         CVarOptions().describe("Only lines holding this text are shown").noSave());
+    channelVariable.emplace(
+        "console.filter_channel", "",
+        CVarOptions()
+            .describe("Only lines printed on these channels are shown (names, by spaces or commas)")
+            .noSave());
 }
 
 // A saved file may give either variable another type: it then asks nothing.
@@ -93,6 +99,12 @@ LineFilter ConsoleOutput::displayFilter() const {
         return filter;
     filter.minSeverity = std::clamp(intValue(*severityVariable), 0, 2);
     filter.text = filterVariable->getString();
+    for (const std::string& name : channelNames(channelVariable->getString())) {
+        filter.byChannel = true;
+        const int number = knownChannel(name);
+        if (number > 0)
+            filter.channels.push_back(number);
+    }
     return filter;
 }
 
@@ -106,7 +118,7 @@ void ConsoleOutput::append(printqueue::Batch batch) {
     if (batch.dropped > 0)
         sink(ConsoleLine{droppedText(batch.dropped), LINE_ERROR});
     for (printqueue::Line& line : batch.lines)
-        sink(ConsoleLine{std::move(line.text), line.flags});
+        sink(ConsoleLine{std::move(line.text), line.flags, line.channel});
     batching = false;
     flushLog();
 }
@@ -214,7 +226,9 @@ void ConsoleOutput::logLine(const ConsoleLine& line) {
     }
     std::string error;
     bool ok;
-    const std::string& text = plainLog ? plainText(line.text) : line.text;
+    std::string text = plainLog ? plainText(line.text) : line.text;
+    if (line.channel)
+        text = "[" + channelName(line.channel) + "] " + text;
     if (line.flags & LINE_HIDDEN) {
         if (wholeCommands || !(line.flags & LINE_COMMAND))
             return;
@@ -252,12 +266,11 @@ void ConsoleOutput::logFailed(const std::string& why) {
 void ConsoleOutput::useLongScrollback() {
     if (scrollbackVariable)
         return;
-    scrollbackVariable.emplace(
-        "console.scrollback", kScrollbackDefault,
-        CVarOptions()
-            .describe("Lines the console keeps (at most 64 MiB of text)")
-            .range(kScrollbackMin, kScrollbackMax)
-            .noSave());
+    scrollbackVariable.emplace("console.scrollback", kScrollbackDefault,
+                               CVarOptions()
+                                   .describe("Lines the console keeps (at most 64 MiB of text)")
+                                   .range(kScrollbackMin, kScrollbackMax)
+                                   .noSave());
 }
 
 void ConsoleOutput::setLongScrollback(bool on, std::deque<ConsoleLine>& scrollback) {

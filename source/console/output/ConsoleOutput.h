@@ -130,6 +130,7 @@ private:
     int fontSizeSeen = 0;                 // the value of "console.font_size" last applied
     std::optional<CVar> severityVariable; // "console.filter_severity": 0, 1 or 2
     std::optional<CVar> filterVariable;   // "console.filter": a text
+    std::optional<CVar> channelVariable;  // "console.filter_channel": names
 
     // The long scrollback only.
     bool longOn = false;

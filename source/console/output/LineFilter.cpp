@@ -31,6 +31,8 @@ bool LineFilter::shows(const ConsoleLine& line) const {
         return true;
     if (lineSeverity(line.flags) < minSeverity)
         return false;
+    if (byChannel && std::find(channels.begin(), channels.end(), line.channel) == channels.end())
+        return false;
     return text.empty() || holds(plainText(line.text), text);
 }
 

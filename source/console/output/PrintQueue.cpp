@@ -33,14 +33,14 @@ bool isAttached(const Queue& q, const Console* console) {
 }
 
 // With the lock held.
-void append(Queue& q, const Console* target, std::string& text, int flags) {
+void append(Queue& q, const Console* target, std::string& text, int flags, int channel = 0) {
     while (!q.lines.empty() && (q.lines.size() >= kLimit || q.bytes + text.size() > kByteLimit)) {
         q.bytes -= q.lines.front().text.size();
         q.lines.pop_front();
         ++q.dropped;
     }
     q.bytes += text.size();
-    q.lines.push_back(Line{target, std::move(text), flags});
+    q.lines.push_back(Line{target, std::move(text), flags, channel});
     gQueued.store(true, std::memory_order_release);
 }
 
@@ -91,12 +91,12 @@ Batch detach(const Console* console) {
     return extract(q, console);
 }
 
-bool push(const Console* target, std::string text, int flags) {
+bool push(const Console* target, std::string text, int flags, int channel) {
     Queue& q = queue();
     std::lock_guard<std::mutex> lock(q.mutex);
     if (!isAttached(q, target))
         return false;
-    append(q, target, text, flags);
+    append(q, target, text, flags, channel);
     return true;
 }
 

@@ -30,6 +30,7 @@ struct Line {
     const Console* target;
     std::string text;
     int flags;
+    int channel = 0; // see lineChannel
 };
 
 struct Batch {
@@ -43,7 +44,7 @@ Batch detach(
 
 // Queues a line for `target`, dropping the oldest queued lines while the queue
 // is full in lines or in bytes. False, with nothing queued, when `target` is not attached.
-bool push(const Console* target, std::string text, int flags);
+bool push(const Console* target, std::string text, int flags, int channel = 0);
 
 // Queues a line for the attached console, unless the calling thread is that
 // console's own: then nothing is queued and the console is returned, alive for

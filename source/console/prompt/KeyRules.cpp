@@ -44,9 +44,32 @@ bool hostKeeps(ConsoleKey key, const KeyState& state) {
     return false;
 }
 
+// While the find row is open it takes the keys it knows; the pages still
+// scroll, and every other key does nothing, so the hidden command line stays as it was.
+KeyDecision findKey(ConsoleKey key, int mods) {
+    const bool chord = mods & (KEYMOD_CTRL | KEYMOD_ALT);
+    const bool shift = mods & KEYMOD_SHIFT;
+    if (key == ConsoleKey::Escape)
+        return decided(key, KeyAction::FindClose);
+    if ((key == ConsoleKey::Enter && !chord) || key == ConsoleKey::F3 ||
+        (key == ConsoleKey('f') && (mods & KEYMOD_CTRL)))
+        return decided(key, shift ? KeyAction::FindPrevious : KeyAction::FindNext);
+    if (key == ConsoleKey::Backspace && !chord)
+        return decided(key, KeyAction::FindErase);
+    if (!chord && typesCharacter(key))
+        return decided(key, KeyAction::Typed);
+    if (key == ConsoleKey::PageUp || key == ConsoleKey::PageDown)
+        return decided(key, KeyAction::Edit);
+    return decided(key, KeyAction::Ignore);
+}
+
 // What the console does with a press it owns while open.
 KeyDecision openKey(ConsoleKey key, int mods, const KeyState& state) {
     const bool chord = mods & (KEYMOD_CTRL | KEYMOD_ALT);
+    if (state.finding)
+        return findKey(key, mods);
+    if (state.canFind && key == ConsoleKey('f') && mods == KEYMOD_CTRL)
+        return decided(key, KeyAction::FindOpen);
     switch (key) {
     case ConsoleKey::Up:
         return decided(key, KeyAction::HistoryBack);
@@ -86,7 +109,7 @@ KeyKind keyKind(ConsoleKey key, int modifiers, const KeyState& state) {
         return KeyKind::Release;
     if (key == ConsoleKey::Toggle)
         return KeyKind::Toggle;
-    if (hostKeeps(key, state))
+    if (hostKeeps(key, state) && !(state.finding && key == ConsoleKey::Escape))
         return KeyKind::HostKept;
     return KeyKind::Press;
 }

@@ -48,6 +48,14 @@ enum class KeyAction {
     Typed,          // the console's, and its character comes as text: nothing to do yet
     Character,      // processKey(character): Enter, Tab and Backspace as typed
     Edit,           // processKey(key, modifiers): editing, scrolling, search
+    // Find in the scrollback (extended mode): Ctrl-F opens the find row; while
+    // it is open typed text goes to it, Enter, F3 and Ctrl-F go to the next
+    // match (with Shift the previous), Backspace erases and Escape closes it.
+    FindOpen,
+    FindNext,
+    FindPrevious,
+    FindErase,
+    FindClose,
 };
 
 struct KeyDecision {
@@ -67,6 +75,8 @@ struct KeyState {
     bool inputCanEnd = false;
     // The keys the host keeps, with any modifiers; null: Escape alone.
     const std::vector<ConsoleKey>* hostKeys = nullptr;
+    bool canFind = false; // Ctrl-F opens the find row
+    bool finding = false; // the find row is open: Escape is the console's, to close it
 };
 
 // The kind of a key event, and who has it now.

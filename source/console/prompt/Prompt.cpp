@@ -265,6 +265,10 @@ std::size_t Prompt::cursorByte(const std::string& line, std::size_t cursorFromEn
     return 2 + editor.index(line, cursorFromEnd);
 }
 
+std::size_t Prompt::columns(const std::string& text) const {
+    return rules_->columns(text, 0, text.size());
+}
+
 std::size_t Prompt::cursorColumn(const std::string& line, std::size_t cursorFromEnd) const {
     if (!search.active()) // with UTF-8 cells: a wide character takes two, a mark none
         return 2 + rules_->columns(line, 0, editor.index(line, cursorFromEnd));

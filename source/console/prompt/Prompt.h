@@ -103,6 +103,8 @@ public:
     };
     Row row(const std::string& line) const;
     std::size_t cursorColumn(const std::string& line, std::size_t cursorFromEnd) const;
+    // The columns a whole text takes by the rules (another row in the prompt's place).
+    std::size_t columns(const std::string& text) const;
     // The cursor's byte in row()'s head and line together: with UTF-8 text, on
     // the start of the character it stands before.
     std::size_t cursorByte(const std::string& line, std::size_t cursorFromEnd) const;

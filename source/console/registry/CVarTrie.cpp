@@ -116,6 +116,7 @@ void CVarTrie::insert(const std::string& name, CVar* cvar) {
     leaf->name = name;
     leaf->cvar = cvar;
     node->children.push_back(leaf);
+    ++leaves;
 }
 
 TrieNode* CVarTrie::find(const std::string& name) {

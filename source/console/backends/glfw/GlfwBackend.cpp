@@ -71,7 +71,7 @@ ConsoleKey consoleKey(int key, int scancode) {
         {GLFW_KEY_HOME, ConsoleKey::Home},      {GLFW_KEY_END, ConsoleKey::End},
         {GLFW_KEY_PAGE_UP, ConsoleKey::PageUp}, {GLFW_KEY_PAGE_DOWN, ConsoleKey::PageDown},
         {GLFW_KEY_INSERT, ConsoleKey::Insert},  {GLFW_KEY_DELETE, ConsoleKey::Delete},
-        {GLFW_KEY_SPACE, ConsoleKey(' ')},
+        {GLFW_KEY_SPACE, ConsoleKey(' ')},      {GLFW_KEY_F3, ConsoleKey::F3},
     };
     for (const auto& k : kKeys)
         if (k.from == key)

@@ -69,6 +69,8 @@ ConsoleKey keyOfSpecial(int key) {
         return ConsoleKey::Insert;
     case GLUT_KEY_DELETE:
         return ConsoleKey::Delete;
+    case GLUT_KEY_F3:
+        return ConsoleKey::F3;
     default:
         break;
     }

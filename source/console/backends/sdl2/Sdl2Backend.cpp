@@ -49,6 +49,7 @@ ConsoleKey consoleKey(const SDL_Keysym& k) {
         {SDLK_PAGEDOWN, ConsoleKey::PageDown},
         {SDLK_INSERT, ConsoleKey::Insert},
         {SDLK_DELETE, ConsoleKey::Delete},
+        {SDLK_F3, ConsoleKey::F3},
     };
     for (const auto& m : kKeys)
         if (m.from == k.sym)

@@ -246,6 +246,7 @@ ConsoleKey namedKey(KeySym sym) {
         {XK_Next, ConsoleKey::PageDown},
         {XK_Insert, ConsoleKey::Insert},
         {XK_Delete, ConsoleKey::Delete},
+        {XK_F3, ConsoleKey::F3},
         {XK_KP_Left, ConsoleKey::Left},
         {XK_KP_Right, ConsoleKey::Right},
         {XK_KP_Up, ConsoleKey::Up},

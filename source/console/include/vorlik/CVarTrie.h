@@ -107,7 +107,8 @@ struct TrieNode {
 
 class CVarTrie {
 public:
-    TrieNode* root; // the NODE_ROOT node, owned; see rootNode()
+    TrieNode* root;         // the NODE_ROOT node, owned; see rootNode()
+    std::size_t leaves = 0; // leaves inserted so far; none is ever taken out
 
     CVarTrie(); // a trie with a new, empty root
     ~CVarTrie();

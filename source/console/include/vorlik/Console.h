@@ -158,6 +158,15 @@ public:
 #endif
         ;
     static int severityFlags(Severity severity); // the LINE_* bits a line of it carries
+
+    // Channels. From any thread, as print: one LINE_TEXT line that carries the
+    // channel's name. Extended mode's "console.filter_channel" may show only the
+    // named channels; the log writes the name before the text, as "[net] text".
+    void print(ConsoleChannel channel, const char* format, ...) // at most 1023 characters
+#if defined(__GNUC__)
+        __attribute__((format(printf, 3, 4)))
+#endif
+        ;
     // Every line as it goes into the scrollback, on the console's thread, after
     // it is in: lines from other threads as they are taken in, command echoes
     // (LINE_COMMAND | LINE_HIDDEN) too. For a host that shows the lines
@@ -347,6 +356,12 @@ private:
     void catchUp();         // queued lines in, "console.log" applied: first in every input call
     void catchUpForFrame(); // the same, and "console.font_size": first in render
     void appendLine(ConsoleLine&& line); // on the console's thread: the scrollback, the log
+    void addChannelLine(const char* text, int flags, int channel); // addLine, with a channel
+    bool findKey(int action);                  // a KeyAction of the find row, carried out
+    void findText(const std::string& typed);   // typed text goes to the find row
+    void findStep(bool older, bool fromNewest); // the next match, scrolled into view
+    void findRow(FrameInput* in) const;         // the find row and its marks in the frame
+    bool findRowShown() const;                  // the find row stands in the prompt's row
     void enter();                        // Enter: the history entry, then execute
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame
@@ -362,6 +377,8 @@ private:
 // gConsole points to, as Console::addLine and print would send it, or nowhere
 // when there is none.
 void consoleAddLine(const char* text, int flags);
+// The name of a line's channel ("" for none), from any thread.
+std::string lineChannel(const ConsoleLine& line);
 void consolePrint(const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))

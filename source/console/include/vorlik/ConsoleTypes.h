@@ -44,6 +44,13 @@ enum class Severity : int {
 struct ConsoleLine {
     std::string text; // as passed in: may be empty, may hold newlines
     int flags;        // LINE_* bits
+    int channel = 0;  // 0: none; else the number of a channel's name (lineChannel)
+};
+
+// The channel a printed line belongs to: Console::print(ConsoleChannel{"net"}, ...).
+// A name is any text without spaces or commas; "" is no channel.
+struct ConsoleChannel {
+    const char* name;
 };
 
 // Keys that are not typed characters, for processKey(ConsoleKey, int). A letter
@@ -75,6 +82,7 @@ enum class ConsoleKey : int {
     Toggle,    // keyEvent only: the key left of 1
     Other,     // keyEvent only: any key with no name here (F1, Print, a media key)
     Modifier,  // keyEvent only: Shift, Ctrl, Alt or Super alone, either side
+    F3,        // keyEvent only: the next match of the find row (with Shift the previous)
 };
 
 enum : int { // modifier bits of processKey(ConsoleKey, int) and keyEvent
@@ -111,6 +119,8 @@ struct ConsoleFeatures {
     bool argumentCompletion = false; // Tab completes the arguments of functions that say how
     bool didYouMean = false;         // Tab with no match names the nearest names
     bool signatureHelp = false;      // a row above the prompt shows the typed command's signature
+    bool rankedMatching = false;     // Tab also matches word starts, substrings and (from the
+                                     //   third character) subsequences, best and latest used first
     bool namesIgnoreCase = false;    // names match in any ASCII case (an exact match wins)
     bool commandEchoes = false;      // each executed line is drawn and logged as "] LINE"
     // The prompt.
@@ -142,6 +152,10 @@ struct ConsoleFeatures {
     // Without it a press selects nothing, and Shift with a drag still neither
     // scrolls nor selects.
     bool textSelection = false;
+    // Ctrl-F opens a find row: matches in the scrollback marked where they
+    // stand, Enter or F3 the next older one (with Shift the newer), Escape
+    // closes it. Needs wrappedRows: a match is found on the wrapped rows.
+    bool scrollbackFind = false;
     // Characters.
     bool unicodeGlyphs = false; // text is UTF-8: any character a face has is drawn, on a grid
                                 //   where wide characters take two cells and marks none
