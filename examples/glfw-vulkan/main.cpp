@@ -18,6 +18,7 @@
 #include <vorlik/VulkanRenderer.h>
 
 #include "DemoBanner.h"
+#include "DemoFunctions.h"
 #include "DemoScene.h"
 #include "DemoVariables.h"
 
@@ -509,7 +510,9 @@ int main() {
     // on the host's device; turn on extended mode. The console sets gConsole,
     // loads "cvar.ini" and registers its built-in functions; it starts open, sliding in.
     new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Headless);
+    demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
+    demo::registerTypedCommand(); // "spawn", checked and completed by the console
     if (!restoreRenderer())
         std::fprintf(stderr, "vorlik-glfw-vulkan-demo: the console's renderer failed\n");
 

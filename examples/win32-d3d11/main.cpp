@@ -281,6 +281,7 @@ int main() {
     new Console(nullptr, nullptr, kFontSize, 0.75f, renderer.get());
     demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
+    demo::registerTypedCommand(); // "spawn", checked and completed by the console
 
     // The banner, the help and the tips.
     demo::showStartUpText(demo::StartUpText{"Direct3D 11"});
