@@ -48,6 +48,7 @@ DisplayMaker displayMaker() {
 ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
+    f.keyBindings = true;
     f.namesIgnoreCase = f.commandEchoes = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = f.promptScroll = true;
     f.styledText = f.severityColors = f.displayFilters = true;
@@ -121,6 +122,8 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
 
 Console::~Console() {
     saveCVars(); // first, while every variable is alive
+    saveBinds();
+    forgetBinds(&parts->binds);
     // Lines other threads queued go in (and to the log); no more come.
     parts->output.finish();
     parts->prompt.saveHistory();
@@ -165,6 +168,8 @@ void Console::enableExtendedMode() {
         parts->output.bindFilterVariables(); // they choose the lines drawn
     if (parts->features.longScrollback)
         parts->output.useLongScrollback();
+    if (parts->features.keyBindings)
+        startBinds(); // before "autoexec.cfg", which may bind keys
     if (parts->features.extendedBuiltins)
         startExtendedCommands(this, parts->language);
 }

@@ -8,6 +8,7 @@
 #include <vorlik/Console.h>
 
 #include "DisplayPart.h"
+#include "input/Binds.h"
 #include "input/Input.h"
 #include "layout/TextRows.h"
 #include "layout/TextSelection.h"
@@ -40,6 +41,8 @@ struct Console::Parts {
     const std::function<void(const ConsoleLine&)>* remoteReply = nullptr;
     std::function<void(const std::string&)> commandRunner;
 
+    Binds binds;            // extended mode's key bindings
+    bool bindsSavable = true; // false: "binds.cfg" was no plain file, and is left alone
     std::string helpText;         // the host's lines for extended mode's "help"
 
     std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line
@@ -53,6 +56,9 @@ struct Console::Parts {
     static PointAt pointAt(Console& console, Parts& parts);
     Input input;
 };
+
+// The bind commands' table is no longer this one (ConsoleBinds.cpp).
+void forgetBinds(const Binds* binds);
 
 // Tests and fuzzers switch the features directly, as a host never does: the
 // console's parts follow (the prompt's history switch, the console's view).
