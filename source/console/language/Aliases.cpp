@@ -159,6 +159,10 @@ std::string expandAlias(const std::string& body, const std::vector<std::string>&
     std::string out;
     for (std::size_t i = 0; i < body.size(); ++i) {
         const char next = i + 1 < body.size() ? body[i + 1] : 0;
+        if (body[i] == '$' && next == '$') { // "$$" is a '$' that stays
+            out += body[i++];
+            continue;
+        }
         if (body[i] != '$' || !(next == '*' || (next >= '1' && next <= '9'))) {
             out += body[i];
             continue;

@@ -17,7 +17,7 @@ constexpr int kMaxAliasCommands = 4096;  // commands the aliases of one command 
 
 // The body with its arguments in: each argument once, as one word (quoted
 // when it holds anything a word cannot: a space, ';', a quote, '$', '\' or
-// '='); the inserted text is never read for '$' again.
+// '='); the inserted text is never read for '$' again. "$$" is one '$'.
 std::string expandAlias(const std::string& body, const std::vector<std::string>& args);
 
 // Runs `command` as an alias when its first word names one: true when it did.
