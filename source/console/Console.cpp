@@ -168,7 +168,9 @@ void Console::enableExtendedMode() {
         parts->output.bindFilterVariables(); // they choose the lines drawn
     if (parts->features.longScrollback)
         parts->output.useLongScrollback();
-    if (parts->features.keyBindings)
+    // Binds and aliases are a window's: a console with no display (a server's
+    // terminal) is open for good, so no bind would ever fire.
+    if (parts->features.keyBindings && parts->display)
         startBinds(); // before "autoexec.cfg", which may bind keys
     if (parts->features.extendedBuiltins)
         startExtendedCommands(this, parts->language);

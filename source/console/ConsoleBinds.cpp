@@ -169,6 +169,7 @@ std::string pairName(const std::string& command) {
 
 void Console::startBinds() {
     gBinds = &parts->binds;
+    parts->bindsStarted = true;
     CVar("bind", bindFunction,
          CVarOptions()
              .describe("bind KEY \"COMMANDS\": runs them when the key is pressed, console closed")
@@ -199,7 +200,7 @@ void Console::startBinds() {
 // meanwhile, and only when this program changed a bind: a console that only
 // read the file never rewrites it.
 void Console::saveBinds() {
-    if (!parts->features.keyBindings || !parts->bindsSavable || !parts->binds.changed())
+    if (!parts->bindsStarted || !parts->bindsSavable || !parts->binds.changed())
         return;
     platform::LockedFile lock;
     lock.lock(kBindsFile); // without locks (or rights) the save goes on alone
@@ -242,7 +243,7 @@ void Console::releaseBound(const std::string& key) {
 }
 
 bool Console::keyEvent(ConsoleKey key, int modifiers, const char* position) {
-    if (!parts->features.keyBindings || key == ConsoleKey::Toggle)
+    if (!parts->bindsStarted || key == ConsoleKey::Toggle)
         return keyEvent(key, modifiers);
     catchUp();
     const std::string name = position ? canonicalKeyName(position) : fallbackKeyName(key);

@@ -321,7 +321,7 @@ void Console::setEndOfInput(std::function<void()> ended) {
 bool Console::pointerButton(int button, bool down, int x, int y, int modifiers) {
     // Extended mode: a closed console's bound button ("mouse1" is the left one).
     // A release ends what its press started, and goes on to the pointer.
-    if (parts->features.keyBindings && button >= 0 && button < 5 && (!open || !down)) {
+    if (parts->bindsStarted && button >= 0 && button < 5 && (!open || !down)) {
         const std::string name = "mouse" + std::to_string(button + 1);
         const bool taken = keyEvent(ConsoleKey::Other, down ? 0 : KEYMOD_RELEASE, name.c_str());
         if (gConsole != this || (down && taken))
@@ -346,7 +346,7 @@ bool Console::pointerMove(int x, int y) {
 
 bool Console::wheelEvent(double notches) {
     // Extended mode: a closed console's bound wheel, pressed and released at once.
-    if (parts->features.keyBindings && !open && notches != 0) {
+    if (parts->bindsStarted && !open && notches != 0) {
         const char* name = notches > 0 ? "wheelup" : "wheeldown";
         if (keyEvent(ConsoleKey::Other, 0, name)) {
             if (gConsole == this)

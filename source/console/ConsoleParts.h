@@ -41,7 +41,8 @@ struct Console::Parts {
     const std::function<void(const ConsoleLine&)>* remoteReply = nullptr;
     std::function<void(const std::string&)> commandRunner;
 
-    Binds binds;            // extended mode's key bindings
+    Binds binds;              // extended mode's key bindings
+    bool bindsStarted = false; // their commands are registered (a console with a display)
     bool bindsSavable = true; // false: "binds.cfg" was no plain file, and is left alone
     std::string helpText;         // the host's lines for extended mode's "help"
 
