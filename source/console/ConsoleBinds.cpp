@@ -244,20 +244,20 @@ void Console::releaseBound(const std::string& key) {
 
 bool Console::keyEvent(ConsoleKey key, int modifiers, const char* position) {
     if (!parts->bindsStarted || key == ConsoleKey::Toggle)
-        return keyEvent(key, modifiers);
+        return keyRules(key, modifiers);
     catchUp();
     const std::string name = position ? canonicalKeyName(position) : fallbackKeyName(key);
     if (modifiers & KEYMOD_RELEASE) {
         if (!name.empty() && parts->binds.held(name))
             releaseBound(name);
-        return gConsole == this ? keyEvent(key, modifiers) : false;
+        return gConsole == this ? keyRules(key, modifiers) : false;
     }
     if (!open && !name.empty() && name != kToggleKeyName && boundKey(name, modifiers)) {
         if (gConsole == this)
             parts->input.dropNextText = true; // the key's text is not the host's either
         return true;
     }
-    return keyEvent(key, modifiers);
+    return keyRules(key, modifiers);
 }
 
 void Console::focusLost() {

@@ -222,6 +222,10 @@ void Console::paste(const std::string& text) {
 //-----------------------------------------------------------------------------
 
 bool Console::keyEvent(ConsoleKey key, int modifiers) {
+    return keyEvent(key, modifiers, nullptr); // binds tell the place from the key
+}
+
+bool Console::keyRules(ConsoleKey key, int modifiers) {
     KeyState state;
     state.open = open;
     state.hostKeys = &parts->input.hostKeys;

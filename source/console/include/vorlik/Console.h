@@ -373,6 +373,7 @@ private:
     void saveBinds();                             // "binds.cfg", when something changed
     bool boundKey(const std::string& key, int modifiers); // a closed console's press
     void releaseBound(const std::string& key);   // the '-' commands its press started
+    bool keyRules(ConsoleKey key, int modifiers); // whose a key is, and what it does (KeyRules)
 
     bool ownsSizeCells;           // the size cells were allocated by the constructor
     std::function<void(const ConsoleLine&)> lineListener; // see setLineListener
