@@ -101,8 +101,6 @@ void runLines(const std::vector<std::string>& parts) {
     gExtended->execute();
 }
 
-} // namespace
-
 const char* stay(std::vector<std::string>*) {
     return "";
 }
@@ -117,7 +115,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CVar("quit", stay);
     return 0;
 }
-
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ByteReader in(data, size);

@@ -6,6 +6,10 @@
 
 #include <GLFW/glfw3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cmath>
 #include <string>
 
@@ -146,6 +150,66 @@ const char* keyPosition(int key) {
     return nullptr;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser GLFW's key tokens follow the layout: the place is the
+// KeyboardEvent.code of the key being handled, which the web backend's page
+// handler keeps in Module.vorlikKeyCode before GLFW's handlers run.
+// clang-format off
+EM_JS(int, vorlikKeyCode, (char* out, int size), {
+    var code = Module.vorlikKeyCode || "";
+    stringToUTF8(code, out, size);
+    return code.length;
+});
+// clang-format on
+
+const char* browserPosition() {
+    static char code[32];
+    static std::string place;
+    if (vorlikKeyCode(code, sizeof code) <= 0)
+        return nullptr;
+    const std::string c = code;
+    static const struct {
+        const char* code;
+        const char* name;
+    } kCodes[] = {
+        {"Space", "space"}, {"Minus", "minus"}, {"Equal", "equals"},
+        {"BracketLeft", "leftbracket"}, {"BracketRight", "rightbracket"},
+        {"Backslash", "backslash"}, {"Semicolon", "semicolon"}, {"Quote", "apostrophe"},
+        {"Comma", "comma"}, {"Period", "period"}, {"Slash", "slash"}, {"Backquote", "grave"},
+        {"Enter", "enter"}, {"Tab", "tab"}, {"Backspace", "backspace"}, {"Escape", "escape"},
+        {"ArrowUp", "up"}, {"ArrowDown", "down"}, {"ArrowLeft", "left"}, {"ArrowRight", "right"},
+        {"PageUp", "pageup"}, {"PageDown", "pagedown"}, {"Home", "home"}, {"End", "end"},
+        {"Insert", "insert"}, {"Delete", "delete"}, {"NumpadEnter", "kp_enter"},
+        {"NumpadAdd", "kp_plus"}, {"NumpadSubtract", "kp_minus"},
+        {"NumpadMultiply", "kp_multiply"}, {"NumpadDivide", "kp_divide"},
+        {"NumpadDecimal", "kp_period"}, {"NumpadEqual", "kp_equals"},
+        {"ShiftLeft", "shift"}, {"ShiftRight", "shift"}, {"ControlLeft", "ctrl"},
+        {"ControlRight", "ctrl"}, {"AltLeft", "alt"}, {"AltRight", "alt"},
+        {"MetaLeft", "super"}, {"MetaRight", "super"}, {"CapsLock", "capslock"},
+        {"ContextMenu", "menu"},
+    };
+    for (const auto& k : kCodes)
+        if (c == k.code)
+            return k.name;
+    auto lower = [](std::string t) {
+        for (char& ch : t)
+            ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        return t;
+    };
+    if (c.size() == 4 && c.compare(0, 3, "Key") == 0)
+        place = lower(c.substr(3)); // KeyW: w
+    else if (c.size() == 6 && c.compare(0, 5, "Digit") == 0)
+        place = c.substr(5);
+    else if (c.size() == 7 && c.compare(0, 6, "Numpad") == 0)
+        place = "kp_" + c.substr(6);
+    else if (c.size() <= 3 && c[0] == 'F')
+        place = lower(c); // F1: f1
+    else
+        return nullptr;
+    return place.c_str();
+}
+#endif
+
 // Window coordinates as framebuffer pixels, the console's own.
 int framebufferY(GLFWwindow* window, double y) {
     int w = 0, h = 0, fbw = 0, fbh = 0;
@@ -266,8 +330,12 @@ void detach() {
 bool key(GLFWwindow* window, int key, int scancode, int action, int mods) {
     if (!live(window))
         return false;
-    return gConsole->keyEvent(consoleKey(key, scancode), consoleModifiers(mods, action),
-                              keyPosition(key));
+#ifdef __EMSCRIPTEN__
+    const char* place = browserPosition();
+#else
+    const char* place = keyPosition(key);
+#endif
+    return gConsole->keyEvent(consoleKey(key, scancode), consoleModifiers(mods, action), place);
 }
 
 bool character(GLFWwindow* window, unsigned int codepoint) {

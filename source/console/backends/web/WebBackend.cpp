@@ -27,7 +27,12 @@ EM_JS(void, vorlikInstallPage, (const char* selector), {
     var canvas = document.querySelector(UTF8ToString(selector));
     if (!canvas)
         return;
+    // The key's place for binds, read by the GLFW backend as it handles the key.
+    var place = function(event) { Module.vorlikKeyCode = event.code; };
+    window.addEventListener("keyup", place, true);
+    window.addEventListener("blur", function() { Module._vorlikWebFocusLost(); });
     window.addEventListener("keydown", function(event) {
+        place(event);
         if (event.code == "Backquote") {
             event.preventDefault(); // also keeps its character from being typed
             event.stopImmediatePropagation();
@@ -118,6 +123,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void vorlikWebToggle(int repeat) {
     if (vorlik::web::live())
         vorlik::gConsole->keyEvent(vorlik::ConsoleKey::Toggle, repeat ? vorlik::KEYMOD_REPEAT : 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void vorlikWebFocusLost() {
+    if (vorlik::web::live())
+        vorlik::gConsole->focusLost(); // held keys send no keyup to a page that lost focus
 }
 
 EMSCRIPTEN_KEEPALIVE void vorlikWebWheel(int notches) {
