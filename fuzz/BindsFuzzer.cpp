@@ -47,7 +47,8 @@ std::vector<std::string> pieces(const std::string& text) {
 void checkQuoting(const std::string& text) {
     const std::string quoted = quotedWord(text);
     check(quotedWords(quoted) == std::vector<std::string>{text}, "a quoted word reads back");
-    check(splitCommands(quoted) == std::vector<std::string>{quoted}, "a quoted word is one command");
+    check(splitCommands(quoted) == std::vector<std::string>{quoted},
+          "a quoted word is one command");
 }
 
 void checkExpansion(const std::vector<std::string>& parts) {

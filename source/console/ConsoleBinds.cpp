@@ -65,9 +65,8 @@ void showBind(const std::string& key, const std::string& commands) {
 bool validCommands(const std::string& text) {
     if (text.size() > kMaxBindBytes)
         return false;
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || c == 127;
-    });
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
 }
 
 const char* bindFunction(std::vector<std::string>* args) {

@@ -186,7 +186,7 @@ TEST_F(Binding, ReleaseRunsWhatItsPressStartedOnceAndFocusLossReleasesAll) {
     run("bind f \"+spin; hit\"");
     run("bind g \"+spin\"");
     press("f");
-    press("g"); // two keys hold one action: the host tells them by the key's name
+    press("g");                  // two keys hold one action: the host tells them by the key's name
     run("bind f \"hit other\""); // rebound while held: its release is still the pair's
     release("f");
     release("f"); // released once
@@ -217,7 +217,8 @@ TEST_F(Binding, BindCommandsAndTheirLines) {
         {"bind F2 say \"x y\"", {}},
         {"bind f2", {"bind f2 \"say x y\""}},
         {"bind f3", {"f3 is not bound"}},
-        {"bind nokey hit", {"Function 'bind' Error: no key named 'nokey' (Tab after bind lists them)"}},
+        {"bind nokey hit",
+         {"Function 'bind' Error: no key named 'nokey' (Tab after bind lists them)"}},
         {"bind ` hit", {"Function 'bind' Error: '`' is the console key: it opens the console"}},
         {"bindlist echo", {"bind f1 \"echo a; echo b\"", "1 binds"}},
         {"unbind f1", {}},
@@ -263,7 +264,8 @@ TEST_F(Binding, AliasesExpandTheirArgumentsOnce) {
         EXPECT_EQ(texts(run(c.call)), c.lines);
     }
     EXPECT_EQ(texts(run("alias echo \"x\"")),
-              std::vector<std::string>{"Function 'alias' Error: 'echo' is a variable or function already"});
+              std::vector<std::string>{
+                  "Function 'alias' Error: 'echo' is a variable or function already"});
     EXPECT_EQ(texts(run("unalias q")), std::vector<std::string>{});
     EXPECT_EQ(texts(run("q 1")),
               std::vector<std::string>{"Syntax Error: invalid function name ('help' for help)"});
@@ -272,8 +274,9 @@ TEST_F(Binding, AliasesExpandTheirArgumentsOnce) {
 TEST_F(Binding, RecursionAndFanOutStopWithTheirChain) {
     run("alias a \"b\"");
     run("alias b \"a\"");
-    EXPECT_EQ(texts(run("a")),
-              std::vector<std::string>{"aliases nested deeper than 32: a \xE2\x86\x92 b \xE2\x86\x92 a"});
+    EXPECT_EQ(
+        texts(run("a")),
+        std::vector<std::string>{"aliases nested deeper than 32: a \xE2\x86\x92 b \xE2\x86\x92 a"});
     // Each level runs the next four times: 4^7 commands would run.
     const char* levels[] = {"l1", "l2", "l3", "l4", "l5", "l6", "l7"};
     for (int i = 0; i < 6; ++i) {
@@ -285,7 +288,8 @@ TEST_F(Binding, RecursionAndFanOutStopWithTheirChain) {
     gCalls.clear();
     std::vector<std::string> lines = texts(run("l1"));
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("aliases ran more than 4096 commands from one line: stopped (l1", 0), 0u)
+    EXPECT_EQ(lines[0].rfind("aliases ran more than 4096 commands from one line: stopped (l1", 0),
+              0u)
         << lines[0];
     EXPECT_LT(gCalls.size(), 4096u);
     gCalls.clear();
@@ -294,25 +298,27 @@ TEST_F(Binding, RecursionAndFanOutStopWithTheirChain) {
 }
 
 TEST_F(Binding, OriginsAreRefusedWhereTheHostSays) {
-    CVar("origins", +[](std::vector<std::string>*) -> const char* {
-        gCalls.push_back(std::to_string(Console::commandOrigins()));
-        return "";
-    });
+    CVar(
+        "origins", +[](std::vector<std::string>*) -> const char* {
+            gCalls.push_back(std::to_string(Console::commandOrigins()));
+            return "";
+        });
     run("alias o \"origins\"");
     run("bind f \"o\"");
     run("origins");
     press("f");
     EXPECT_EQ(gCalls, (std::vector<std::string>{std::to_string(ORIGIN_TYPED),
-                                                 std::to_string(ORIGIN_BIND | ORIGIN_ALIAS)}));
+                                                std::to_string(ORIGIN_BIND | ORIGIN_ALIAS)}));
     console->refuseOrigins("hit", ORIGIN_BIND);
     run("bind g \"hit\"");
     std::vector<ConsoleLine> lines = linesAddedBy([&] { press("g"); });
-    EXPECT_EQ(texts(lines), std::vector<std::string>{"Error: hit is not allowed from a key's bind"});
+    EXPECT_EQ(texts(lines),
+              std::vector<std::string>{"Error: hit is not allowed from a key's bind"});
     writeWhole("binds.cfg", "bind h \"hit\"\n");
     run("bind j \"exec binds.cfg\"");
     lines = linesAddedBy([&] { press("j"); });
-    EXPECT_EQ(texts(lines),
-              std::vector<std::string>{"Function 'exec' Error: binds.cfg is not run from a key's bind"});
+    EXPECT_EQ(texts(lines), std::vector<std::string>{
+                                "Function 'exec' Error: binds.cfg is not run from a key's bind"});
     console->refuseOrigins("hit", 0); // the refusals are the process's, as the names are
 }
 
@@ -348,8 +354,7 @@ TEST_F(Binding, TheFileHoldsOnlyWhatDiffersFromTheDefaults) {
     console = newConsole();
     console->enableExtendedMode();
     console->setDefaultBind("f2", "hit"); // defaults come after the file: the user's still win
-    EXPECT_EQ(texts(run("bindlist")),
-              (std::vector<std::string>{"bind w \"+spin\"", "1 binds"}));
+    EXPECT_EQ(texts(run("bindlist")), (std::vector<std::string>{"bind w \"+spin\"", "1 binds"}));
 }
 
 TEST_F(Binding, ADamagedFileLosesOnlyItsDamagedLines) {
@@ -363,16 +368,15 @@ TEST_F(Binding, ADamagedFileLosesOnlyItsDamagedLines) {
                             "unbind d\n"
                             "bind e \"hit \\\"e\\\"\"\n");
     console = newConsole();
-    std::vector<std::string> lines =
-        texts(linesAddedBy([&] { console->enableExtendedMode(); }));
-    for (const char* expected : {"binds.cfg line 2 skipped: the quote never closes",
-                                 "binds.cfg line 3 skipped: no such key",
-                                 "binds.cfg line 4 skipped: not a bind or unbind",
-                                 "binds.cfg line 6 skipped: text after the commands"})
+    std::vector<std::string> lines = texts(linesAddedBy([&] { console->enableExtendedMode(); }));
+    for (const char* expected :
+         {"binds.cfg line 2 skipped: the quote never closes",
+          "binds.cfg line 3 skipped: no such key", "binds.cfg line 4 skipped: not a bind or unbind",
+          "binds.cfg line 6 skipped: text after the commands"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
-    EXPECT_EQ(texts(run("bindlist")), (std::vector<std::string>{"bind a \"hit a\"",
-                                                                "bind e \"hit \\\"e\\\"\"",
-                                                                "2 binds"}));
+    EXPECT_EQ(
+        texts(run("bindlist")),
+        (std::vector<std::string>{"bind a \"hit a\"", "bind e \"hit \\\"e\\\"\"", "2 binds"}));
 }
 
 TEST_F(Binding, AConsoleThatChangedNothingLeavesTheFileAsItIs) {
@@ -411,8 +415,8 @@ TEST_F(Binding, FuzzedCommandsComeBackThroughTheFileInAFreshProcess) {
     delete console;
     console = nullptr;
     std::mt19937 random(2027);
-    const std::vector<std::string> alphabet = {"a", "b", " ", ";", "\"", "\\", "$", "=",
-                                               "+", "-", "/", "#", "\t", "\xC3\xA9"};
+    const std::vector<std::string> alphabet = {"a", "b", " ", ";", "\"", "\\", "$",
+                                               "=", "+", "-", "/", "#",  "\t", "\xC3\xA9"};
     std::vector<std::string> commands;
     for (int i = 0; i < 40; ++i) {
         std::string x;
@@ -447,7 +451,8 @@ TEST_F(Binding, FuzzedCommandsComeBackThroughTheFileInAFreshProcess) {
         ASSERT_EQ(loaded.status, 0);
         for (std::size_t k = 0; k < keys.size() && start + k < commands.size(); ++k) {
             SCOPED_TRACE(commands[start + k]);
-            const std::string line = "bind " + keys[k] + " " + quotedWordForTest(commands[start + k]);
+            const std::string line =
+                "bind " + keys[k] + " " + quotedWordForTest(commands[start + k]);
             EXPECT_NE(loaded.output.find(line + "\n"), std::string::npos) << loaded.output;
         }
     }

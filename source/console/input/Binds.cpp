@@ -136,8 +136,9 @@ std::string Binds::fileText() const {
     std::string text;
     for (const auto& c : changes_) {
         auto d = defaults_.find(c.first);
-        const bool isDefault = d != defaults_.end() ? c.second.bound && c.second.commands == d->second
-                                                    : !c.second.bound;
+        const bool isDefault = d != defaults_.end()
+                                   ? c.second.bound && c.second.commands == d->second
+                                   : !c.second.bound;
         if (isDefault)
             continue;
         if (c.second.bound)
@@ -169,8 +170,7 @@ std::map<std::string, Binds::Change> Binds::parse(const std::string& text,
             why = "the commands hold a control character or are too long";
         if (why) {
             if (skipped)
-                skipped->push_back("binds.cfg line " + std::to_string(number) +
-                                   " skipped: " + why);
+                skipped->push_back("binds.cfg line " + std::to_string(number) + " skipped: " + why);
             continue;
         }
         read[key] = {bound, commands};

@@ -15,13 +15,27 @@ struct CharacterKey {
 };
 
 const CharacterKey kCharacterKeys[] = {
-    {'`', '~', "grave"},      {'-', '_', "minus"},      {'=', '+', "equals"},
-    {'[', '{', "leftbracket"}, {']', '}', "rightbracket"}, {'\\', '|', "backslash"},
-    {';', ':', "semicolon"},  {'\'', '"', "apostrophe"}, {',', '<', "comma"},
-    {'.', '>', "period"},     {'/', '?', "slash"},      {' ', ' ', "space"},
-    {'1', '!', "1"},          {'2', '@', "2"},          {'3', '#', "3"},
-    {'4', '$', "4"},          {'5', '%', "5"},          {'6', '^', "6"},
-    {'7', '&', "7"},          {'8', '*', "8"},          {'9', '(', "9"},
+    {'`', '~', "grave"},
+    {'-', '_', "minus"},
+    {'=', '+', "equals"},
+    {'[', '{', "leftbracket"},
+    {']', '}', "rightbracket"},
+    {'\\', '|', "backslash"},
+    {';', ':', "semicolon"},
+    {'\'', '"', "apostrophe"},
+    {',', '<', "comma"},
+    {'.', '>', "period"},
+    {'/', '?', "slash"},
+    {' ', ' ', "space"},
+    {'1', '!', "1"},
+    {'2', '@', "2"},
+    {'3', '#', "3"},
+    {'4', '$', "4"},
+    {'5', '%', "5"},
+    {'6', '^', "6"},
+    {'7', '&', "7"},
+    {'8', '*', "8"},
+    {'9', '(', "9"},
     {'0', ')', "0"},
 };
 
@@ -31,24 +45,33 @@ struct SpecialKey {
 };
 
 const SpecialKey kSpecialKeys[] = {
-    {ConsoleKey::Backspace, "backspace"}, {ConsoleKey::Tab, "tab"},
-    {ConsoleKey::Enter, "enter"},         {ConsoleKey::Escape, "escape"},
-    {ConsoleKey::Left, "left"},           {ConsoleKey::Right, "right"},
-    {ConsoleKey::Up, "up"},               {ConsoleKey::Down, "down"},
-    {ConsoleKey::Home, "home"},           {ConsoleKey::End, "end"},
-    {ConsoleKey::PageUp, "pageup"},       {ConsoleKey::PageDown, "pagedown"},
-    {ConsoleKey::Insert, "insert"},       {ConsoleKey::Delete, "delete"},
-    {ConsoleKey::WheelUp, "wheelup"},     {ConsoleKey::WheelDown, "wheeldown"},
+    {ConsoleKey::Backspace, "backspace"},
+    {ConsoleKey::Tab, "tab"},
+    {ConsoleKey::Enter, "enter"},
+    {ConsoleKey::Escape, "escape"},
+    {ConsoleKey::Left, "left"},
+    {ConsoleKey::Right, "right"},
+    {ConsoleKey::Up, "up"},
+    {ConsoleKey::Down, "down"},
+    {ConsoleKey::Home, "home"},
+    {ConsoleKey::End, "end"},
+    {ConsoleKey::PageUp, "pageup"},
+    {ConsoleKey::PageDown, "pagedown"},
+    {ConsoleKey::Insert, "insert"},
+    {ConsoleKey::Delete, "delete"},
+    {ConsoleKey::WheelUp, "wheelup"},
+    {ConsoleKey::WheelDown, "wheeldown"},
     {ConsoleKey::Toggle, "grave"},
 };
 
 // Positions no ConsoleKey names: only a backend that reports positions
 // reaches them.
 const char* const kOtherNames[] = {
-    "shift", "ctrl", "alt", "super", "capslock", "printscreen", "scrolllock", "pause",
-    "kp_0", "kp_1", "kp_2", "kp_3", "kp_4", "kp_5", "kp_6", "kp_7", "kp_8", "kp_9",
-    "kp_period", "kp_divide", "kp_multiply", "kp_minus", "kp_plus", "kp_enter", "kp_equals",
-    "numlock", "menu", "mouse1", "mouse2", "mouse3", "mouse4", "mouse5",
+    "shift",    "ctrl",    "alt",      "super",     "capslock",  "printscreen", "scrolllock",
+    "pause",    "kp_0",    "kp_1",     "kp_2",      "kp_3",      "kp_4",        "kp_5",
+    "kp_6",     "kp_7",    "kp_8",     "kp_9",      "kp_period", "kp_divide",   "kp_multiply",
+    "kp_minus", "kp_plus", "kp_enter", "kp_equals", "numlock",   "menu",        "mouse1",
+    "mouse2",   "mouse3",  "mouse4",   "mouse5",
 };
 
 std::vector<std::string> makeNames() {

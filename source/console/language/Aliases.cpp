@@ -187,8 +187,9 @@ bool runAlias(Console* console, const LanguageSwitches& switches, const std::str
     if (a == aliases().end() || registeredName(name, switches.namesIgnoreCase))
         return false;
     const std::string body = a->second; // a copy: the alias may redefine itself
-    const std::vector<std::string> args =
-        space == std::string::npos ? std::vector<std::string>() : quotedWords(command.substr(space));
+    const std::vector<std::string> args = space == std::string::npos
+                                              ? std::vector<std::string>()
+                                              : quotedWords(command.substr(space));
     const bool outermost = gExpansion.chain.empty();
     if (outermost)
         gExpansion = Expansion();
