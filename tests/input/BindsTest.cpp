@@ -357,6 +357,20 @@ TEST_F(Binding, TheFileHoldsOnlyWhatDiffersFromTheDefaults) {
     EXPECT_EQ(texts(run("bindlist")), (std::vector<std::string>{"bind w \"+spin\"", "1 binds"}));
 }
 
+TEST_F(Binding, ExecRunsTheSavedFileBack) {
+    run("bind w \"+spin\"");
+    run("bind f5 \"echo \\\"quoted; not split\\\"\"");
+    delete console;
+    console = newConsole();
+    console->enableExtendedMode();
+    run("unbindall");
+    EXPECT_EQ(texts(run("bindlist")), std::vector<std::string>{"0 binds"});
+    run("exec binds.cfg");
+    EXPECT_EQ(texts(run("bindlist")),
+              (std::vector<std::string>{"bind f5 \"echo \\\"quoted; not split\\\"\"",
+                                        "bind w \"+spin\"", "2 binds"}));
+}
+
 TEST_F(Binding, ADamagedFileLosesOnlyItsDamagedLines) {
     delete console;
     writeWhole("binds.cfg", "bind a \"hit a\"\n"
