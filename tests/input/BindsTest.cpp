@@ -1,22 +1,18 @@
 // Extended mode's key bindings: binds fire while the console is closed and
 // never while it is open, '+'/'-' pairs whatever happens between press and
 // release, focus loss, the bind commands, aliases and their bounds, where a
-// command came from, and "binds.cfg". Every test has a fresh console in a
-// fresh working directory.
+// command came from, and "binds.cfg" (its round trip through
+// another process and killed saves are in BindsProcessTest.cpp). Every test
+// has a fresh console in a fresh working directory.
 #include "ConsoleFixture.h"
-#include "../faults/ChildProcess.h"
 
 #include <vorlik/CVar.h>
 
 #include <algorithm>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <csignal>
-#include <sys/stat.h>
 
 using namespace vorlik;
 using namespace vorlik::test;
@@ -52,17 +48,6 @@ std::string readWhole(const char* path) {
 
 void writeWhole(const char* path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A text as bind takes it quoted: '"' and '\' escaped.
-std::string quotedWordForTest(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + '"';
 }
 
 std::vector<std::string> texts(const std::vector<ConsoleLine>& lines) {
@@ -421,84 +406,4 @@ TEST_F(Binding, ClassicModeHasNoBinds) {
     delete console;
     console = nullptr;
     EXPECT_FALSE(std::ifstream("binds.cfg").good());
-}
-
-// For random command strings X: bound and saved in one process, loaded in
-// another, bindlist gives X back exactly.
-TEST_F(Binding, FuzzedCommandsComeBackThroughTheFileInAFreshProcess) {
-    delete console;
-    console = nullptr;
-    std::mt19937 random(2027);
-    const std::vector<std::string> alphabet = {"a", "b", " ", ";", "\"", "\\", "$",
-                                               "=", "+", "-", "/", "#",  "\t", "\xC3\xA9"};
-    std::vector<std::string> commands;
-    for (int i = 0; i < 40; ++i) {
-        std::string x;
-        const int length = 1 + static_cast<int>(random() % 24);
-        for (int j = 0; j < length; ++j)
-            x += alphabet[random() % alphabet.size()];
-        if (x.find('\t') != std::string::npos)
-            continue; // a bind holds no control character
-        commands.push_back(x);
-    }
-    const std::vector<std::string>& keys = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
-    for (std::size_t start = 0; start < commands.size(); start += keys.size()) {
-        ChildResult saved = runInChild([&](int) {
-            Console* c = newConsole();
-            c->enableExtendedMode();
-            for (std::size_t k = 0; k < keys.size() && start + k < commands.size(); ++k) {
-                c->commandLine = "bind " + keys[k] + " " + quotedWordForTest(commands[start + k]);
-                c->execute();
-            }
-            delete c;
-            return 0;
-        });
-        ASSERT_EQ(saved.status, 0);
-        ChildResult loaded = runInChild([&](int fd) {
-            Console* c = newConsole();
-            c->enableExtendedMode();
-            c->commandLine = "bindlist";
-            for (const ConsoleLine& l : linesAddedBy([&] { c->execute(); }))
-                writeAll(fd, l.text + "\n");
-            return 0;
-        });
-        ASSERT_EQ(loaded.status, 0);
-        for (std::size_t k = 0; k < keys.size() && start + k < commands.size(); ++k) {
-            SCOPED_TRACE(commands[start + k]);
-            const std::string line =
-                "bind " + keys[k] + " " + quotedWordForTest(commands[start + k]);
-            EXPECT_NE(loaded.output.find(line + "\n"), std::string::npos) << loaded.output;
-        }
-    }
-}
-
-TEST_F(Binding, AKilledSaveLeavesTheOldFileOrTheNewNeverAPart) {
-    delete console;
-    console = nullptr;
-    std::string big(20000, 'x');
-    auto fileWith = [&](const char* tag) { return "bind a \"" + std::string(tag) + big + "\"\n"; };
-    writeWhole("binds.cfg", fileWith("old"));
-    std::mt19937 random(7);
-    for (int kill = 0; kill < 40; ++kill) {
-        ASSERT_TRUE(killWhileRunning(
-            [&] {
-                Console* c = newConsole();
-                c->enableExtendedMode();
-                for (bool newer = true;; newer = !newer) {
-                    c->commandLine = "bind a \"" + std::string(newer ? "new" : "old") + big + "\"";
-                    c->execute();
-                    c->commandLine = "bind b \"hit\"";
-                    c->execute();
-                    delete c; // saves
-                    c = newConsole();
-                    c->enableExtendedMode();
-                }
-            },
-            static_cast<long>(random() % 20000)));
-        const std::string now = readWhole("binds.cfg");
-        const bool whole = now == fileWith("old") || now == fileWith("new") ||
-                           now == fileWith("old") + "bind b \"hit\"\n" ||
-                           now == fileWith("new") + "bind b \"hit\"\n";
-        ASSERT_TRUE(whole) << now.size() << " bytes: " << now.substr(0, 40);
-    }
 }

@@ -152,11 +152,12 @@ const char* keyPosition(int key) {
 
 #ifdef __EMSCRIPTEN__
 // In the browser GLFW's key tokens follow the layout: the place is the
-// KeyboardEvent.code of the key being handled, which the web backend's page
-// handler keeps in Module.vorlikKeyCode before GLFW's handlers run.
+// KeyboardEvent.code of the key being handled, the event the browser is
+// dispatching now (GLFW's handler runs inside it).
 // clang-format off
 EM_JS(int, vorlikKeyCode, (char* out, int size), {
-    var code = Module.vorlikKeyCode || "";
+    var event = typeof window !== "undefined" ? window.event : null;
+    var code = event && typeof event.code === "string" ? event.code : "";
     stringToUTF8(code, out, size);
     return code.length;
 });

@@ -27,12 +27,8 @@ EM_JS(void, vorlikInstallPage, (const char* selector), {
     var canvas = document.querySelector(UTF8ToString(selector));
     if (!canvas)
         return;
-    // The key's place for binds, read by the GLFW backend as it handles the key.
-    var place = function(event) { Module.vorlikKeyCode = event.code; };
-    window.addEventListener("keyup", place, true);
     window.addEventListener("blur", function() { Module._vorlikWebFocusLost(); });
     window.addEventListener("keydown", function(event) {
-        place(event);
         if (event.code == "Backquote") {
             event.preventDefault(); // also keeps its character from being typed
             event.stopImmediatePropagation();
