@@ -171,7 +171,7 @@ void Console::startBinds() {
     parts->bindsStarted = true;
     CVar("bind", bindFunction,
          CVarOptions()
-             .describe("bind KEY \"COMMANDS\": runs them when the key is pressed, console closed")
+             .describe("bind KEY \"COMMANDS\": the key runs them, closed")
              .completion(bindArgument));
     CVar("unbind", unbindFunction,
          CVarOptions().describe("unbind KEY: the key runs nothing").completion(keyArgument));

@@ -212,7 +212,7 @@ void startAliasCommands() {
     aliases().clear(); // a new console starts with none
     CVar("alias", aliasFunction,
          CVarOptions()
-             .describe("alias NAME \"COMMANDS\": a name for commands, with $1..$9 and $*")
+             .describe("alias NAME \"COMMANDS\": names them, with $1..$9, $*")
              .completion(aliasArgument));
     CVar("unalias", unaliasFunction,
          CVarOptions().describe("unalias NAME: forgets an alias").completion(aliasArgument));
