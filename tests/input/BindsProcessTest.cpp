@@ -28,7 +28,7 @@ std::string quotedWordForTest(const std::string& text) {
 }
 
 std::string readWhole(const char* path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path); // text mode: the console writes its files so (CR LF on Windows)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
