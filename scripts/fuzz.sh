@@ -6,8 +6,8 @@
 # build/fuzz/findings/<target>/.
 #
 #   scripts/fuzz.sh --ci            about 20 s a target (the two command-line
-#                                   variants, styled text, UTF-8 editing and
-#                                   characters 10 s each), about 110 s in all
+#                                   variants, styled text, UTF-8 editing,
+#                                   characters and binds 10 s each), about 120 s in all
 #   scripts/fuzz.sh                 120 s a target
 #   scripts/fuzz.sh --seconds 600   600 s a target
 #   scripts/fuzz.sh --seconds 600 loader    one target only
@@ -32,12 +32,12 @@ while [ $# -gt 0 ]; do
     --ci) seconds=20; ci=1 ;;
     --seconds) seconds=$2; shift ;;
     -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
-    loader|command_line|command_line_frames|drawing|styled_text|utf8_editing|characters|remote_channel) targets+=("$1") ;;
+    loader|command_line|command_line_frames|drawing|styled_text|utf8_editing|characters|remote_channel|binds) targets+=("$1") ;;
     *) echo "fuzz.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
   shift
 done
-[ ${#targets[@]} -gt 0 ] || targets=(loader command_line command_line_frames drawing styled_text utf8_editing characters remote_channel)
+[ ${#targets[@]} -gt 0 ] || targets=(loader command_line command_line_frames drawing styled_text utf8_editing characters remote_channel binds)
 
 if [ -x scripts/packages.sh ]; then scripts/packages.sh test; fi
 if ! command -v clang++ >/dev/null; then
@@ -59,12 +59,13 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 # The frames variant keeps its inputs shorter: thousands of them a second.
 declare -A max_len=([loader]=4096 [command_line]=2048 [command_line_frames]=512 [drawing]=4096
                     [styled_text]=4096 [utf8_editing]=1024 [characters]=2048
-                    [remote_channel]=4096)
+                    [remote_channel]=4096 [binds]=2048)
 # Inputs at full length from the start where a byte costs little; the command
 # line draws a frame every 16 steps, so it grows its inputs gradually; its
 # variant without GL only lays the frames out, so a byte costs little there too.
 declare -A len_control=([loader]=0 [command_line]=100 [command_line_frames]=0 [drawing]=0
-                        [styled_text]=0 [utf8_editing]=0 [characters]=0 [remote_channel]=0)
+                        [styled_text]=0 [utf8_editing]=0 [characters]=0 [remote_channel]=0
+                        [binds]=0)
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorlik-fuzz-corpus-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -79,7 +80,7 @@ for target in "${targets[@]}"; do
   dict=()
   [ -f "fuzz/${target%_frames}.dict" ] && dict=(-dict="$root/fuzz/${target%_frames}.dict")
   target_seconds=$seconds
-  [ $ci = 1 ] && [[ $target == command_line* || $target == utf8_editing ]] &&
+  [ $ci = 1 ] && [[ $target == command_line* || $target == utf8_editing || $target == binds ]] &&
     target_seconds=$((seconds / 2))
   left=$target_seconds runs=0 round=0
   log=$root/$build/$target.log

@@ -32,13 +32,13 @@ public:
     void create();                       // the program, the triangle's buffer, the clear colour
     void reshape(int width, int height); // viewport and perspective for a drawable of that size
     void clear();                        // the scene's background alone
-    void draw(float size);               // clears, then draws the triangle
+    void draw(float size, float angle = 0); // clears, then draws the triangle turned by angle
     void destroy();                      // deletes what create() made
 
 private:
     const char* version;
     unsigned program = 0, vertexArray = 0, buffer = 0;
-    int projectionLocation = -1, sizeLocation = -1;
+    int projectionLocation = -1, sizeLocation = -1, angleLocation = -1;
 };
 
 // ---- without GL: the corners in pixels -----------------------------------

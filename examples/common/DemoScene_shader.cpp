@@ -27,10 +27,14 @@ layout(location = 0) in vec2 corner; // of the unit triangle
 layout(location = 1) in vec3 color;
 uniform mat4 projection;             // the perspective, 2 units into the screen
 uniform float size;                  // "triangle.size"
+uniform float angle;                 // the turn "+spin" gives, in radians
 out vec3 cornerColor;
 void main() {
     cornerColor = color * vec3(1.0, size, size); // the size scales green and blue too
-    gl_Position = projection * vec4(corner * size, 0.0, 1.0);
+    // Unturned, the corners stay exactly where they always were.
+    vec2 turned = angle == 0.0 ? corner
+                               : mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * corner;
+    gl_Position = projection * vec4(turned * size, 0.0, 1.0);
 }
 )";
 const char* const kFragmentShader = R"(
@@ -89,6 +93,7 @@ void ShaderScene::create() {
     program = link(version);
     projectionLocation = glGetUniformLocation(program, "projection");
     sizeLocation = glGetUniformLocation(program, "size");
+    angleLocation = glGetUniformLocation(program, "angle");
 
     // Corner x, y and colour r, g, b: top red, bottom left green, bottom right blue.
     const float corners[] = {0, 1, 1, 0, 0, -1, -1, 0, 1, 0, 1, -1, 0, 0, 1};
@@ -120,10 +125,11 @@ void ShaderScene::clear() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void ShaderScene::draw(float size) {
+void ShaderScene::draw(float size, float angle) {
     clear();
     glUseProgram(program);
     glUniform1f(sizeLocation, size);
+    glUniform1f(angleLocation, angle);
     glBindVertexArray(vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }

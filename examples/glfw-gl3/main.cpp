@@ -13,6 +13,7 @@
 #include "DemoBanner.h"
 #include "DemoFunctions.h"
 #include "DemoScene.h"
+#include "DemoSpin.h"
 #include "DemoVariables.h"
 
 #include <GLFW/glfw3.h> // the window only: the scene and the console call GL themselves
@@ -41,7 +42,7 @@ void reshape(GLFWwindow*, int w, int h) {
 }
 
 void display() {
-    gScene.draw(demo::triangleSize());
+    gScene.draw(demo::triangleSize(), demo::spinAngle());
 
     // Step 4: draw the console last, over the scene. It draws nothing while
     // closed, and leaves the program, vertex array and the rest as it found them.
@@ -83,6 +84,9 @@ int main() {
     demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
     demo::registerTypedCommand(); // "spawn", checked and completed by the console
+    // The game's own binds (F1, and R held to turn the triangle): the console runs
+    // them while closed, before this host sees the key; "binds.cfg" keeps the user's.
+    demo::bindDemoKeys();
 
     // Step 3: attach the backend. Its callbacks go in front of the host's and
     // pass on what the console leaves; the toggle key is never typed.

@@ -13,6 +13,7 @@
 #include "DemoBanner.h"
 #include "DemoFunctions.h"
 #include "DemoScene.h"
+#include "DemoSpin.h"
 #include "DemoVariables.h"
 
 #include <SDL.h>
@@ -36,7 +37,7 @@ void reshape(SDL_Window* window) {
 }
 
 void display() {
-    gScene.draw(demo::triangleSize());
+    gScene.draw(demo::triangleSize(), demo::spinAngle());
 
     // Step 4: draw the console last, over the scene. It draws nothing while
     // closed, and leaves the program, vertex array and the rest as it found them.
@@ -86,6 +87,9 @@ int main(int, char**) {
     demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
     demo::registerTypedCommand(); // "spawn", checked and completed by the console
+    // The game's own binds (F1, and R held to turn the triangle): the console runs
+    // them while closed, before this host sees the key; "binds.cfg" keeps the user's.
+    demo::bindDemoKeys();
 
     // Step 3: attach the backend; every event goes to it first (the loop below).
     // The toggle key is never typed.

@@ -20,6 +20,7 @@
 #include "DemoBanner.h"
 #include "DemoFunctions.h"
 #include "DemoScene.h"
+#include "DemoSpin.h"
 #include "DemoVariables.h"
 
 #include <GLES3/gl3.h>
@@ -202,7 +203,7 @@ void frame() {
         gScene.clear();
         return;
     }
-    gScene.draw(demo::triangleSize());
+    gScene.draw(demo::triangleSize(), demo::spinAngle());
     // Step 4: draw the console last, over the scene. It draws nothing while closed.
     gConsole->render();
     if (gEndRequested)
@@ -227,6 +228,9 @@ EMSCRIPTEN_KEEPALIVE void startConsole(int persistent) {
     demo::registerFunctions(); // "add", the demo's own function
     gConsole->enableExtendedMode();
     demo::registerTypedCommand(); // "spawn", checked and completed by the console
+    // The game's own binds (F1, and R held to turn the triangle): the console runs
+    // them while closed, before this host sees the key; "binds.cfg" keeps the user's.
+    demo::bindDemoKeys();
     // Step 3: attach the backend; a paste runs its lines, so the page saves.
     web::PageCallbacks page;
     page.pasted = saveNow;

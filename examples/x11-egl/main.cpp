@@ -13,6 +13,7 @@
 #include "DemoBanner.h"
 #include "DemoFunctions.h"
 #include "DemoScene.h"
+#include "DemoSpin.h"
 #include "DemoVariables.h"
 
 #include <EGL/egl.h>
@@ -99,7 +100,7 @@ bool createContext(Window window, Gl* gl) {
 }
 
 void display(const Gl& gl) {
-    gScene.draw(demo::triangleSize());
+    gScene.draw(demo::triangleSize(), demo::spinAngle());
 
     // Step 4: draw the console last, over the scene. It draws nothing while
     // closed, and leaves the program, vertex array and the rest as it found them.
@@ -154,6 +155,9 @@ int main() {
     new Console(nullptr, nullptr, kFontSize, 0.75f, ConsoleRenderer::Shader);
     gConsole->enableExtendedMode();
     demo::registerTypedCommand(); // "spawn", checked and completed by the console
+    // The game's own binds (F1, and R held to turn the triangle): the console runs
+    // them while closed, before this host sees the key; "binds.cfg" keeps the user's.
+    demo::bindDemoKeys();
 
     // Step 3: attach the backend; every event goes to it first (the loop
     // below). The key left of 1 toggles, found by its place; it is never typed.

@@ -50,6 +50,7 @@ DisplayMaker displayMaker() {
 ConsoleFeatures ConsoleFeatures::extendedMode() {
     ConsoleFeatures f;
     f.commandSeparators = f.extendedBuiltins = f.argumentCompletion = f.didYouMean = true;
+    f.keyBindings = true;
     f.rankedMatching = true;
     f.namesIgnoreCase = f.commandEchoes = f.signatureHelp = true;
     f.historyFile = f.typedCase = f.ownVariables = f.scrollMarker = f.promptScroll = true;
@@ -124,6 +125,8 @@ Console::Console(int* width, int* height, int fontSizeArg, float overlayDefault,
 
 Console::~Console() {
     saveCVars(); // first, while every variable is alive
+    saveBinds();
+    forgetBinds(&parts->binds);
     // Lines other threads queued go in (and to the log); no more come.
     parts->output.finish();
     parts->prompt.saveHistory();
@@ -168,6 +171,10 @@ void Console::enableExtendedMode() {
         parts->output.bindFilterVariables(); // they choose the lines drawn
     if (parts->features.longScrollback)
         parts->output.useLongScrollback();
+    // Binds and aliases are a window's: a console with no display (a server's
+    // terminal) is open for good, so no bind would ever fire.
+    if (parts->features.keyBindings && parts->display)
+        startBinds(); // before "autoexec.cfg", which may bind keys
     if (parts->features.extendedBuiltins)
         startExtendedCommands(this, parts->language);
 }

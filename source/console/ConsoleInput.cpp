@@ -222,6 +222,10 @@ void Console::paste(const std::string& text) {
 //-----------------------------------------------------------------------------
 
 bool Console::keyEvent(ConsoleKey key, int modifiers) {
+    return keyEvent(key, modifiers, nullptr); // binds tell the place from the key
+}
+
+bool Console::keyRules(ConsoleKey key, int modifiers) {
     KeyState state;
     state.open = open;
     state.hostKeys = &parts->input.hostKeys;
@@ -393,6 +397,14 @@ void Console::setEndOfInput(std::function<void()> ended) {
 }
 
 bool Console::pointerButton(int button, bool down, int x, int y, int modifiers) {
+    // Extended mode: a closed console's bound button ("mouse1" is the left one).
+    // A release ends what its press started, and goes on to the pointer.
+    if (parts->bindsStarted && button >= 0 && button < 5 && (!open || !down)) {
+        const std::string name = "mouse" + std::to_string(button + 1);
+        const bool taken = keyEvent(ConsoleKey::Other, down ? 0 : KEYMOD_RELEASE, name.c_str());
+        if (gConsole != this || (down && taken))
+            return true;
+    }
     if (button != 0)
         return false;
     catchUp();
@@ -411,6 +423,15 @@ bool Console::pointerMove(int x, int y) {
 }
 
 bool Console::wheelEvent(double notches) {
+    // Extended mode: a closed console's bound wheel, pressed and released at once.
+    if (parts->bindsStarted && !open && notches != 0) {
+        const char* name = notches > 0 ? "wheelup" : "wheeldown";
+        if (keyEvent(ConsoleKey::Other, 0, name)) {
+            if (gConsole == this)
+                keyEvent(ConsoleKey::Other, KEYMOD_RELEASE, name);
+            return true;
+        }
+    }
     return parts->input.wheel.turn(notches, open, [this](int direction) {
         processKey(direction > 0 ? ConsoleKey::WheelUp : ConsoleKey::WheelDown, 0);
     });

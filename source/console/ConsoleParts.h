@@ -8,6 +8,7 @@
 #include <vorlik/Console.h>
 
 #include "DisplayPart.h"
+#include "input/Binds.h"
 #include "input/Input.h"
 #include "layout/ScrollbackFind.h"
 #include "layout/TextRows.h"
@@ -41,7 +42,10 @@ struct Console::Parts {
     const std::function<void(const ConsoleLine&)>* remoteReply = nullptr;
     std::function<void(const std::string&)> commandRunner;
 
-    std::string helpText; // the host's lines for extended mode's "help"
+    Binds binds;              // extended mode's key bindings
+    bool bindsStarted = false; // their commands are registered (a console with a display)
+    bool bindsSavable = true; // false: "binds.cfg" was no plain file, and is left alone
+    std::string helpText;         // the host's lines for extended mode's "help"
 
     std::uint64_t linesAdded = 0; // lines ever added to the scrollback: names each line
     TextRows rows;                // the wrapped rows' counts (extended mode)
@@ -55,6 +59,9 @@ struct Console::Parts {
     static PointAt pointAt(Console& console, Parts& parts);
     Input input;
 };
+
+// The bind commands' table is no longer this one (ConsoleBinds.cpp).
+void forgetBinds(const Binds* binds);
 
 // Tests and fuzzers switch the features directly, as a host never does: the
 // console's parts follow (the prompt's history switch, the console's view).

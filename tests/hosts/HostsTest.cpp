@@ -566,9 +566,9 @@ Rgb bandOver(Rgb scene) {
 }
 
 // The rightmost column of text on the band, or -1.
-int textRight(const Shot& s, int bandBottom) {
+int textRight(const Shot& s, int bandBottom, int top = 0) {
     for (int x = s.w - 1; x >= 0; --x)
-        if (s.count(x, 0, x + 1, bandBottom, isInk) > 0)
+        if (s.count(x, top, x + 1, bandBottom, isInk) > 0)
             return x;
     return -1;
 }
@@ -626,7 +626,8 @@ TEST_F(SdlRendererHost, DrawsWithoutOpenGL) {
 
 // A larger window gets a layer of its size, not the old one stretched: the
 // band covers three quarters of the new height, reaches the new right edge,
-// its text keeps its pixel size (the longest line ends where it did), and
+// its text keeps its pixel size (the longest of the lines shown before ends
+// where it did), and
 // the scene is centred below it. The console still takes commands, and
 // Escape saves them.
 TEST_F(SdlRendererHost, ResizedWindowGetsALayerOfItsSize) {
@@ -642,7 +643,9 @@ TEST_F(SdlRendererHost, ResizedWindowGetsALayerOfItsSize) {
                isBlack(s.at(w - 5, bandBottom + 2));
     });
     ASSERT_EQ(s.w, w);
-    EXPECT_NEAR(textRight(s, bandBottom), right, 1) << "the text was stretched";
+    // The lines shown before sit the same height above the band's bottom.
+    EXPECT_NEAR(textRight(s, bandBottom, bandBottom - kBandBottom), right, 1)
+        << "the text was stretched";
     EXPECT_EQ(s.count(w - 200, 2, w - 2, bandBottom, [](Rgb c) { return !isBand(c); }), 0);
     // The triangle now spans x 266 to 694 and y 146 to 574.
     EXPECT_EQ(s.count(0, bandBottom + 2, 255, h, [](Rgb c) { return !isBlack(c); }), 0);

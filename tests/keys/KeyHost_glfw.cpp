@@ -51,7 +51,7 @@ void hostCharacter(GLFWwindow*, unsigned int codepoint) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     if (!glfwInit())
         return 1;
     glfwWindowHint(GLFW_CLIENT_API, GLFW_NO_API);
@@ -62,6 +62,7 @@ int main() {
     glfwSetCharCallback(window, hostCharacter);
     new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::Headless);
     vorlik::gConsole->enableExtendedMode();
+    keytest::bindKeysIfAsked(argc, argv);
     vorlik::glfw::attach(window);
     while (!glfwWindowShouldClose(window))
         glfwWaitEvents();

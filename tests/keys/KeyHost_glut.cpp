@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     glutDisplayFunc(display);
     new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::Headless);
     vorlik::gConsole->enableExtendedMode();
+    keytest::bindKeysIfAsked(argc, argv);
     vorlik::glut::HostCallbacks host;
     host.keyboard = keyboard;
     host.special = special;

@@ -55,7 +55,7 @@ bool hostEvent(const SDL_Event& e) {
 
 } // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
     SDL_Window* window = SDL_CreateWindow("Vorlik Keys SDL2", 0, 0, 320, 240, 0);
@@ -64,6 +64,7 @@ int main(int, char**) {
     SDL_StartTextInput();
     new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::Headless);
     vorlik::gConsole->enableExtendedMode();
+    keytest::bindKeysIfAsked(argc, argv);
     vorlik::sdl2::attach(window);
     for (bool running = true; running;) {
         SDL_Event e;

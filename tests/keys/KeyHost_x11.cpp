@@ -52,7 +52,7 @@ bool hostEvent(XEvent& e) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Display* x = XOpenDisplay(nullptr);
     if (!x)
         return 1;
@@ -62,6 +62,7 @@ int main() {
     XMapWindow(x, window);
     new vorlik::Console(nullptr, nullptr, 12, 0.75f, vorlik::ConsoleRenderer::Headless);
     vorlik::gConsole->enableExtendedMode();
+    keytest::bindKeysIfAsked(argc, argv);
     vorlik::x11::attach(x, window);
     for (bool running = true; running;) {
         XEvent e;

@@ -4,9 +4,13 @@
 // the X keysym names the test presses them by; a key not among them is "other".
 #pragma once
 
+#include <vorlik/CVar.h>
 #include <vorlik/Console.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace keytest {
 
@@ -32,6 +36,31 @@ inline const char* characterName(int c) {
         return letter;
     }
     return "other";
+}
+
+// With the argument "binds", the host binds keys as a game would: its
+// functions record each call, "closed bind +rec w", and the binds name key
+// places. Run once extended mode is on.
+inline const char* recordCall(const char* name, std::vector<std::string>* args) {
+    std::string call = name;
+    for (const std::string& a : *args)
+        call += " " + a;
+    record("bind", call.c_str());
+    return "";
+}
+
+inline void bindKeysIfAsked(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "binds") != 0)
+        return;
+    vorlik::CVar("+rec", [](std::vector<std::string>* a) { return recordCall("+rec", a); });
+    vorlik::CVar("-rec", [](std::vector<std::string>* a) { return recordCall("-rec", a); });
+    vorlik::CVar("rec", [](std::vector<std::string>* a) { return recordCall("rec", a); });
+    vorlik::Console* c = vorlik::gConsole;
+    c->setDefaultBind("w", "+rec");
+    c->setDefaultBind("f2", "rec f2");
+    c->setDefaultBind("kp_enter", "rec kp_enter");
+    c->setDefaultBind("y", "rec y");
+    c->setDefaultBind("slash", "rec slash");
 }
 
 } // namespace keytest

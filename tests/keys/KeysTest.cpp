@@ -4,6 +4,7 @@
 // are in tests/support/XProgram.h.
 #include "XProgram.h"
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -16,28 +17,29 @@ struct Backend {
     const char* path; // null: not built
     const char* title;
     bool textEvents; // the toolkit sends typed text apart from its key
+    bool places;     // the toolkit tells a key's place (GLUT tells only what it types)
 };
 
 const Backend kBackends[] = {
 #ifdef VORLIK_KEYS_GLFW
-    {"glfw", VORLIK_KEYS_GLFW, "Vorlik Keys GLFW", true},
+    {"glfw", VORLIK_KEYS_GLFW, "Vorlik Keys GLFW", true, true},
 #else
-    {"glfw", nullptr, "", true},
+    {"glfw", nullptr, "", true, true},
 #endif
 #ifdef VORLIK_KEYS_SDL2
-    {"sdl2", VORLIK_KEYS_SDL2, "Vorlik Keys SDL2", true},
+    {"sdl2", VORLIK_KEYS_SDL2, "Vorlik Keys SDL2", true, true},
 #else
-    {"sdl2", nullptr, "", true},
+    {"sdl2", nullptr, "", true, true},
 #endif
 #ifdef VORLIK_KEYS_GLUT
-    {"glut", VORLIK_KEYS_GLUT, "Vorlik Keys GLUT", false},
+    {"glut", VORLIK_KEYS_GLUT, "Vorlik Keys GLUT", false, false},
 #else
-    {"glut", nullptr, "", false},
+    {"glut", nullptr, "", false, false},
 #endif
 #ifdef VORLIK_KEYS_X11
-    {"x11", VORLIK_KEYS_X11, "Vorlik Keys X11", true},
+    {"x11", VORLIK_KEYS_X11, "Vorlik Keys X11", true, true},
 #else
-    {"x11", nullptr, "", true},
+    {"x11", nullptr, "", true, true},
 #endif
 };
 
@@ -116,6 +118,42 @@ TEST_P(Keys, ClosedTheHostsButTheToggleOpenTheConsolesButEscapeReleasesAlwaysThe
     key(keys);
     EXPECT_EQ(exitStatus(), 0);
     EXPECT_EQ(readFile("demo.out"), expected(GetParam()));
+}
+
+// The lines of the host's bind functions, in order.
+std::string bindLines(const std::string& out) {
+    std::string lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = out.substr(start, end - start + 1);
+        if (line.find(" bind ") != std::string::npos)
+            lines += line;
+    }
+    return lines;
+}
+
+// The host binds w to "+rec", f2, kp_enter, slash and y to "rec KEY"
+// (KeyRecord.h). Closed they fire, open they do not; a pair's release comes
+// though the console opened meanwhile; on a German layout the key that types
+// z is the place of y.
+TEST_P(Keys, BindsFireClosedByPlaceAndPairsEndOnTheirRelease) {
+    startProgram(GetParam().path, GetParam().title, {"binds"});
+    key("grave w F2 KP_Enter slash");
+    xdo("keydown w key grave keyup w");  // pressed closed, released open
+    key("F2");                           // open: no bind
+    xdo("keydown w key grave keyup w");  // pressed open, released closed: nothing
+    ASSERT_EQ(std::system(("setxkbmap -display " + display + " de").c_str()), 0);
+    key("z F2 y");
+    ASSERT_EQ(std::system(("setxkbmap -display " + display + " us").c_str()), 0);
+    key("F1");
+    EXPECT_EQ(exitStatus(), 0);
+    std::string expected = "closed bind +rec w\nclosed bind -rec w\nclosed bind rec f2\n";
+    if (GetParam().places) // GLUT's keypad Enter types Enter
+        expected += "closed bind rec kp_enter\n";
+    expected += "closed bind rec slash\nclosed bind +rec w\nopen bind -rec w\n";
+    expected += GetParam().places ? "closed bind rec y\nclosed bind rec f2\n"
+                                  : "closed bind rec f2\nclosed bind rec y\n";
+    EXPECT_EQ(bindLines(readFile("demo.out")), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Keys, ::testing::ValuesIn(kBackends),

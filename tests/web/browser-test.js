@@ -462,6 +462,35 @@ check('open, the host gets only the releases; closed, every key but the toggle',
   expect(await consoleOpen(page) === 1, 'the toggle did not open the console');
 });
 
+// A bind names the key's place (KeyboardEvent.code), not what the layout
+// types there: the key at the place of Y types z on a German layout. Closed
+// it fires before the host; open it types.
+check('binds fire closed by the key\'s place, and never while open', async ({page}) => {
+  const session = await page.createCDPSession();
+  const germanY = async () => {
+    for (const type of ['keyDown', 'keyUp'])
+      await session.send('Input.dispatchKeyEvent',
+        {type, code: 'KeyY', key: 'z', windowsVirtualKeyCode: 90, text: type === 'keyDown' ? 'z' : undefined});
+  };
+  expect(await consoleOpen(page) === 1, 'the console is not open');
+  await typeLine(page, 'bind y "player.name = by place"');
+  await typeLine(page, 'bind w "player.name = by w"');
+  await page.keyboard.press('Backquote');
+  expect(await consoleOpen(page) === 0, 'the toggle did not close the console');
+  await germanY();
+  await until('the bind on y', async () => await variableText(page, 'player.name') === 'by place');
+  await page.keyboard.press('KeyW');
+  await until('the bind on w', async () => await variableText(page, 'player.name') === 'by w');
+  await page.keyboard.press('Backquote');
+  await typeLine(page, 'player.name = typed');
+  await germanY();
+  await page.keyboard.press('KeyW');
+  expect(await variableText(page, 'player.name') === 'typed', 'a bind fired while open');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.press('Backspace');
+  await typeLine(page, 'unbind y; unbind w');
+});
+
 check('a quoted text keeps its case, and the toggle is never typed', async ({page}) => {
   await page.keyboard.press('Backquote');
   await page.keyboard.press('Backquote');

@@ -6,6 +6,7 @@
 #include "language/ExtendedBuiltins.h"
 #include "language/Interpreter.h"
 #include "language/Language.h"
+#include "language/Origins.h"
 
 #include <vorlik/CVarTrie.h>
 #include <vorlik/Console.h>
@@ -232,6 +233,7 @@ void runCounted(Console* console, const LanguageSwitches& switches, const std::s
 void runScript(platform::InputFile& file, const std::string& name,
                const LanguageSwitches& switches) {
     Console* console = gConsole;
+    OriginScope origin(ORIGIN_SCRIPT);
     if (gScriptDepth++ == 0) {
         gScriptLines = 0;
         gScriptsCut = false;
@@ -265,6 +267,9 @@ const char* execFunction(std::vector<std::string>* args) {
         return "exec FILE: one file name (quote a name with spaces)";
     if (const char* why = unsafePath(w.empty() ? std::string() : w[0]))
         return why;
+    // A key press never replays the bind file: it would undo binds as the user types them.
+    if (w[0] == "binds.cfg" && (originChain() & ORIGIN_BIND))
+        return "binds.cfg is not run from a key's bind";
     if (gScriptDepth >= kMaxScriptDepth)
         return error("scripts nested deeper than " + std::to_string(kMaxScriptDepth) +
                      ": not running '" + w[0] + "'");

@@ -3,8 +3,10 @@
 #include <vorlik/Console.h>
 
 #include "registry/CVarInfo.h"
+#include "language/Aliases.h"
 #include "language/Interpreter.h"
 #include "language/NameRanking.h"
+#include "language/Origins.h"
 #include "language/RemoteOrigin.h"
 #include "language/TypedCommand.h"
 #include "language/Words.h"
@@ -78,9 +80,12 @@ void assign(const Command& c, std::size_t equals) {
         c.error(readOnlyLine(variable->name).c_str());
         return;
     }
-    if (variable && !mayAssign(variable)) {
-        c.error(remoteRefusedLine(variable->name).c_str());
-        return;
+    if (variable) {
+        const std::string refused = assignRefused(variable);
+        if (!refused.empty()) {
+            c.error(refused.c_str());
+            return;
+        }
     }
     // A string takes the rest of the line; a number its first word.
     if (variable && variable->type == CVAR_STRING)
@@ -95,6 +100,8 @@ void assign(const Command& c, std::size_t equals) {
 
 // One command, by the rules in order.
 void runCommand(const Command& c) {
+    if (runAlias(c.console, c.switches, c.text))
+        return;
     if (CVar* whole = c.registered(c.text)) {
         if (whole->type == CVAR_FUNCTION)
             call(c, whole);
@@ -157,8 +164,9 @@ void callFunction(Console* console, CVar* function, std::vector<std::string>& ar
     // The function may delete this console (exit, quit): touch nothing of it
     // unless it returns. Copy the name first.
     std::string name = function->name;
-    if (!mayCall(function)) {
-        console->addLine(remoteRefusedLine(name).c_str(), LINE_ERROR);
+    const std::string refused = callRefused(function);
+    if (!refused.empty()) {
+        console->addLine(refused.c_str(), LINE_ERROR);
         return;
     }
     const char* error;

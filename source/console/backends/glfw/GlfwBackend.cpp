@@ -6,6 +6,10 @@
 
 #include <GLFW/glfw3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cmath>
 #include <string>
 
@@ -31,6 +35,7 @@ struct Attached {
     GLFWmousebuttonfun mouseButton = nullptr;
     GLFWcursorposfun cursorPosition = nullptr;
     GLFWscrollfun scroll = nullptr;
+    GLFWwindowfocusfun focus = nullptr;
 #if VORLIK_GLFW_CONTENT_SCALE
     GLFWwindowcontentscalefun contentScale = nullptr;
 #endif
@@ -92,6 +97,120 @@ ConsoleKey consoleKey(int key, int scancode) {
     return ConsoleKey::Other;
 }
 
+// The key's place as binds name it: GLFW's key tokens are places on a US
+// keyboard, whatever the layout types there. Null for a key of no name here.
+const char* keyPosition(int key) {
+    static char single[2];
+    if ((key >= GLFW_KEY_A && key <= GLFW_KEY_Z) || (key >= GLFW_KEY_0 && key <= GLFW_KEY_9)) {
+        single[0] = static_cast<char>(key >= GLFW_KEY_A ? key - GLFW_KEY_A + 'a' : key);
+        return single;
+    }
+    static const char* const kFunctionKeys[] = {"f1",  "f2",  "f3",  "f4",  "f5",  "f6",
+                                                "f7",  "f8",  "f9",  "f10", "f11", "f12",
+                                                "f13", "f14", "f15", "f16", "f17", "f18",
+                                                "f19", "f20", "f21", "f22", "f23", "f24"};
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F24)
+        return kFunctionKeys[key - GLFW_KEY_F1];
+    static const char* const kKeypad[] = {"kp_0", "kp_1", "kp_2", "kp_3", "kp_4",
+                                          "kp_5", "kp_6", "kp_7", "kp_8", "kp_9"};
+    if (key >= GLFW_KEY_KP_0 && key <= GLFW_KEY_KP_9)
+        return kKeypad[key - GLFW_KEY_KP_0];
+    static const struct {
+        int key;
+        const char* name;
+    } kNames[] = {
+        {GLFW_KEY_SPACE, "space"},          {GLFW_KEY_APOSTROPHE, "apostrophe"},
+        {GLFW_KEY_COMMA, "comma"},          {GLFW_KEY_MINUS, "minus"},
+        {GLFW_KEY_PERIOD, "period"},        {GLFW_KEY_SLASH, "slash"},
+        {GLFW_KEY_SEMICOLON, "semicolon"},  {GLFW_KEY_EQUAL, "equals"},
+        {GLFW_KEY_LEFT_BRACKET, "leftbracket"}, {GLFW_KEY_BACKSLASH, "backslash"},
+        {GLFW_KEY_RIGHT_BRACKET, "rightbracket"}, {GLFW_KEY_GRAVE_ACCENT, "grave"},
+        {GLFW_KEY_ESCAPE, "escape"},        {GLFW_KEY_ENTER, "enter"},
+        {GLFW_KEY_TAB, "tab"},              {GLFW_KEY_BACKSPACE, "backspace"},
+        {GLFW_KEY_INSERT, "insert"},        {GLFW_KEY_DELETE, "delete"},
+        {GLFW_KEY_RIGHT, "right"},          {GLFW_KEY_LEFT, "left"},
+        {GLFW_KEY_DOWN, "down"},            {GLFW_KEY_UP, "up"},
+        {GLFW_KEY_PAGE_UP, "pageup"},       {GLFW_KEY_PAGE_DOWN, "pagedown"},
+        {GLFW_KEY_HOME, "home"},            {GLFW_KEY_END, "end"},
+        {GLFW_KEY_CAPS_LOCK, "capslock"},   {GLFW_KEY_SCROLL_LOCK, "scrolllock"},
+        {GLFW_KEY_NUM_LOCK, "numlock"},     {GLFW_KEY_PRINT_SCREEN, "printscreen"},
+        {GLFW_KEY_PAUSE, "pause"},          {GLFW_KEY_KP_DECIMAL, "kp_period"},
+        {GLFW_KEY_KP_DIVIDE, "kp_divide"},  {GLFW_KEY_KP_MULTIPLY, "kp_multiply"},
+        {GLFW_KEY_KP_SUBTRACT, "kp_minus"}, {GLFW_KEY_KP_ADD, "kp_plus"},
+        {GLFW_KEY_KP_ENTER, "kp_enter"},    {GLFW_KEY_KP_EQUAL, "kp_equals"},
+        {GLFW_KEY_LEFT_SHIFT, "shift"},     {GLFW_KEY_RIGHT_SHIFT, "shift"},
+        {GLFW_KEY_LEFT_CONTROL, "ctrl"},    {GLFW_KEY_RIGHT_CONTROL, "ctrl"},
+        {GLFW_KEY_LEFT_ALT, "alt"},         {GLFW_KEY_RIGHT_ALT, "alt"},
+        {GLFW_KEY_LEFT_SUPER, "super"},     {GLFW_KEY_RIGHT_SUPER, "super"},
+        {GLFW_KEY_MENU, "menu"},
+    };
+    for (const auto& k : kNames)
+        if (k.key == key)
+            return k.name;
+    return nullptr;
+}
+
+#ifdef __EMSCRIPTEN__
+// In the browser GLFW's key tokens follow the layout: the place is the
+// KeyboardEvent.code of the key being handled, the event the browser is
+// dispatching now (GLFW's handler runs inside it).
+// clang-format off
+EM_JS(int, vorlikKeyCode, (char* out, int size), {
+    var event = typeof window !== "undefined" ? window.event : null;
+    var code = event && typeof event.code === "string" ? event.code : "";
+    stringToUTF8(code, out, size);
+    return code.length;
+});
+// clang-format on
+
+const char* browserPosition() {
+    static char code[32];
+    static std::string place;
+    if (vorlikKeyCode(code, sizeof code) <= 0)
+        return nullptr;
+    const std::string c = code;
+    static const struct {
+        const char* code;
+        const char* name;
+    } kCodes[] = {
+        {"Space", "space"}, {"Minus", "minus"}, {"Equal", "equals"},
+        {"BracketLeft", "leftbracket"}, {"BracketRight", "rightbracket"},
+        {"Backslash", "backslash"}, {"Semicolon", "semicolon"}, {"Quote", "apostrophe"},
+        {"Comma", "comma"}, {"Period", "period"}, {"Slash", "slash"}, {"Backquote", "grave"},
+        {"Enter", "enter"}, {"Tab", "tab"}, {"Backspace", "backspace"}, {"Escape", "escape"},
+        {"ArrowUp", "up"}, {"ArrowDown", "down"}, {"ArrowLeft", "left"}, {"ArrowRight", "right"},
+        {"PageUp", "pageup"}, {"PageDown", "pagedown"}, {"Home", "home"}, {"End", "end"},
+        {"Insert", "insert"}, {"Delete", "delete"}, {"NumpadEnter", "kp_enter"},
+        {"NumpadAdd", "kp_plus"}, {"NumpadSubtract", "kp_minus"},
+        {"NumpadMultiply", "kp_multiply"}, {"NumpadDivide", "kp_divide"},
+        {"NumpadDecimal", "kp_period"}, {"NumpadEqual", "kp_equals"},
+        {"ShiftLeft", "shift"}, {"ShiftRight", "shift"}, {"ControlLeft", "ctrl"},
+        {"ControlRight", "ctrl"}, {"AltLeft", "alt"}, {"AltRight", "alt"},
+        {"MetaLeft", "super"}, {"MetaRight", "super"}, {"CapsLock", "capslock"},
+        {"ContextMenu", "menu"},
+    };
+    for (const auto& k : kCodes)
+        if (c == k.code)
+            return k.name;
+    auto lower = [](std::string t) {
+        for (char& ch : t)
+            ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        return t;
+    };
+    if (c.size() == 4 && c.compare(0, 3, "Key") == 0)
+        place = lower(c.substr(3)); // KeyW: w
+    else if (c.size() == 6 && c.compare(0, 5, "Digit") == 0)
+        place = c.substr(5);
+    else if (c.size() == 7 && c.compare(0, 6, "Numpad") == 0)
+        place = "kp_" + c.substr(6);
+    else if (c.size() <= 3 && c[0] == 'F')
+        place = lower(c); // F1: f1
+    else
+        return nullptr;
+    return place.c_str();
+}
+#endif
+
 // Window coordinates as framebuffer pixels, the console's own.
 int framebufferY(GLFWwindow* window, double y) {
     int w = 0, h = 0, fbw = 0, fbh = 0;
@@ -141,6 +260,13 @@ void onScroll(GLFWwindow* w, double dx, double dy) {
         gAttached.scroll(w, dx, dy);
 }
 #endif
+// Keys held when the window loses the keyboard never send their release.
+void onFocus(GLFWwindow* w, int focused) {
+    if (!focused && live(w))
+        gConsole->focusLost();
+    if (gAttached.focus)
+        gAttached.focus(w, focused);
+}
 #if VORLIK_GLFW_CONTENT_SCALE
 void onContentScale(GLFWwindow* w, float sx, float sy) {
     contentScale(w, sx, sy);
@@ -169,6 +295,7 @@ bool attach(GLFWwindow* window, bool installCallbacks) {
         gAttached.character = glfwSetCharCallback(window, onCharacter);
         gAttached.mouseButton = glfwSetMouseButtonCallback(window, onMouseButton);
         gAttached.cursorPosition = glfwSetCursorPosCallback(window, onCursorPosition);
+        gAttached.focus = glfwSetWindowFocusCallback(window, onFocus);
 #ifndef __EMSCRIPTEN__ // in the browser the page's own wheel handler scrolls (WebBackend)
         gAttached.scroll = glfwSetScrollCallback(window, onScroll);
 #endif
@@ -188,6 +315,7 @@ void detach() {
         glfwSetCharCallback(window, gAttached.character);
         glfwSetMouseButtonCallback(window, gAttached.mouseButton);
         glfwSetCursorPosCallback(window, gAttached.cursorPosition);
+        glfwSetWindowFocusCallback(window, gAttached.focus);
 #ifndef __EMSCRIPTEN__
         glfwSetScrollCallback(window, gAttached.scroll);
 #endif
@@ -203,7 +331,12 @@ void detach() {
 bool key(GLFWwindow* window, int key, int scancode, int action, int mods) {
     if (!live(window))
         return false;
-    return gConsole->keyEvent(consoleKey(key, scancode), consoleModifiers(mods, action));
+#ifdef __EMSCRIPTEN__
+    const char* place = browserPosition();
+#else
+    const char* place = keyPosition(key);
+#endif
+    return gConsole->keyEvent(consoleKey(key, scancode), consoleModifiers(mods, action), place);
 }
 
 bool character(GLFWwindow* window, unsigned int codepoint) {

@@ -90,6 +90,29 @@ ConsoleKey keyOfSpecial(int key) {
     }
 }
 
+// GLUT tells no key's place: its function keys are named here, and every
+// other key is told from what it types (the console's fallback), so a bind
+// on a letter follows the layout in this backend alone.
+const char* specialPosition(int key) {
+    static const char* const kFunctionKeys[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",
+                                                "f7", "f8", "f9", "f10", "f11", "f12"};
+    if (key >= GLUT_KEY_F1 && key <= GLUT_KEY_F12)
+        return kFunctionKeys[key - GLUT_KEY_F1];
+    switch (key) {
+    case GLUT_KEY_SHIFT_L:
+    case GLUT_KEY_SHIFT_R:
+        return "shift";
+    case GLUT_KEY_CTRL_L:
+    case GLUT_KEY_CTRL_R:
+        return "ctrl";
+    case GLUT_KEY_ALT_L:
+    case GLUT_KEY_ALT_R:
+        return "alt";
+    default:
+        return nullptr; // told from the console's key
+    }
+}
+
 void onKeyboard(unsigned char key, int x, int y) {
     if (!keyboard(key) && gHost.keyboard)
         gHost.keyboard(key, x, y);
@@ -144,7 +167,7 @@ bool keyboard(unsigned char c) {
 }
 
 bool special(int key) {
-    return gConsole && gConsole->keyEvent(keyOfSpecial(key), consoleModifiers());
+    return gConsole && gConsole->keyEvent(keyOfSpecial(key), consoleModifiers(), specialPosition(key));
 }
 
 bool keyboardUp(unsigned char c) {
@@ -155,7 +178,8 @@ bool keyboardUp(unsigned char c) {
 }
 
 bool specialUp(int key) {
-    return gConsole && gConsole->keyEvent(keyOfSpecial(key), consoleModifiers() | KEYMOD_RELEASE);
+    return gConsole && gConsole->keyEvent(keyOfSpecial(key), consoleModifiers() | KEYMOD_RELEASE,
+                                          specialPosition(key));
 }
 
 bool mouse(int button, int state, int x, int y) {
@@ -164,8 +188,12 @@ bool mouse(int button, int state, int x, int y) {
     // freeglut reports each notch of the wheel as a press of button 3 (up) or 4 (down).
     if (button == 3 || button == 4)
         return state == GLUT_DOWN && gConsole->wheelEvent(button == 3 ? 1.0 : -1.0);
-    // GLUT_LEFT_BUTTON is 0, as the console's left button.
-    return gConsole->pointerButton(button, state == GLUT_DOWN, x, y, consoleModifiers());
+    // The console's buttons are left, right, middle (GLUT's 0, 2, 1), then the side ones.
+    const int b = button == GLUT_RIGHT_BUTTON    ? 1
+                  : button == GLUT_MIDDLE_BUTTON ? 2
+                  : button >= 7                  ? button - 4
+                                                 : button;
+    return gConsole->pointerButton(b, state == GLUT_DOWN, x, y, consoleModifiers());
 }
 
 bool motion(int x, int y) {

@@ -62,6 +62,61 @@ ConsoleKey consoleKey(const SDL_Keysym& k) {
     return ConsoleKey::Other;
 }
 
+// The key's place as binds name it: SDL's scancodes are places on a US
+// keyboard, whatever the layout types there. Null for a key of no name here.
+const char* keyPosition(SDL_Scancode code) {
+    static char single[2];
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) {
+        single[0] = static_cast<char>('a' + (code - SDL_SCANCODE_A));
+        return single;
+    }
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_0) {
+        single[0] = code == SDL_SCANCODE_0 ? '0' : static_cast<char>('1' + (code - SDL_SCANCODE_1));
+        return single;
+    }
+    static const char* const kFunctionKeys[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",
+                                                "f7", "f8", "f9", "f10", "f11", "f12"};
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
+        return kFunctionKeys[code - SDL_SCANCODE_F1];
+    static const char* const kKeypad[] = {"kp_1", "kp_2", "kp_3", "kp_4", "kp_5",
+                                          "kp_6", "kp_7", "kp_8", "kp_9", "kp_0"};
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_0)
+        return kKeypad[code - SDL_SCANCODE_KP_1];
+    static const struct {
+        SDL_Scancode code;
+        const char* name;
+    } kNames[] = {
+        {SDL_SCANCODE_RETURN, "enter"},           {SDL_SCANCODE_ESCAPE, "escape"},
+        {SDL_SCANCODE_BACKSPACE, "backspace"},    {SDL_SCANCODE_TAB, "tab"},
+        {SDL_SCANCODE_SPACE, "space"},            {SDL_SCANCODE_MINUS, "minus"},
+        {SDL_SCANCODE_EQUALS, "equals"},          {SDL_SCANCODE_LEFTBRACKET, "leftbracket"},
+        {SDL_SCANCODE_RIGHTBRACKET, "rightbracket"}, {SDL_SCANCODE_BACKSLASH, "backslash"},
+        {SDL_SCANCODE_SEMICOLON, "semicolon"},    {SDL_SCANCODE_APOSTROPHE, "apostrophe"},
+        {SDL_SCANCODE_GRAVE, "grave"},            {SDL_SCANCODE_COMMA, "comma"},
+        {SDL_SCANCODE_PERIOD, "period"},          {SDL_SCANCODE_SLASH, "slash"},
+        {SDL_SCANCODE_CAPSLOCK, "capslock"},      {SDL_SCANCODE_PRINTSCREEN, "printscreen"},
+        {SDL_SCANCODE_SCROLLLOCK, "scrolllock"},  {SDL_SCANCODE_PAUSE, "pause"},
+        {SDL_SCANCODE_INSERT, "insert"},          {SDL_SCANCODE_HOME, "home"},
+        {SDL_SCANCODE_PAGEUP, "pageup"},          {SDL_SCANCODE_DELETE, "delete"},
+        {SDL_SCANCODE_END, "end"},                {SDL_SCANCODE_PAGEDOWN, "pagedown"},
+        {SDL_SCANCODE_RIGHT, "right"},            {SDL_SCANCODE_LEFT, "left"},
+        {SDL_SCANCODE_DOWN, "down"},              {SDL_SCANCODE_UP, "up"},
+        {SDL_SCANCODE_NUMLOCKCLEAR, "numlock"},   {SDL_SCANCODE_KP_DIVIDE, "kp_divide"},
+        {SDL_SCANCODE_KP_MULTIPLY, "kp_multiply"}, {SDL_SCANCODE_KP_MINUS, "kp_minus"},
+        {SDL_SCANCODE_KP_PLUS, "kp_plus"},        {SDL_SCANCODE_KP_ENTER, "kp_enter"},
+        {SDL_SCANCODE_KP_PERIOD, "kp_period"},    {SDL_SCANCODE_KP_EQUALS, "kp_equals"},
+        {SDL_SCANCODE_LSHIFT, "shift"},           {SDL_SCANCODE_RSHIFT, "shift"},
+        {SDL_SCANCODE_LCTRL, "ctrl"},             {SDL_SCANCODE_RCTRL, "ctrl"},
+        {SDL_SCANCODE_LALT, "alt"},               {SDL_SCANCODE_RALT, "alt"},
+        {SDL_SCANCODE_LGUI, "super"},             {SDL_SCANCODE_RGUI, "super"},
+        {SDL_SCANCODE_APPLICATION, "menu"},
+    };
+    for (const auto& k : kNames)
+        if (k.code == code)
+            return k.name;
+    return nullptr;
+}
+
 // Drawable pixels per window pixel: above 1 on a HiDPI screen.
 float pixelRatio(SDL_Window* window) {
     int w = 0, h = 0, dw = 0, dh = 0;
@@ -107,8 +162,19 @@ bool wheel(const SDL_MouseWheelEvent& e) {
 }
 
 // 0 for the left button, as the console counts them.
+// The console's buttons as GLFW numbers them: left, right, middle, then the
+// side buttons ("mouse1" to "mouse5" of binds).
 int consoleButton(Uint8 button) {
-    return button == SDL_BUTTON_LEFT ? 0 : button;
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return button; // X1 is 4 and X2 is 5: mouse4 and mouse5 are 3 and 4
+    }
 }
 
 Uint32 windowOf(const SDL_Event& e) {
@@ -164,7 +230,8 @@ bool processEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        return gConsole->keyEvent(consoleKey(e.key.keysym), consoleModifiers(e.key));
+        return gConsole->keyEvent(consoleKey(e.key.keysym), consoleModifiers(e.key),
+                                  keyPosition(e.key.keysym.scancode));
     case SDL_TEXTINPUT:
         return typeText(e.text.text);
     case SDL_MOUSEWHEEL:
@@ -179,6 +246,8 @@ bool processEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         // Moved to a screen of another scale, or resized: the same text at the same
         // physical size. The host still wants the event.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) // held keys send no release
+            gConsole->focusLost();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
             gConsole->setDisplayScale(pixelRatio(gWindow));

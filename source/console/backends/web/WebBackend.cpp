@@ -27,6 +27,7 @@ EM_JS(void, vorlikInstallPage, (const char* selector), {
     var canvas = document.querySelector(UTF8ToString(selector));
     if (!canvas)
         return;
+    window.addEventListener("blur", function() { Module._vorlikWebFocusLost(); });
     window.addEventListener("keydown", function(event) {
         if (event.code == "Backquote") {
             event.preventDefault(); // also keeps its character from being typed
@@ -118,6 +119,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void vorlikWebToggle(int repeat) {
     if (vorlik::web::live())
         vorlik::gConsole->keyEvent(vorlik::ConsoleKey::Toggle, repeat ? vorlik::KEYMOD_REPEAT : 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void vorlikWebFocusLost() {
+    if (vorlik::web::live())
+        vorlik::gConsole->focusLost(); // held keys send no keyup to a page that lost focus
 }
 
 EMSCRIPTEN_KEEPALIVE void vorlikWebWheel(int notches) {

@@ -12,6 +12,7 @@
 
 #include <poll.h>
 
+#include <array>
 #include <bitset>
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +42,7 @@ struct Attached {
     bool owns = false;
     Time lastTime = CurrentTime; // of the last event with a time: selections want one
     std::bitset<256> down;       // keys held, to tell a repeat from a press
+    std::array<const char*, 256> positions{}; // each keycode's place as binds name it
 } gAttached;
 
 Atoms internAtoms(Display* d) {
@@ -304,7 +306,8 @@ bool key(XKeyEvent& e) {
     if ((phase & KEYMOD_RELEASE) && (phase & KEYMOD_REPEAT))
         return true; // neither the console's nor the host's: the key is still held
     const ConsoleKey k = consoleKey(e.display, XLookupKeysym(&e, 0), e.keycode);
-    bool taken = gConsole->keyEvent(k, consoleModifiers(e.state) | phase);
+    bool taken = gConsole->keyEvent(k, consoleModifiers(e.state) | phase,
+                                    gAttached.positions[e.keycode & 0xFF]);
     if (phase & KEYMOD_RELEASE)
         return taken;
     // The text after the key, as every window system sends them.
@@ -322,7 +325,11 @@ bool key(XKeyEvent& e) {
 bool button(const XButtonEvent& e) {
     if (e.button == Button4 || e.button == Button5)
         return e.type == ButtonPress && gConsole->wheelEvent(e.button == Button4 ? 1.0 : -1.0);
-    const int b = e.button == Button1 ? 0 : e.button == Button3 ? 1 : static_cast<int>(e.button);
+    // The side buttons, 8 and 9, are mouse4 and mouse5 of binds.
+    const int b = e.button == Button1   ? 0
+                  : e.button == Button3 ? 1
+                  : e.button >= 8       ? static_cast<int>(e.button) - 5
+                                        : static_cast<int>(e.button);
     return gConsole->pointerButton(b, e.type == ButtonPress, e.x, e.y, consoleModifiers(e.state));
 }
 
@@ -340,6 +347,62 @@ void noteTime(const XEvent& e) {
     default:
         break;
     }
+}
+
+} // namespace
+
+namespace {
+
+// XKB's names of the places on a keyboard, as binds name them (their US keys).
+const struct {
+    const char* xkb;
+    const char* name;
+} kPlaces[] = {
+    {"AE01", "1"}, {"AE02", "2"}, {"AE03", "3"}, {"AE04", "4"}, {"AE05", "5"},
+    {"AE06", "6"}, {"AE07", "7"}, {"AE08", "8"}, {"AE09", "9"}, {"AE10", "0"},
+    {"AE11", "minus"}, {"AE12", "equals"}, {"AD01", "q"}, {"AD02", "w"}, {"AD03", "e"},
+    {"AD04", "r"}, {"AD05", "t"}, {"AD06", "y"}, {"AD07", "u"}, {"AD08", "i"},
+    {"AD09", "o"}, {"AD10", "p"}, {"AD11", "leftbracket"}, {"AD12", "rightbracket"},
+    {"AC01", "a"}, {"AC02", "s"}, {"AC03", "d"}, {"AC04", "f"}, {"AC05", "g"},
+    {"AC06", "h"}, {"AC07", "j"}, {"AC08", "k"}, {"AC09", "l"}, {"AC10", "semicolon"},
+    {"AC11", "apostrophe"}, {"AB01", "z"}, {"AB02", "x"}, {"AB03", "c"}, {"AB04", "v"},
+    {"AB05", "b"}, {"AB06", "n"}, {"AB07", "m"}, {"AB08", "comma"}, {"AB09", "period"},
+    {"AB10", "slash"}, {"TLDE", "grave"}, {"BKSL", "backslash"}, {"SPCE", "space"},
+    {"RTRN", "enter"}, {"TAB", "tab"}, {"BKSP", "backspace"}, {"ESC", "escape"},
+    {"FK01", "f1"}, {"FK02", "f2"}, {"FK03", "f3"}, {"FK04", "f4"}, {"FK05", "f5"},
+    {"FK06", "f6"}, {"FK07", "f7"}, {"FK08", "f8"}, {"FK09", "f9"}, {"FK10", "f10"},
+    {"FK11", "f11"}, {"FK12", "f12"}, {"INS", "insert"}, {"DELE", "delete"},
+    {"HOME", "home"}, {"END", "end"}, {"PGUP", "pageup"}, {"PGDN", "pagedown"},
+    {"UP", "up"}, {"DOWN", "down"}, {"LEFT", "left"}, {"RGHT", "right"},
+    {"CAPS", "capslock"}, {"LFSH", "shift"}, {"RTSH", "shift"}, {"LCTL", "ctrl"},
+    {"RCTL", "ctrl"}, {"LALT", "alt"}, {"RALT", "alt"}, {"LWIN", "super"},
+    {"RWIN", "super"}, {"MENU", "menu"}, {"KP0", "kp_0"}, {"KP1", "kp_1"},
+    {"KP2", "kp_2"}, {"KP3", "kp_3"}, {"KP4", "kp_4"}, {"KP5", "kp_5"}, {"KP6", "kp_6"},
+    {"KP7", "kp_7"}, {"KP8", "kp_8"}, {"KP9", "kp_9"}, {"KPDL", "kp_period"},
+    {"KPDV", "kp_divide"}, {"KPMU", "kp_multiply"}, {"KPSU", "kp_minus"},
+    {"KPAD", "kp_plus"}, {"KPEN", "kp_enter"}, {"KPEQ", "kp_equals"},
+    {"NMLK", "numlock"}, {"PRSC", "printscreen"}, {"SCLK", "scrolllock"},
+    {"PAUS", "pause"},
+};
+
+// Each keycode's place, found by its XKB name: the keycodes differ between
+// servers and keyboards, the names do not.
+std::array<const char*, 256> keyPlaces(Display* display) {
+    std::array<const char*, 256> places{};
+    XkbDescPtr desc = display ? XkbGetMap(display, 0, XkbUseCoreKbd) : nullptr;
+    if (!desc)
+        return places;
+    if (XkbGetNames(display, XkbKeyNamesMask, desc) == Success && desc->names &&
+        desc->names->keys) {
+        for (int code = desc->min_key_code; code <= desc->max_key_code && code < 256; ++code)
+            for (const auto& p : kPlaces)
+                if (std::strncmp(desc->names->keys[code].name, p.xkb, XkbKeyNameLength) == 0) {
+                    places[static_cast<std::size_t>(code)] = p.name;
+                    break;
+                }
+    }
+    XkbFreeKeyboard(desc, 0, True);
+    return places;
 }
 
 } // namespace
@@ -400,6 +463,7 @@ bool attach(Display* display, unsigned long window) {
     gAttached.window = window;
     gAttached.atoms = internAtoms(display);
     gAttached.toggle = toggleKeycode(display);
+    gAttached.positions = keyPlaces(display);
     gConsole->setClipboard({clipboardText, copyText});
     gConsole->setDisplayScale(displayScale(display));
     return true;
@@ -437,6 +501,10 @@ bool processEvent(XEvent& e) {
         XRefreshKeyboardMapping(&e.xmapping);
         if (e.xmapping.request == MappingKeyboard)
             gAttached.toggle = toggleKeycode(gAttached.display);
+        return false;
+    case FocusOut: // held keys send no release (the host selects FocusChangeMask)
+        if (live(e.xfocus.window))
+            gConsole->focusLost();
         return false;
     case SelectionRequest:
         if (e.xselectionrequest.owner != gAttached.window)

@@ -257,6 +257,27 @@ public:
     // - The text that follows a key the console acted on is dropped: a backend
     //   sends the key first, then its text, as the window systems do.
     bool keyEvent(ConsoleKey key, int modifiers); // a press, a repeat or a release (KEYMOD_*)
+    // Extended mode: the same, with the key's position named as it reads on a
+    // US keyboard ("w", "f1", "kp_enter"; input/KeyNames lists them), which
+    // binds match whatever the layout; null: told from `key`. While closed a
+    // bound key is the console's and runs its bind (a command starting with
+    // '+' runs with the key's name on the press, and its '-' command on the
+    // release, whether the console opened meanwhile or not); while open no
+    // bind fires.
+    bool keyEvent(ConsoleKey key, int modifiers, const char* position);
+    // The window lost the keyboard: every key held for a bind is released.
+    void focusLost();
+    // Extended mode: a bind the host gives (`key` as bind names it); the
+    // user's binds go over it and "binds.cfg" keeps only what differs. False
+    // for a key of no such name.
+    bool setDefaultBind(const char* key, const char* commands);
+    // Extended mode: remote clients may bind and unbind keys (never by default).
+    void allowRemoteBinds(bool allow);
+    // Refuses the function's calls or the variable's assignments from these
+    // origins (ORIGIN_*; 0: none), with one error line; by default only a
+    // remote client is refused, what is not CVAR_REMOTE or is CVAR_LOCAL.
+    void refuseOrigins(const char* name, unsigned origins);
+    static unsigned commandOrigins(); // every ORIGIN_* of the command running now
     // The keys that stay the host's while the console is open, with any
     // modifiers; {ConsoleKey::Escape} until set. {} leaves the host none but
     // the releases; ConsoleKey::Other keeps every key with no name of its own.
@@ -366,6 +387,12 @@ private:
     void setFeatures(const ConsoleFeatures& features); // the one place the switches change
     Layout rowLayout() const; // the geometry the rows take, for scrolling as for the frame
     void frameInput(const int viewport[4], FrameInput* in); // what a frame shows, asked now
+    // Extended mode's binds (ConsoleBinds.cpp).
+    void startBinds();                            // their commands, then "binds.cfg"
+    void saveBinds();                             // "binds.cfg", when something changed
+    bool boundKey(const std::string& key, int modifiers); // a closed console's press
+    void releaseBound(const std::string& key);   // the '-' commands its press started
+    bool keyRules(ConsoleKey key, int modifiers); // whose a key is, and what it does (KeyRules)
 
     bool ownsSizeCells;           // the size cells were allocated by the constructor
     std::function<void(const ConsoleLine&)> lineListener; // see setLineListener

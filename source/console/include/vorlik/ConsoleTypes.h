@@ -93,6 +93,14 @@ enum : int { // modifier bits of processKey(ConsoleKey, int) and keyEvent
     KEYMOD_RELEASE = 16, // keyEvent only: the key went up; always the host's
 };
 
+enum : unsigned { // where a command came from (Console::refuseOrigins, commandOrigins)
+    ORIGIN_TYPED = 1,  // the prompt, or the host's own calls
+    ORIGIN_BIND = 2,   // a key's bind (extended mode)
+    ORIGIN_ALIAS = 4,  // an alias (extended mode)
+    ORIGIN_SCRIPT = 8, // a script run by exec, "autoexec.cfg"
+    ORIGIN_REMOTE = 16, // a remote client
+};
+
 // The system clipboard, as a backend or host reaches it. Either function may
 // be empty: nothing is pasted, or nothing copied.
 struct ConsoleClipboard {
@@ -121,6 +129,7 @@ struct ConsoleFeatures {
     bool signatureHelp = false;      // a row above the prompt shows the typed command's signature
     bool rankedMatching = false;     // Tab also matches word starts, substrings and (from the
                                      //   third character) subsequences, best and latest used first
+    bool keyBindings = false;        // bind, +/- commands, alias; "binds.cfg"
     bool namesIgnoreCase = false;    // names match in any ASCII case (an exact match wins)
     bool commandEchoes = false;      // each executed line is drawn and logged as "] LINE"
     // The prompt.
