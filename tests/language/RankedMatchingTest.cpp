@@ -127,11 +127,12 @@ TEST_F(RankedMatching, TabRanksAndCompletes) {
     }
 }
 
-// "al" is inside most names: a list of them would be most of the registry.
+// "iv" is inside most names and begins none (extended mode's "alias" begins
+// with "al"): a list of them would be most of the registry.
 TEST_F(RankedMatching, AShortWordInsideHalfTheNamesOffersOnlyItsStarts) {
-    for (const ConsoleLine& line : tab("al"))
+    for (const ConsoleLine& line : tab("iv"))
         EXPECT_EQ(line.text.find("Suggestions"), std::string::npos) << line.text;
-    EXPECT_EQ(console->commandLine, "al");
+    EXPECT_EQ(console->commandLine, "iv");
     // From the third character on the same names are offered.
     const std::vector<ConsoleLine> three = tab("iva");
     ASSERT_FALSE(three.empty());
