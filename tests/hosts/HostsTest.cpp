@@ -397,10 +397,11 @@ TEST_P(Hosts, TheToggleKeyIsNeverTypedAndTheHostGetsWhatIsLeft) {
 TEST_P(Hosts, CtrlShiftCAndCtrlInsertCopyTheLine) {
     startHost();
     auto clipboard = []() {
-        // xclip asks the host's window, which answers from its event loop.
+        // xclip asks the host's window, which answers from its event loop;
+        // until the copy has arrived nobody owns the selection, xclip fails
+        // and the wait asks again.
         const std::string cmd = "timeout 10 xclip -selection clipboard -o > clip.txt 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile("clip.txt");
-        return readFile("clip.txt");
+        return std::system(cmd.c_str()) == 0 ? readFile("clip.txt") : std::string();
     };
     type("triangle.size = 5");
     key("ctrl+shift+c");
@@ -421,9 +422,10 @@ TEST_P(Hosts, CtrlShiftCAndCtrlInsertCopyTheLine) {
 TEST_P(Hosts, SelectedTextIsCopied) {
     startHost();
     auto clipboard = []() {
+        // Until the copy has arrived nobody owns the selection: xclip fails
+        // and the wait asks again.
         const std::string cmd = "timeout 10 xclip -selection clipboard -o > clip.txt 2>&1";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile("clip.txt");
-        return readFile("clip.txt");
+        return std::system(cmd.c_str()) == 0 ? readFile("clip.txt") : std::string();
     };
     type("echo selected words");
     key("Return");
